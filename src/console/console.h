@@ -1,0 +1,35 @@
+// The console operations of the converter: clear, write at the cursor, end a
+// line, write a console line with the fit rule. They keep the screen model
+// and bring the host's display up to date after each operation; without a
+// display, the rows go to standard error, a line per row. They cannot fail.
+#pragma once
+
+#include "console/screen.h"
+#include "text/text.h"
+
+// Blanks the screen and puts the cursor at row 1, column 1. The first console
+// operation of a run also learns the display's width.
+void clearConsole();
+
+// Places the text's bytes at the cursor (command bytes act, see screen.h).
+void writeConsoleText(const Text& text);
+
+// The same for raw bytes; the failure report uses it, since it must not ask
+// the store for a text when the store may be what failed.
+void writeConsoleBytes(const std::uint8_t* bytes, int count);
+
+// Cursor to column 1 of the next row.
+void endConsoleLine();
+
+// The fit rule, then writeConsoleText, then endConsoleLine.
+void writeConsoleLine(const Text& text);
+
+// Hands the display back as the process ends: the last row reaches standard
+// error, or the terminal's cursor moves to a fresh line.
+void finishConsole();
+
+// The model, for tests.
+const Screen& consoleScreen();
+
+// Forgets the console so a test can start a new run in the same process.
+void resetConsoleForTest();

@@ -1,0 +1,124 @@
+// The one table of location numbers: every place that calls a file operation
+// or a text primitive passes its own constant, so a failure report names the
+// call that raised it. Values are fixed forever; retire a number, never reuse it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// X(name, number). Keep numbers unique; the check below refuses a repeat.
+#define TOLVEK_LOCATIONS(X)      \
+  /* run sequence */             \
+  X(settingsOpen, 11)            \
+  X(settingsAtEnd, 12)           \
+  X(settingsRead, 13)            \
+  X(settingsFindHtm, 14)         \
+  X(settingsFindTxt, 15)         \
+  X(settingsAssignStatement, 16) \
+  X(settingsAssignReport, 17)    \
+  X(settingsClose, 18)           \
+  X(statementOpen, 20)           \
+  X(reportOpen, 21)              \
+  X(statementAtEnd, 22)          \
+  X(statementRead, 23)           \
+  X(statementClose, 24)          \
+  X(reportClose, 25)             \
+  /* statement line filter */    \
+  X(phoneMarkerFind, 100)        \
+  X(phoneLabelSlice, 101)        \
+  X(phoneBlockWrite, 102)        \
+  X(infoMarkerFind, 103)         \
+  X(balanceMarkerFind, 104)      \
+  X(infoLineSlice, 105)          \
+  X(infoLineWrite, 106)          \
+  X(balanceLineLeft, 107)        \
+  X(balanceLineWrite, 108)       \
+  X(copiedLineWrite, 109)        \
+  X(titleMarkerFind, 110)        \
+  X(callShapeSlice3, 111)        \
+  X(callShapeSlice6, 112)        \
+  X(callShapeSlice14, 113)       \
+  X(callShapeSlice17, 114)       \
+  X(callShapeEquals3, 115)       \
+  X(callShapeEquals6, 116)       \
+  X(callShapeEquals14, 117)      \
+  X(callShapeEquals17, 118)      \
+  /* page header */              \
+  X(titleLabelSlice, 200)        \
+  X(labelEquals, 201)            \
+  X(pageLineSpaces, 202)         \
+  X(pageLineJoinLead, 203)       \
+  X(pageLineJoinLabel, 204)      \
+  X(pageLineWrite, 205)          \
+  X(appendixLineWrite, 206)      \
+  X(titleLineWrite, 207)         \
+  X(columnHeaderWrite, 208)      \
+  /* call record line */         \
+  X(callFieldDate, 300)          \
+  X(callFieldNumber, 301)        \
+  X(callFieldCode, 302)          \
+  X(callFieldType, 303)          \
+  X(callFieldSeconds, 304)       \
+  X(callFieldMinutes, 305)       \
+  X(callFieldFir, 306)           \
+  X(callFieldMtr, 307)           \
+  X(callFieldTotal, 308)         \
+  X(callBlanks1, 310)            \
+  X(callBlanks4, 311)            \
+  X(callBlanks5, 312)            \
+  X(callBlanks6, 313)            \
+  X(callBlanks7, 314)            \
+  X(callBlanks3, 315)            \
+  X(callJoin1, 320)              \
+  X(callJoin2, 321)              \
+  X(callJoin3, 322)              \
+  X(callJoin4, 323)              \
+  X(callJoin5, 324)              \
+  X(callJoin6, 325)              \
+  X(callJoin7, 326)              \
+  X(callJoin8, 327)              \
+  X(callJoin9, 328)              \
+  X(callJoin10, 329)             \
+  X(callJoin11, 330)             \
+  X(callJoin12, 331)             \
+  X(callJoin13, 332)             \
+  X(callJoin14, 333)             \
+  X(callJoin15, 334)             \
+  X(callJoin16, 335)             \
+  X(callRecordWrite, 336)        \
+  /* failure report and console texts */ \
+  X(failureReportText, 400)      \
+  X(screenReportWrite, 401)      \
+  /* test-only call sites; never used by the converter */ \
+  X(testSite, 65000)             \
+  X(testSite2, 65001)            \
+  X(testSite3, 65002)
+
+enum class Location : std::uint16_t {
+#define TOLVEK_LOCATION_ENUM(name, number) name = number,
+  TOLVEK_LOCATIONS(TOLVEK_LOCATION_ENUM)
+#undef TOLVEK_LOCATION_ENUM
+};
+
+namespace location_check {
+inline constexpr std::uint16_t allNumbers[] = {
+#define TOLVEK_LOCATION_NUMBER(name, number) number,
+    TOLVEK_LOCATIONS(TOLVEK_LOCATION_NUMBER)
+#undef TOLVEK_LOCATION_NUMBER
+};
+
+constexpr bool allUnique() {
+  constexpr std::size_t n = sizeof(allNumbers) / sizeof(allNumbers[0]);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = i + 1; j < n; ++j) {
+      if (allNumbers[i] == allNumbers[j]) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(allUnique(), "two call sites share a location number");
+}  // namespace location_check
+
+constexpr int locationNumber(Location where) { return static_cast<int>(where); }

@@ -1,0 +1,158 @@
+#include "console/screen.h"
+
+#include <cstring>
+
+namespace {
+
+void blankRow(Screen& screen, int row) {
+  std::memset(screen.cells[row - 1], ' ', sizeof screen.cells[row - 1]);
+  screen.rowUsed[row - 1] = 0;
+}
+
+void logRow(Screen& screen, int row) {
+  if (!screen.keepRowLog) {
+    return;
+  }
+  const std::uint8_t* cells = screen.cells[row - 1];
+  screen.rowLog.insert(screen.rowLog.end(), cells, cells + screen.rowUsed[row - 1]);
+  screen.rowLog.push_back('\n');
+}
+
+void scrollWindow(Screen& screen) {
+  for (int row = 1; row < windowRows; ++row) {
+    std::memcpy(screen.cells[row - 1], screen.cells[row], sizeof screen.cells[row]);
+    screen.rowUsed[row - 1] = screen.rowUsed[row];
+  }
+  blankRow(screen, windowRows);
+  ++screen.scrollsPending;
+}
+
+void nextRow(Screen& screen) {
+  logRow(screen, screen.row);
+  screen.column = 1;
+  if (screen.row < windowRows) {
+    ++screen.row;
+  } else {
+    scrollWindow(screen);
+  }
+}
+
+void putCell(Screen& screen, std::uint8_t byte) {
+  screen.cells[screen.row - 1][screen.column - 1] = byte;
+  if (screen.rowUsed[screen.row - 1] < screen.column) {
+    screen.rowUsed[screen.row - 1] = screen.column;
+  }
+  if (screen.column < screen.columns) {
+    ++screen.column;
+  } else {
+    nextRow(screen);
+  }
+}
+
+void right(Screen& screen) {
+  if (screen.column < screen.columns) {
+    ++screen.column;
+  } else if (screen.row < windowRows) {
+    ++screen.row;
+    screen.column = 1;
+  }
+}
+
+void left(Screen& screen) {
+  if (screen.column > 1) {
+    --screen.column;
+  } else if (screen.row > 1) {
+    --screen.row;
+    screen.column = screen.columns;
+  }
+}
+
+}  // namespace
+
+void screenReset(Screen& screen, int columns) {
+  if (columns < 1) {
+    columns = 1;
+  }
+  if (columns > maxScreenColumns) {
+    columns = maxScreenColumns;
+  }
+  screen.columns = columns;
+  screenClear(screen);
+  screen.clearsPending = 0;
+  screen.scrollsPending = 0;
+  screen.beepsPending = 0;
+  screen.rowLog.clear();
+}
+
+void screenClear(Screen& screen) {
+  for (int row = 1; row <= screenRows; ++row) {
+    blankRow(screen, row);
+  }
+  screen.row = 1;
+  screen.column = 1;
+  ++screen.clearsPending;
+  screen.scrollsPending = 0;
+}
+
+void screenLineEnd(Screen& screen) { nextRow(screen); }
+
+void screenWrite(Screen& screen, const std::uint8_t* bytes, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint8_t byte = bytes[i];
+    switch (byte) {
+      case 0x07:
+        ++screen.beepsPending;
+        break;
+      case 0x09: {
+        // Blanks up to the next stop of 9, 17, 25, ...; past the last stop
+        // the blanks fill the row and the cursor wraps as after any byte.
+        int blanks = 8 - (screen.column - 1) % 8;
+        if (blanks > screen.columns - screen.column + 1) {
+          blanks = screen.columns - screen.column + 1;
+        }
+        while (blanks-- > 0) {
+          putCell(screen, ' ');
+        }
+        break;
+      }
+      case 0x0A:
+      case 0x0D:
+        nextRow(screen);
+        break;
+      case 0x0B:
+        screen.row = 1;
+        screen.column = 1;
+        break;
+      case 0x0C:
+        screenClear(screen);
+        break;
+      case 0x1C:
+        right(screen);
+        break;
+      case 0x1D:
+        left(screen);
+        break;
+      case 0x1E:
+        if (screen.row > 1) {
+          --screen.row;
+        }
+        break;
+      case 0x1F:
+        if (screen.row < windowRows) {
+          ++screen.row;
+        }
+        break;
+      default:
+        putCell(screen, byte);
+        break;
+    }
+  }
+}
+
+void screenWriteLine(Screen& screen, const std::uint8_t* bytes, int count) {
+  if (count <= screen.columns && screen.column + count - 1 > screen.columns) {
+    nextRow(screen);
+  }
+  screenWrite(screen, bytes, count);
+  nextRow(screen);
+}

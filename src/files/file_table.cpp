@@ -1,0 +1,42 @@
+#include "files/file_table.h"
+
+#include "console/fail_run.h"
+#include "system/error_table.h"
+
+FileTable fileTable;
+
+FileSlot* findSlot(int number) {
+  for (int i = 0; i < fileTable.count; ++i) {
+    if (fileTable.slots[i].number == number) {
+      return &fileTable.slots[i];
+    }
+  }
+  return nullptr;
+}
+
+void checkSlotFree(int number, Location where) {
+  if (findSlot(number) != nullptr) {
+    failRun(failure::slotAlreadyOpen, where);
+  }
+  if (fileTable.count == maxOpenSlots) {
+    failRun(failureCodeForError(dos::tooManyOpenFiles), where);
+  }
+}
+
+FileSlot& addSlot(const FileSlot& slot) {
+  FileSlot& added = fileTable.slots[fileTable.count++];
+  added = slot;
+  return added;
+}
+
+void removeSlot(int number) {
+  for (int i = 0; i < fileTable.count; ++i) {
+    if (fileTable.slots[i].number == number) {
+      for (int j = i + 1; j < fileTable.count; ++j) {
+        fileTable.slots[j - 1] = fileTable.slots[j];
+      }
+      --fileTable.count;
+      return;
+    }
+  }
+}

@@ -1,0 +1,155 @@
+#include "files/line_reader.h"
+
+#include "console/fail_run.h"
+#include "files/file_name.h"
+#include "files/file_table.h"
+#include "system/device_failure.h"
+#include "system/os.h"
+#include "text/store.h"
+
+namespace {
+
+inline constexpr std::uint8_t carriageReturn = 0x0D;
+inline constexpr std::uint8_t lineFeed = 0x0A;
+inline constexpr std::uint8_t endOfData = 0x1A;
+inline constexpr int maxLineLength = 255;
+
+// Where a line is built before it becomes a text.
+std::uint8_t lineWork[maxLineLength];
+
+// Reads the next block into the slot. Gives 0 or a failure code.
+int loadBlock(FileSlot& slot) {
+  int delivered = 0;
+  const int code = checkSystemCall([&] {
+    return os::readFile(slot.handle, slot.block, readBlockSize, &delivered);
+  });
+  if (code != 0) {
+    return code;
+  }
+  slot.blockCount = delivered;
+  slot.blockPosition = 0;
+  if (delivered < readBlockSize) {
+    slot.fileEnded = true;
+  }
+  return 0;
+}
+
+FileSlot& readingSlot(int number, Location where) {
+  FileSlot* slot = findSlot(number);
+  if (slot == nullptr) {
+    failRun(failure::slotNotOpen, where);
+  }
+  if (slot->mode != SlotMode::reading) {
+    failRun(failure::wrongDirection, where);
+  }
+  return *slot;
+}
+
+// True when a next byte exists; leaves it at slot.block[slot.blockPosition].
+bool nextByteReady(FileSlot& slot, Location where) {
+  if (slot.dataEnded) {
+    return false;
+  }
+  if (slot.blockPosition >= slot.blockCount) {
+    if (slot.fileEnded) {
+      slot.dataEnded = true;
+      return false;
+    }
+    const int code = loadBlock(slot);
+    if (code != 0) {
+      failRun(code, where);
+    }
+    if (slot.blockCount == 0) {
+      slot.dataEnded = true;
+      return false;
+    }
+  }
+  if (slot.block[slot.blockPosition] == endOfData) {
+    slot.dataEnded = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void openForReading(int number, const Text& name, Location where) {
+  const PreparedName prepared = prepareFileName(name, where);
+  checkSlotFree(number, where);
+  storeTake(slotStoreBytes, where);
+  FileSlot slot;
+  slot.number = number;
+  slot.mode = SlotMode::reading;
+  slot.device = prepared.device;
+  int code = 0;
+  switch (prepared.device) {
+    case os::Device::none:
+      code = checkSystemCall([&] { return os::openFile(prepared.path, &slot.handle); });
+      break;
+    case os::Device::keyboard:
+    case os::Device::serial1:
+    case os::Device::serial2:
+      code = checkSystemCall(
+          [&] { return os::openDevice(prepared.device, false, &slot.handle); });
+      break;
+    default:
+      // The screen, the null device and the printers give no bytes.
+      code = failure::wrongDirection;
+      break;
+  }
+  if (code == 0) {
+    slot.hasHandle = true;
+    code = loadBlock(slot);
+    if (code != 0) {
+      os::closeFile(slot.handle);
+    }
+  }
+  if (code != 0) {
+    storeGive(slotStoreBytes);
+    failRun(code, where);
+  }
+  addSlot(slot);
+}
+
+bool atEnd(int number, Location where) {
+  FileSlot& slot = readingSlot(number, where);
+  return !nextByteReady(slot, where);
+}
+
+Text readLine(int number, Location where) {
+  FileSlot& slot = readingSlot(number, where);
+  if (!nextByteReady(slot, where)) {
+    failRun(failure::readPastEnd, where);
+  }
+  int taken = 0;
+  while (taken < maxLineLength && nextByteReady(slot, where)) {
+    const std::uint8_t byte = slot.block[slot.blockPosition];
+    if (byte == carriageReturn && (taken == 0 || lineWork[taken - 1] != lineFeed)) {
+      ++slot.blockPosition;
+      while (nextByteReady(slot, where) && slot.block[slot.blockPosition] == lineFeed) {
+        ++slot.blockPosition;
+      }
+      break;
+    }
+    lineWork[taken++] = byte;
+    ++slot.blockPosition;
+  }
+  return makeText(lineWork, taken, where);
+}
+
+void closeSlot(int number, Location where) {
+  FileSlot* slot = findSlot(number);
+  if (slot == nullptr) {
+    return;
+  }
+  const bool hasHandle = slot->hasHandle;
+  const os::Handle handle = slot->handle;
+  removeSlot(number);
+  storeGive(slotStoreBytes);
+  if (hasHandle) {
+    const int code = checkSystemCall([&] { return os::closeFile(handle); });
+    if (code != 0) {
+      failRun(code, where);
+    }
+  }
+}

@@ -1,0 +1,84 @@
+#include "files/line_writer.h"
+
+#include "console/console.h"
+#include "console/fail_run.h"
+#include "files/file_name.h"
+#include "files/file_table.h"
+#include "system/device_failure.h"
+#include "system/os.h"
+#include "text/store.h"
+
+namespace {
+
+const std::uint8_t lineEnd[2] = {0x0D, 0x0A};
+
+// One write of exactly `count` bytes; anything short of that ends the run.
+void writeOnce(const FileSlot& slot, const std::uint8_t* bytes, int count, Location where) {
+  int accepted = 0;
+  const int code =
+      checkSystemCall([&] { return os::writeFile(slot.handle, bytes, count, &accepted); });
+  if (code != 0) {
+    failRun(code, where);
+  }
+  if (accepted < count) {
+    failRun(failure::diskFull, where);
+  }
+}
+
+}  // namespace
+
+void openForWriting(int number, const Text& name, Location where) {
+  const PreparedName prepared = prepareFileName(name, where);
+  checkSlotFree(number, where);
+  storeTake(slotStoreBytes, where);
+  FileSlot slot;
+  slot.number = number;
+  slot.mode = SlotMode::writing;
+  slot.device = prepared.device;
+  int code = 0;
+  switch (prepared.device) {
+    case os::Device::none:
+      code = checkSystemCall([&] { return os::createFile(prepared.path, &slot.handle); });
+      slot.hasHandle = code == 0;
+      break;
+    case os::Device::screen:
+    case os::Device::null:
+    case os::Device::keyboard:
+      break;
+    default:
+      code = checkSystemCall(
+          [&] { return os::openDevice(prepared.device, true, &slot.handle); });
+      slot.hasHandle = code == 0;
+      break;
+  }
+  if (code != 0) {
+    storeGive(slotStoreBytes);
+    failRun(code, where);
+  }
+  addSlot(slot);
+}
+
+void writeLine(int number, const Text& line, Location where) {
+  const FileSlot* slot = findSlot(number);
+  if (slot == nullptr) {
+    failRun(failure::slotNotOpen, where);
+  }
+  if (slot->mode != SlotMode::writing) {
+    failRun(failure::wrongDirection, where);
+  }
+  switch (slot->device) {
+    case os::Device::null:
+      return;
+    case os::Device::keyboard:
+      failRun(failure::wrongDirection, where);
+    case os::Device::screen:
+      writeConsoleLine(line);
+      return;
+    default:
+      break;
+  }
+  if (line.length() > 0) {
+    writeOnce(*slot, line.bytes(), line.length(), where);
+  }
+  writeOnce(*slot, lineEnd, 2, where);
+}

@@ -1,0 +1,7 @@
+// The slot numbers the converter uses: the settings file and then the
+// statement file in slot 1, the report file in slot 2.
+#pragma once
+
+inline constexpr int settingsSlot = 1;
+inline constexpr int statementSlot = 1;
+inline constexpr int reportSlot = 2;

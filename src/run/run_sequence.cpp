@@ -1,0 +1,41 @@
+#include "run/run_sequence.h"
+
+#include "console/console.h"
+#include "convert/conversion.h"
+#include "files/ending.h"
+#include "files/line_reader.h"
+#include "files/line_writer.h"
+#include "files/slots.h"
+
+void scanSettings(SettingsNames& names) {
+  static const char settingsFile[] = "tolvek_m.ini";
+  const Text htm = Text::literal(".htm");
+  const Text txt = Text::literal(".txt");
+  openForReading(settingsSlot, Text::literal(settingsFile), Location::settingsOpen);
+  while (!atEnd(settingsSlot, Location::settingsAtEnd)) {
+    const Text line = readLine(settingsSlot, Location::settingsRead);
+    if (find(line, htm, Location::settingsFindHtm) != 0) {
+      assign(names.statementName, line, Location::settingsAssignStatement);
+    } else if (find(line, txt, Location::settingsFindTxt) != 0) {
+      assign(names.reportName, line, Location::settingsAssignReport);
+    }
+  }
+  closeSlot(settingsSlot, Location::settingsClose);
+}
+
+void runConverter() {
+  clearConsole();
+  SettingsNames names;
+  scanSettings(names);
+  ConversionState state;
+  // The statement first: if it cannot be opened, the report is left alone.
+  openForReading(statementSlot, names.statementName, Location::statementOpen);
+  openForWriting(reportSlot, names.reportName, Location::reportOpen);
+  while (!atEnd(statementSlot, Location::statementAtEnd)) {
+    const Text line = readLine(statementSlot, Location::statementRead);
+    lineStep(line, state);
+  }
+  closeSlot(statementSlot, Location::statementClose);
+  closeSlot(reportSlot, Location::reportClose);
+  normalEnd(exitDone);
+}

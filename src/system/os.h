@@ -1,0 +1,89 @@
+// Operating-system services: the only door from the converter to files,
+// devices, the screen, the standard streams and the process. Plain functions
+// over plain values; one source file per host implements them (posix.cpp,
+// win32.cpp), and the unit tests link an in-memory fake instead.
+//
+// File services return 0 on success or an MS-DOS error number (2 file not
+// found, 3 path not found, 5 access denied, ...). A failure of the device
+// itself is not returned: the backend reports it to the device-failure hook
+// during the call, as the original host's critical-error handler did.
+#pragma once
+
+#include <cstdint>
+
+namespace os {
+
+using Handle = std::intptr_t;
+
+// Devices a file name can denote; `none` is an ordinary disk file.
+enum class Device : std::uint8_t {
+  none,
+  keyboard,
+  screen,
+  null,
+  printer1,
+  printer2,
+  printer3,
+  serial1,
+  serial2,
+};
+
+// Opens an existing file for reading only, in the compatibility sharing
+// mode. Never creates a file. `name` is zero-terminated, as prepared by the
+// file-name rule (letters raised to capitals).
+int openFile(const char* name, Handle* handle);
+
+// Creates a file with ordinary attributes, or empties an existing one to
+// 0 bytes, and opens it for writing. A read-only file or a directory is
+// refused with 5 and left as it was.
+int createFile(const char* name, Handle* handle);
+
+// Opens a device: the keyboard (standard input) for reading, a printer or a
+// serial port for reading or writing.
+int openDevice(Device device, bool forWriting, Handle* handle);
+
+// Reads up to `wanted` bytes; fewer than asked only at the end of the file.
+int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered);
+
+// Writes `count` bytes in one call and reports how many were accepted.
+// A full disk is no error: it accepts fewer bytes (possibly none).
+int writeFile(Handle handle, const std::uint8_t* bytes, int count, int* accepted);
+
+// Closes a handle from openFile, createFile or openDevice.
+int closeFile(Handle handle);
+
+// The routine the backend calls, inside a file service, when the device
+// itself fails, with a device-failure kind 0 to 15. Answering returns to the
+// call; the user is never asked.
+using DeviceFailureHook = void (*)(int kind);
+void setDeviceFailureHook(DeviceFailureHook hook);
+
+// The operating system's major version number.
+int majorVersion();
+
+// Asks once, at start, for the memory the converter needs. False: refuse.
+bool memoryAvailable(std::int32_t bytes);
+
+// Writes bytes to the standard output stream (start-up refusals only).
+void writeStandardOutput(const std::uint8_t* bytes, int count);
+
+// Writes bytes to the standard error stream (console text without a display).
+void writeStandardError(const std::uint8_t* bytes, int count);
+
+// The text display. displayOpen learns whether there is a display at all and
+// how many columns it has; every other display call is made only after it
+// said yes. Rows and columns count from 1.
+bool displayOpen(int* columns);
+void displayClear();
+void displayPut(int row, int column, std::uint8_t byte);
+void displayScroll();  // rows 1 to 24 up by one; row 24 becomes blank
+void displayCursor(int row, int column);
+void displayBeep();
+// Called once as the process ends, with the cursor where the model left it.
+void displayClose(int row, int column);
+
+// Ends the process with `status`. The fake backend throws instead, so that a
+// test can look at the files and the screen after a whole run.
+[[noreturn]] void exitProcess(int status);
+
+}  // namespace os

@@ -1,0 +1,333 @@
+// POSIX backend of the operating-system services (files, devices, streams,
+// process). The display lives in posix_display.cpp.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "system/error_table.h"
+#include "system/os.h"
+
+namespace os {
+namespace {
+
+DeviceFailureHook deviceFailureHook = nullptr;
+
+// Device-failure kinds, named as the original host's critical-error codes.
+constexpr int kindWriteProtected = 0;
+constexpr int kindNotReady = 2;
+constexpr int kindWriteFault = 10;
+constexpr int kindReadFault = 11;
+
+enum class Direction { opening, reading, writing, closing };
+
+void reportDeviceFailure(int kind) {
+  if (deviceFailureHook != nullptr) {
+    deviceFailureHook(kind);
+  }
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  if (slash == 0) {
+    return "/";
+  }
+  return path.substr(0, slash);
+}
+
+// The one place where host errors become MS-DOS error numbers. Errors that
+// mean the device itself failed go to the device-failure hook first; the
+// number returned beside them is then outranked by the mark.
+int dosError(int error, const std::string& path, Direction direction) {
+  switch (error) {
+    case ENOENT:
+      return isDirectory(parentOf(path)) ? dos::fileNotFound : dos::pathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dos::pathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dos::tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+      return dos::accessDenied;
+    case ENOMEM:
+      return dos::notEnoughMemory;
+    case EXDEV:
+      return dos::notSameDevice;
+    case EBADF:
+      return dos::invalidHandle;
+    case EROFS:
+      reportDeviceFailure(kindWriteProtected);
+      return dos::accessDenied;
+    case ENXIO:
+    case ENODEV:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+      reportDeviceFailure(kindNotReady);
+      return dos::unmapped;
+    case EIO:
+      reportDeviceFailure(direction == Direction::reading ? kindReadFault : kindWriteFault);
+      return dos::unmapped;
+    default:
+      return dos::unmapped;
+  }
+}
+
+bool sameIgnoringAsciiCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    unsigned char x = static_cast<unsigned char>(*a);
+    unsigned char y = static_cast<unsigned char>(*b);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+    if (x != y) {
+      return false;
+    }
+  }
+  return *a == *b;
+}
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The original host ignored letter case in names; this one does not. Each
+// component is taken as spelled when it exists, otherwise the entry of its
+// folder that matches it ignoring ASCII case (the first in byte order when
+// several do). A component nothing matches stays as spelled, so a new report
+// file is created under the raised spelling and a missing one gives ENOENT.
+std::string resolveIgnoringCase(const std::string& name) {
+  std::string resolved;
+  std::size_t at = 0;
+  if (!name.empty() && name[0] == '/') {
+    resolved = "/";
+    at = 1;
+  }
+  while (at <= name.size()) {
+    std::size_t end = name.find('/', at);
+    if (end == std::string::npos) {
+      end = name.size();
+    }
+    const std::string part = name.substr(at, end - at);
+    const std::string folder = resolved.empty() ? "." : resolved;
+    std::string chosen = part;
+    if (!part.empty() && part != "." && part != ".." &&
+        !exists(resolved.empty() ? part : resolved + part)) {
+      if (DIR* dir = ::opendir(folder.c_str())) {
+        std::string best;
+        while (const dirent* entry = ::readdir(dir)) {
+          if (sameIgnoringAsciiCase(entry->d_name, part.c_str()) &&
+              (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0)) {
+            best = entry->d_name;
+          }
+        }
+        ::closedir(dir);
+        if (!best.empty()) {
+          chosen = best;
+        }
+      }
+    }
+    resolved += chosen;
+    if (end == name.size()) {
+      break;
+    }
+    resolved += '/';
+    at = end + 1;
+  }
+  return resolved;
+}
+
+}  // namespace
+
+int openFile(const char* name, Handle* handle) {
+  const std::string path = resolveIgnoringCase(name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return dosError(errno, path, Direction::opening);
+  }
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    // A folder is no file to read; the original host denied access to it.
+    ::close(fd);
+    return dos::accessDenied;
+  }
+  *handle = fd;
+  return 0;
+}
+
+int createFile(const char* name, Handle* handle) {
+  const std::string path = resolveIgnoringCase(name);
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0) {
+    // The owner-write bit stands for the read-only attribute: refuse before
+    // anything can empty the file, also when running as root.
+    if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)) {
+      return dos::accessDenied;
+    }
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return dosError(errno, path, Direction::opening);
+  }
+  *handle = fd;
+  return 0;
+}
+
+int openDevice(Device device, bool forWriting, Handle* handle) {
+  const char* path = nullptr;
+  switch (device) {
+    case Device::keyboard: {
+      const int fd = ::dup(STDIN_FILENO);
+      if (fd < 0) {
+        return dosError(errno, "", Direction::opening);
+      }
+      *handle = fd;
+      return 0;
+    }
+    case Device::printer1:
+      path = "/dev/lp0";
+      break;
+    case Device::printer2:
+      path = "/dev/lp1";
+      break;
+    case Device::printer3:
+      path = "/dev/lp2";
+      break;
+    case Device::serial1:
+      path = "/dev/ttyS0";
+      break;
+    case Device::serial2:
+      path = "/dev/ttyS1";
+      break;
+    default:
+      return dos::unmapped;
+  }
+  const int flags = (forWriting ? O_WRONLY : O_RDONLY) | O_NOCTTY | O_CLOEXEC;
+  const int fd = ::open(path, flags);
+  if (fd < 0) {
+    return dosError(errno, path, Direction::opening);
+  }
+  *handle = fd;
+  return 0;
+}
+
+int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
+  // Keep reading until the block is full or the file ends, so that a short
+  // count always means the end of the data, as the reader relies on.
+  int total = 0;
+  while (total < wanted) {
+    const ssize_t got = ::read(static_cast<int>(handle), buffer + total,
+                               static_cast<std::size_t>(wanted - total));
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      *delivered = total;
+      return dosError(errno, "", Direction::reading);
+    }
+    if (got == 0) {
+      break;
+    }
+    total += static_cast<int>(got);
+  }
+  *delivered = total;
+  return 0;
+}
+
+int writeFile(Handle handle, const std::uint8_t* bytes, int count, int* accepted) {
+  for (;;) {
+    const ssize_t put = ::write(static_cast<int>(handle), bytes, static_cast<std::size_t>(count));
+    if (put >= 0) {
+      *accepted = static_cast<int>(put);
+      return 0;
+    }
+    if (errno == EINTR) {
+      continue;
+    }
+    *accepted = 0;
+    switch (errno) {
+      case ENOSPC:
+#ifdef EDQUOT
+      case EDQUOT:
+#endif
+      case EFBIG:
+        // The original host reported a full disk as a short write.
+        return 0;
+      default:
+        return dosError(errno, "", Direction::writing);
+    }
+  }
+}
+
+int closeFile(Handle handle) {
+  if (::close(static_cast<int>(handle)) != 0 && errno != EINTR) {
+    return dosError(errno, "", Direction::closing);
+  }
+  return 0;
+}
+
+void setDeviceFailureHook(DeviceFailureHook hook) { deviceFailureHook = hook; }
+
+int majorVersion() {
+  struct utsname names;
+  if (::uname(&names) != 0) {
+    return 0;
+  }
+  return std::atoi(names.release);
+}
+
+bool memoryAvailable(std::int32_t bytes) {
+  void* block = std::malloc(static_cast<std::size_t>(bytes));
+  if (block == nullptr) {
+    return false;
+  }
+  std::free(block);
+  return true;
+}
+
+namespace {
+void writeAll(int fd, const std::uint8_t* bytes, int count) {
+  while (count > 0) {
+    const ssize_t put = ::write(fd, bytes, static_cast<std::size_t>(count));
+    if (put < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return;
+    }
+    bytes += put;
+    count -= static_cast<int>(put);
+  }
+}
+}  // namespace
+
+void writeStandardOutput(const std::uint8_t* bytes, int count) {
+  writeAll(STDOUT_FILENO, bytes, count);
+}
+
+void writeStandardError(const std::uint8_t* bytes, int count) {
+  writeAll(STDERR_FILENO, bytes, count);
+}
+
+void exitProcess(int status) { ::_exit(status); }
+
+}  // namespace os

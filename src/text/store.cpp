@@ -1,0 +1,18 @@
+#include "text/store.h"
+
+#include "console/fail_run.h"
+
+namespace {
+std::int32_t inUse = 0;
+}
+
+void storeTake(std::int32_t bytes, Location where) {
+  if (bytes > storeSize - inUse) {
+    failRun(failure::storeFull, where);
+  }
+  inUse += bytes;
+}
+
+void storeGive(std::int32_t bytes) { inUse -= bytes; }
+
+std::int32_t storeInUse() { return inUse; }

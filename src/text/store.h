@@ -1,0 +1,20 @@
+// The store: one budget of 65,536 bytes shared by every text in existence and
+// by the state and read block of every open file slot. Running out of it is
+// failure 14 at the call site that asked.
+#pragma once
+
+#include <cstdint>
+
+#include "console/locations.h"
+
+inline constexpr std::int32_t storeSize = 65536;
+
+// Takes `bytes` from the store, or ends the run with failure 14 at `where`
+// when fewer are left. Zero bytes always succeed.
+void storeTake(std::int32_t bytes, Location where);
+
+// Gives back bytes taken earlier. Never fails.
+void storeGive(std::int32_t bytes);
+
+// Bytes currently taken; tests use it to see that nothing leaks.
+std::int32_t storeInUse();

@@ -1,0 +1,143 @@
+#include "text/text.h"
+
+#include <cstring>
+#include <utility>
+
+#include "console/fail_run.h"
+#include "text/store.h"
+
+Text::Text(const std::uint8_t* constant, std::int16_t length)
+    : data_(const_cast<std::uint8_t*>(constant)), length_(length), owned_(false) {}
+
+Text::Text(Text&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      length_(std::exchange(other.length_, 0)),
+      owned_(std::exchange(other.owned_, false)) {}
+
+Text& Text::operator=(Text&& other) noexcept {
+  if (this != &other) {
+    release();
+    data_ = std::exchange(other.data_, nullptr);
+    length_ = std::exchange(other.length_, 0);
+    owned_ = std::exchange(other.owned_, false);
+  }
+  return *this;
+}
+
+Text::~Text() { release(); }
+
+void Text::release() {
+  if (owned_) {
+    storeGive(length_);
+    delete[] data_;
+  }
+  data_ = nullptr;
+  length_ = 0;
+  owned_ = false;
+}
+
+Text makeText(const std::uint8_t* bytes, std::int32_t length, Location where) {
+  if (length > maxTextLength) {
+    failRun(failure::textTooLong, where);
+  }
+  Text result;
+  if (length == 0) {
+    return result;
+  }
+  storeTake(length, where);
+  result.data_ = new std::uint8_t[static_cast<std::size_t>(length)];
+  std::memcpy(result.data_, bytes, static_cast<std::size_t>(length));
+  result.length_ = static_cast<std::int16_t>(length);
+  result.owned_ = true;
+  return result;
+}
+
+void assign(Text& variable, const Text& value, Location where) {
+  // Copy first: a failed copy must leave the variable's old text alone,
+  // and assigning a text to itself must keep it.
+  Text copy = makeText(value.bytes(), value.length(), where);
+  variable = std::move(copy);
+}
+
+std::int16_t find(const Text& subject, const Text& pattern, Location) {
+  const std::int32_t s = subject.length();
+  const std::int32_t p = pattern.length();
+  if (s == 0) {
+    return 0;
+  }
+  if (p == 0) {
+    return 1;
+  }
+  if (p > s) {
+    return 0;
+  }
+  const std::uint8_t* hay = subject.bytes();
+  const std::uint8_t* needle = pattern.bytes();
+  for (std::int32_t start = 0; start + p <= s; ++start) {
+    if (hay[start] == needle[0] &&
+        std::memcmp(hay + start + 1, needle + 1, static_cast<std::size_t>(p - 1)) == 0) {
+      return static_cast<std::int16_t>(start + 1);
+    }
+  }
+  return 0;
+}
+
+Text slice(const Text& text, std::int16_t start, std::int16_t length, Location where) {
+  if (length < 0 || start < 1) {
+    failRun(failure::badArgument, where);
+  }
+  std::int32_t available = std::int32_t{text.length()} - (start - 1);
+  if (available < 0) {
+    available = 0;
+  }
+  const std::int32_t count = available < length ? available : length;
+  return makeText(count == 0 ? nullptr : text.bytes() + (start - 1), count, where);
+}
+
+Text leftPart(const Text& text, std::int16_t count, Location where) {
+  if (count < 0) {
+    failRun(failure::badArgument, where);
+  }
+  const std::int32_t taken = text.length() < count ? text.length() : count;
+  return makeText(text.bytes(), taken, where);
+}
+
+Text spaces(std::int16_t count, Location where) {
+  if (count < 0) {
+    failRun(failure::badArgument, where);
+  }
+  static std::uint8_t blanks[maxTextLength];
+  static const bool filled = (std::memset(blanks, ' ', sizeof blanks), true);
+  (void)filled;
+  return makeText(blanks, count, where);
+}
+
+Text concat(const Text& left, const Text& right, Location where) {
+  const std::int32_t total = std::int32_t{left.length()} + right.length();
+  if (total > maxTextLength) {
+    failRun(failure::textTooLong, where);
+  }
+  Text result;
+  if (total == 0) {
+    return result;
+  }
+  storeTake(total, where);
+  result.data_ = new std::uint8_t[static_cast<std::size_t>(total)];
+  if (left.length() > 0) {
+    std::memcpy(result.data_, left.bytes(), static_cast<std::size_t>(left.length()));
+  }
+  if (right.length() > 0) {
+    std::memcpy(result.data_ + left.length(), right.bytes(),
+                static_cast<std::size_t>(right.length()));
+  }
+  result.length_ = static_cast<std::int16_t>(total);
+  result.owned_ = true;
+  return result;
+}
+
+bool equals(const Text& a, const Text& b, Location) {
+  if (a.length() != b.length()) {
+    return false;
+  }
+  return a.length() == 0 || std::memcmp(a.bytes(), b.bytes(), static_cast<std::size_t>(a.length())) == 0;
+}

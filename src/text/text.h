@@ -1,0 +1,74 @@
+// Text: a byte string of 0 to 32767 bytes with its length held explicitly,
+// and the primitives the conversion rules are written in. All work on raw
+// bytes: no code page, no case folding, no trimming. A primitive that cannot
+// do its job ends the run through failRun with the caller's location number.
+#pragma once
+
+#include <cstdint>
+
+#include "console/locations.h"
+
+inline constexpr std::int16_t maxTextLength = 32767;
+
+// A value: every text owns its bytes (or points at constant program bytes,
+// for literals), so changing one variable never changes another. Copying can
+// fail (the store may be full), so it is spelled `assign(..., where)` rather
+// than hidden in a copy constructor; moving hands the bytes over for free.
+class Text {
+ public:
+  Text() = default;
+  Text(Text&& other) noexcept;
+  Text& operator=(Text&& other) noexcept;
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+  ~Text();
+
+  // A text over constant program bytes; takes no room in the store.
+  template <std::size_t N>
+  static Text literal(const char (&bytes)[N]) {
+    return Text(reinterpret_cast<const std::uint8_t*>(bytes), static_cast<std::int16_t>(N - 1));
+  }
+
+  std::int16_t length() const { return length_; }
+  const std::uint8_t* bytes() const { return data_; }
+  // The byte at 1-based `position`; the caller keeps it within 1..length().
+  std::uint8_t at(std::int16_t position) const { return data_[position - 1]; }
+
+ private:
+  friend Text makeText(const std::uint8_t* bytes, std::int32_t length, Location where);
+  friend Text concat(const Text& left, const Text& right, Location where);
+  Text(const std::uint8_t* constant, std::int16_t length);
+  void release();
+
+  std::uint8_t* data_ = nullptr;
+  std::int16_t length_ = 0;
+  bool owned_ = false;
+};
+
+// A new text holding a copy of `length` bytes (0 to 32767). Fails with 14
+// when the store has no room, with 15 when the length exceeds 32767.
+Text makeText(const std::uint8_t* bytes, std::int32_t length, Location where);
+
+// Assignment: `variable` holds a copy of `value` from now on. Fails with 14.
+void assign(Text& variable, const Text& value, Location where);
+
+// The 1-based position of the first occurrence of `pattern` in `subject`;
+// 0 when it does not occur. An empty subject gives 0, an empty pattern in a
+// non-empty subject gives 1. Never fails; the location keeps call sites uniform.
+std::int16_t find(const Text& subject, const Text& pattern, Location where);
+
+// Up to `length` bytes of `text` from 1-based `start`, clipped at the end.
+// A negative length or a start below 1 fails with 5.
+Text slice(const Text& text, std::int16_t start, std::int16_t length, Location where);
+
+// The first min(length, count) bytes of `text`. A negative count fails with 5.
+Text leftPart(const Text& text, std::int16_t count, Location where);
+
+// `count` blanks. A negative count fails with 5.
+Text spaces(std::int16_t count, Location where);
+
+// `left` then `right`. A result over 32767 bytes fails with 15.
+Text concat(const Text& left, const Text& right, Location where);
+
+// Same length and same byte at every position.
+bool equals(const Text& a, const Text& b, Location where);

@@ -1,0 +1,127 @@
+#include "e2e/run_binary.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+
+std::string converterPath() {
+  const char* override = std::getenv("TOLVEK_BINARY");
+  return override != nullptr ? override : TOLVEK_BINARY;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-e2e-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp failed");
+  }
+  path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  // Give write permission back first, so read-only test files can go too.
+  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  }
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchFolder::write(const std::string& name, const std::string& content) const {
+  std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+std::string ScratchFolder::read(const std::string& name) const { return readFile(file(name)); }
+
+bool ScratchFolder::exists(const std::string& name) const {
+  return std::filesystem::exists(file(name));
+}
+
+namespace {
+std::string drain(int fd) {
+  std::string all;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got <= 0) {
+      break;
+    }
+    all.append(buffer, static_cast<std::size_t>(got));
+  }
+  return all;
+}
+}  // namespace
+
+RunResult runConverter(const std::string& folder, const RunOptions& options) {
+  // Standard output and error go to files so that large outputs never block.
+  char outName[] = "/tmp/tolvek-out-XXXXXX";
+  char errName[] = "/tmp/tolvek-err-XXXXXX";
+  char inName[] = "/tmp/tolvek-in-XXXXXX";
+  const int outFd = ::mkstemp(outName);
+  const int errFd = ::mkstemp(errName);
+  const int inFd = ::mkstemp(inName);
+  if (outFd < 0 || errFd < 0 || inFd < 0) {
+    throw std::runtime_error("mkstemp failed");
+  }
+  if (!options.input.empty() &&
+      ::write(inFd, options.input.data(), options.input.size()) !=
+          static_cast<ssize_t>(options.input.size())) {
+    throw std::runtime_error("cannot write standard input");
+  }
+  ::lseek(inFd, 0, SEEK_SET);
+  const std::string binary = converterPath();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();  // no controlling terminal
+    ::dup2(inFd, 0);
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+    if (options.fileSizeLimit >= 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.fileSizeLimit);
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (::chdir(folder.c_str()) != 0) {
+      ::_exit(126);
+    }
+    ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  RunResult result;
+  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  ::lseek(outFd, 0, SEEK_SET);
+  ::lseek(errFd, 0, SEEK_SET);
+  result.standardOutput = drain(outFd);
+  result.standardError = drain(errFd);
+  ::close(outFd);
+  ::close(errFd);
+  ::close(inFd);
+  ::unlink(outName);
+  ::unlink(errName);
+  ::unlink(inName);
+  return result;
+}
+
+}  // namespace e2e

@@ -1,0 +1,49 @@
+// Runs the real converter in a scratch folder, in a new session with no
+// controlling terminal, and collects what it left behind.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace e2e {
+
+struct RunResult {
+  int exitStatus = -1;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+// A fresh empty folder under the system's temporary folder, removed by the
+// destructor.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& content) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+struct RunOptions {
+  std::string input;          // standard input
+  long fileSizeLimit = -1;    // RLIMIT_FSIZE in the child, SIGXFSZ ignored
+};
+
+// Runs the binary with `folder` as its working directory.
+RunResult runConverter(const std::string& folder, const RunOptions& options = {});
+
+// Path of the converter under test.
+std::string converterPath();
+
+// Reads a whole file; empty when it does not exist.
+std::string readFile(const std::string& path);
+
+}  // namespace e2e

@@ -1,0 +1,263 @@
+#include "fake/fake_os.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "console/console.h"
+#include "console/start_checks.h"
+#include "files/file_table.h"
+#include "run/run_sequence.h"
+#include "system/device_failure.h"
+#include "system/error_table.h"
+
+namespace fake {
+namespace {
+
+World theWorld;
+os::DeviceFailureHook hook = nullptr;
+
+struct OpenFile {
+  std::string name;  // key in theWorld.files; empty for a device
+  os::Device device = os::Device::none;
+  bool writing = false;
+  std::size_t position = 0;
+};
+std::map<os::Handle, OpenFile> handles;
+os::Handle nextHandle = 100;
+
+std::string upper(std::string name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return name;
+}
+
+std::string keyFor(const std::string& name) {
+  for (const auto& [key, file] : theWorld.files) {
+    if (upper(key) == upper(name)) {
+      return key;
+    }
+  }
+  return std::string();
+}
+
+bool folderExists(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) {
+    return true;
+  }
+  const std::string folder = upper(name.substr(0, slash));
+  for (const std::string& known : theWorld.folders) {
+    if (upper(known) == folder) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Counts a file service call and applies a planned fault to it. Gives the
+// error number to return, or 0.
+int serviceCall(const std::string& what) {
+  theWorld.calls.push_back(what);
+  ++theWorld.fileCalls;
+  const Fault& fault = theWorld.fault;
+  if (fault.callNumber != theWorld.fileCalls) {
+    return 0;
+  }
+  if (fault.deviceKind >= 0 && hook != nullptr) {
+    hook(fault.deviceKind);
+  }
+  return fault.dosError;
+}
+
+bool shortWritePlanned(int* accept) {
+  const Fault& fault = theWorld.fault;
+  if (fault.callNumber == theWorld.fileCalls && fault.acceptBytes >= 0) {
+    *accept = fault.acceptBytes;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+std::string stringOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+World& world() { return theWorld; }
+
+void resetWorld() {
+  theWorld = World();
+  handles.clear();
+  fileTable.count = 0;
+  resetConsoleForTest();
+  clearDeviceFailureMark();
+}
+
+void putFile(const std::string& name, const std::string& content, bool readOnly) {
+  const std::string existing = keyFor(name);
+  FakeFile& file = theWorld.files[existing.empty() ? name : existing];
+  file.bytes = bytesOf(content);
+  file.readOnly = readOnly;
+}
+
+std::string fileContent(const std::string& name) {
+  const std::string key = keyFor(name);
+  if (key.empty()) {
+    throw std::runtime_error("no such fake file: " + name);
+  }
+  return stringOf(theWorld.files[key].bytes);
+}
+
+bool fileExists(const std::string& name) { return !keyFor(name).empty(); }
+
+int runWholeConverter() {
+  try {
+    installDeviceFailureAnswer();
+    startChecks();
+    runConverter();
+  } catch (const ProcessExit& exit) {
+    return exit.status;
+  }
+  throw std::runtime_error("the converter returned without ending the process");
+}
+
+}  // namespace fake
+
+namespace os {
+
+using namespace fake;
+
+int openFile(const char* name, Handle* handle) {
+  const std::string given(name);
+  if (const int error = serviceCall("open " + given)) {
+    return error;
+  }
+  const std::string key = keyFor(given);
+  if (key.empty()) {
+    return folderExists(given) ? dos::fileNotFound : dos::pathNotFound;
+  }
+  if (theWorld.files[key].directory) {
+    return dos::accessDenied;
+  }
+  *handle = nextHandle++;
+  handles[*handle] = OpenFile{key, Device::none, false, 0};
+  ++theWorld.openHandles;
+  return 0;
+}
+
+int createFile(const char* name, Handle* handle) {
+  const std::string given(name);
+  if (const int error = serviceCall("create " + given)) {
+    return error;
+  }
+  if (!folderExists(given)) {
+    return dos::pathNotFound;
+  }
+  std::string key = keyFor(given);
+  if (!key.empty() && (theWorld.files[key].readOnly || theWorld.files[key].directory)) {
+    return dos::accessDenied;
+  }
+  if (key.empty()) {
+    key = given;
+  }
+  theWorld.files[key].bytes.clear();
+  *handle = nextHandle++;
+  handles[*handle] = OpenFile{key, Device::none, true, 0};
+  ++theWorld.openHandles;
+  return 0;
+}
+
+int openDevice(Device device, bool forWriting, Handle* handle) {
+  if (const int error = serviceCall("device " + std::to_string(static_cast<int>(device)))) {
+    return error;
+  }
+  *handle = nextHandle++;
+  handles[*handle] = OpenFile{std::string(), device, forWriting, 0};
+  ++theWorld.openHandles;
+  return 0;
+}
+
+int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
+  *delivered = 0;
+  if (const int error = serviceCall("read")) {
+    return error;
+  }
+  auto found = handles.find(handle);
+  if (found == handles.end() || found->second.writing) {
+    return dos::invalidHandle;
+  }
+  OpenFile& open = found->second;
+  const Bytes& source = open.device == Device::keyboard ? theWorld.standardInput
+                                                        : theWorld.files[open.name].bytes;
+  const std::size_t left = source.size() > open.position ? source.size() - open.position : 0;
+  const std::size_t count = std::min<std::size_t>(left, static_cast<std::size_t>(wanted));
+  if (count > 0) {
+    std::memcpy(buffer, source.data() + open.position, count);
+  }
+  open.position += count;
+  *delivered = static_cast<int>(count);
+  return 0;
+}
+
+int writeFile(Handle handle, const std::uint8_t* bytes, int count, int* accepted) {
+  *accepted = 0;
+  if (const int error = serviceCall("write " + std::to_string(count))) {
+    return error;
+  }
+  auto found = handles.find(handle);
+  if (found == handles.end() || !found->second.writing) {
+    return dos::invalidHandle;
+  }
+  int accept = count;
+  if (shortWritePlanned(&accept)) {
+    accept = std::min(accept, count);
+  }
+  Bytes& target = found->second.device == Device::none ? theWorld.files[found->second.name].bytes
+                                                       : theWorld.deviceOutput[found->second.device];
+  target.insert(target.end(), bytes, bytes + accept);
+  *accepted = accept;
+  return 0;
+}
+
+int closeFile(Handle handle) {
+  const int error = serviceCall("close");
+  if (handles.erase(handle) == 1) {
+    --theWorld.openHandles;
+  } else if (error == 0) {
+    return dos::invalidHandle;
+  }
+  return error;
+}
+
+void setDeviceFailureHook(DeviceFailureHook newHook) { hook = newHook; }
+
+int majorVersion() { return theWorld.majorVersion; }
+
+bool memoryAvailable(std::int32_t) { return theWorld.memoryAvailable; }
+
+void writeStandardOutput(const std::uint8_t* bytes, int count) {
+  theWorld.standardOutput.insert(theWorld.standardOutput.end(), bytes, bytes + count);
+}
+
+void writeStandardError(const std::uint8_t* bytes, int count) {
+  theWorld.standardError.insert(theWorld.standardError.end(), bytes, bytes + count);
+}
+
+bool displayOpen(int* columns) {
+  *columns = theWorld.displayColumns;
+  return theWorld.hasDisplay;
+}
+void displayClear() { theWorld.calls.push_back("display clear"); }
+void displayPut(int, int, std::uint8_t) {}
+void displayScroll() { theWorld.calls.push_back("display scroll"); }
+void displayCursor(int, int) {}
+void displayBeep() { theWorld.calls.push_back("display beep"); }
+void displayClose(int, int) {}
+
+void exitProcess(int status) { throw ProcessExit{status}; }
+
+}  // namespace os

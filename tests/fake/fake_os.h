@@ -1,0 +1,77 @@
+// An in-memory stand-in for the operating-system services, linked into the
+// unit tests in place of a host backend. Files live in a map, the process end
+// throws ProcessExit, and every service call is counted so that a test can
+// make the Nth one fail.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "system/os.h"
+
+namespace fake {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytesOf(const std::string& text);
+std::string stringOf(const Bytes& bytes);
+
+struct FakeFile {
+  Bytes bytes;
+  bool readOnly = false;
+  bool directory = false;
+};
+
+// What the process's end threw: the exit status it asked for.
+struct ProcessExit {
+  int status;
+};
+
+// A planned failure of one service call, counted from 1 over the whole run.
+struct Fault {
+  int callNumber = 0;     // 0: no fault planned
+  int dosError = 0;       // returned by the call, when not 0
+  int deviceKind = -1;    // reported to the device-failure hook during the call, when 0..15
+  int acceptBytes = -1;   // a write accepts only this many bytes, when not -1
+};
+
+struct World {
+  // Names are looked up ignoring ASCII case, as the host backends do.
+  std::map<std::string, FakeFile> files;
+  std::set<std::string> folders;  // folders other than the current one
+  Bytes standardInput;
+  Bytes standardOutput;
+  Bytes standardError;
+  std::map<os::Device, Bytes> deviceOutput;
+  int majorVersion = 5;
+  bool memoryAvailable = true;
+  bool hasDisplay = false;
+  int displayColumns = 80;
+  // Every service call in order, as "open NAME", "read", "write N", ...
+  std::vector<std::string> calls;
+  int fileCalls = 0;  // file service calls so far (open, create, read, write, close)
+  Fault fault;
+  int openHandles = 0;
+};
+
+World& world();
+
+// A fresh world with no files, and fresh converter state (file table,
+// console), so that each test starts a run from nothing.
+void resetWorld();
+
+// Adds or replaces a file.
+void putFile(const std::string& name, const std::string& content, bool readOnly = false);
+
+// The file's bytes as a string; the test fails if there is no such file.
+std::string fileContent(const std::string& name);
+bool fileExists(const std::string& name);
+
+// Runs the whole converter (start-up checks, then the run) and gives the exit
+// status it ended with.
+int runWholeConverter();
+
+}  // namespace fake
