@@ -1,0 +1,5 @@
+# Debug build with -Werror: unit and end-to-end tests.
+set -eu
+cmake --preset dev
+cmake --build --preset dev -j "${TOLVEK_JOBS:-2}"
+ctest --preset dev -j "${TOLVEK_JOBS:-2}"
