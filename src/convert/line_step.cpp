@@ -1,4 +1,90 @@
+#include "convert/call_record.h"
 #include "convert/conversion.h"
+#include "convert/page_header.h"
+#include "files/line_writer.h"
+#include "files/slots.h"
 
-// Placeholder until the conversion rules land: every line is dropped.
-void lineStep(const Text&, ConversionState& state) { ++state.lineCount; }
+namespace {
+
+// Marker texts as Windows-1251 bytes, kept escaped so that no editor or
+// compiler setting can recode them.
+constexpr char phoneMarker[] = "\xD2\xE5\xEB\xE5\xF4\xEE\xED:";         // "Телефон:"
+constexpr char infoMarker[] = "\xD1\xC2\xC5\xC4\xC5\xCD\xC8\xDF \xCE";  // "СВЕДЕНИЯ О"
+constexpr char balanceMarker[] = "\xC1\xC0\xCB\xC0\xCD\xD1 \xCD\xC0:";  // "БАЛАНС НА:"
+constexpr char titleMarker[] =  // "Ведомость разговоров."
+    "\xC2\xE5\xE4\xEE\xEC\xEE\xF1\xF2\xFC \xF0\xE0\xE7\xE3\xEE\xE2\xEE\xF0\xEE\xE2.";
+
+// The statement's layout, known only by line numbers and cut lengths.
+constexpr int headLastLine = 29;            // the phone block lies within lines 1..29
+constexpr int phoneBlockLines = 5;          // the marker line and the four after it
+constexpr int copiedFirstLine = 57;         // lines 57..85 are copied whole ...
+constexpr int copiedLastLine = 85;          // ... until the balance line
+constexpr int balanceAfterLine = 70;        // the closing balance comes after line 70
+constexpr std::int16_t labelLength = 22;    // the marker and up to 14 bytes after it
+constexpr std::int16_t infoStart = 10;      // the information line loses its indent ...
+constexpr std::int16_t infoLength = 60;     // ... and everything from byte 70 on
+constexpr std::int16_t balanceLength = 46;  // the balance line keeps its first 46 bytes
+
+// Dots at 3 and 6, colons at 14 and 17: a line that starts dd.mm.yyyy hh:mm:ss.
+// A line shorter than 17 bytes gives an empty slice at 17 and never qualifies.
+bool isCallLine(const Text& line) {
+  const Text dot = Text::literal(".");
+  const Text colon = Text::literal(":");
+  return equals(slice(line, 3, 1, Location::callShapeSlice3), dot, Location::callShapeEquals3) &&
+         equals(slice(line, 6, 1, Location::callShapeSlice6), dot, Location::callShapeEquals6) &&
+         equals(slice(line, 14, 1, Location::callShapeSlice14), colon,
+                Location::callShapeEquals14) &&
+         equals(slice(line, 17, 1, Location::callShapeSlice17), colon, Location::callShapeEquals17);
+}
+
+}  // namespace
+
+void lineStep(const Text& line, ConversionState& state) {
+  ++state.lineCount;
+  const bool inHead = state.lineCount <= headLastLine;
+
+  const std::int16_t phoneAt = find(line, Text::literal(phoneMarker), Location::phoneMarkerFind);
+  if (phoneAt != 0 && inHead) {
+    // The last phone-marker line of the head wins and restarts the block.
+    state.phoneLinesLeft = phoneBlockLines;
+    state.phoneLabel = slice(line, phoneAt, labelLength, Location::phoneLabelSlice);
+  }
+
+  if (state.phoneLinesLeft != 0 && inHead) {
+    writeLine(reportSlot, line, Location::phoneBlockWrite);
+    --state.phoneLinesLeft;
+    return;
+  }
+
+  const std::int16_t infoAt = find(line, Text::literal(infoMarker), Location::infoMarkerFind);
+  const std::int16_t balanceAt =
+      find(line, Text::literal(balanceMarker), Location::balanceMarkerFind);
+  if (infoAt != 0) {
+    writeLine(reportSlot, slice(line, infoStart, infoLength, Location::infoLineSlice),
+              Location::infoLineWrite);
+    return;
+  }
+
+  if (balanceAt != 0 && state.stage == 0 && state.lineCount > balanceAfterLine) {
+    writeLine(reportSlot, leftPart(line, balanceLength, Location::balanceLineLeft),
+              Location::balanceLineWrite);
+    state.stage = 1;
+    return;
+  }
+
+  if (state.lineCount >= copiedFirstLine && state.lineCount <= copiedLastLine && state.stage == 0) {
+    writeLine(reportSlot, line, Location::copiedLineWrite);
+    return;
+  }
+
+  const std::int16_t titleAt = find(line, Text::literal(titleMarker), Location::titleMarkerFind);
+  if (titleAt != 0 && phoneAt != 0 && state.stage != 2) {
+    // Set first: the header is written at most once, even for a second title.
+    state.stage = 2;
+    pageHeaderStep(line, phoneAt, state);
+  }
+
+  if (isCallLine(line)) {
+    callRecordStep(line);
+  }
+}

@@ -1,0 +1,44 @@
+#include "convert/call_record.h"
+
+#include "files/line_writer.h"
+#include "files/slots.h"
+
+void callRecordStep(const Text& callLine) {
+  // Fields of the statement's call line: start and length, clipped at its end.
+  const Text dateTime = slice(callLine, 1, 19, Location::callFieldDate);
+  const Text number = slice(callLine, 22, 11, Location::callFieldNumber);
+  const Text code = slice(callLine, 34, 1, Location::callFieldCode);
+  const Text type = slice(callLine, 38, 2, Location::callFieldType);
+  const Text seconds = slice(callLine, 45, 4, Location::callFieldSeconds);
+  const Text minutes = slice(callLine, 55, 5, Location::callFieldMinutes);
+  const Text fir = slice(callLine, 63, 6, Location::callFieldFir);
+  const Text mtr = slice(callLine, 69, 6, Location::callFieldMtr);
+  const Text total = slice(callLine, 79, 6, Location::callFieldTotal);
+
+  // The blank runs that put the fields under the report's column header.
+  const Text blanks1 = spaces(1, Location::callBlanks1);
+  const Text blanks3 = spaces(3, Location::callBlanks3);
+  const Text blanks4 = spaces(4, Location::callBlanks4);
+  const Text blanks5 = spaces(5, Location::callBlanks5);
+  const Text blanks6 = spaces(6, Location::callBlanks6);
+  const Text blanks7 = spaces(7, Location::callBlanks7);
+
+  // Joined left to right, each partial result a text of its own.
+  Text line = concat(blanks4, dateTime, Location::callJoin1);
+  line = concat(line, blanks1, Location::callJoin2);
+  line = concat(line, number, Location::callJoin3);
+  line = concat(line, blanks7, Location::callJoin4);
+  line = concat(line, code, Location::callJoin5);
+  line = concat(line, type, Location::callJoin6);
+  line = concat(line, blanks4, Location::callJoin7);
+  line = concat(line, seconds, Location::callJoin8);
+  line = concat(line, blanks4, Location::callJoin9);
+  line = concat(line, minutes, Location::callJoin10);
+  line = concat(line, blanks5, Location::callJoin11);
+  line = concat(line, fir, Location::callJoin12);
+  line = concat(line, blanks3, Location::callJoin13);
+  line = concat(line, mtr, Location::callJoin14);
+  line = concat(line, blanks6, Location::callJoin15);
+  line = concat(line, total, Location::callJoin16);
+  writeLine(reportSlot, line, Location::callRecordWrite);
+}
