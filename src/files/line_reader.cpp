@@ -20,9 +20,8 @@ std::uint8_t lineWork[maxLineLength];
 // Reads the next block into the slot. Gives 0 or a failure code.
 int loadBlock(FileSlot& slot) {
   int delivered = 0;
-  const int code = checkSystemCall([&] {
-    return os::readFile(slot.handle, slot.block, readBlockSize, &delivered);
-  });
+  const int code = checkSystemCall(
+      [&] { return os::readFile(slot.handle, slot.block, readBlockSize, &delivered); });
   if (code != 0) {
     return code;
   }
@@ -89,8 +88,7 @@ void openForReading(int number, const Text& name, Location where) {
     case os::Device::keyboard:
     case os::Device::serial1:
     case os::Device::serial2:
-      code = checkSystemCall(
-          [&] { return os::openDevice(prepared.device, false, &slot.handle); });
+      code = checkSystemCall([&] { return os::openDevice(prepared.device, false, &slot.handle); });
       break;
     default:
       // The screen, the null device and the printers give no bytes.

@@ -46,8 +46,7 @@ void openForWriting(int number, const Text& name, Location where) {
     case os::Device::keyboard:
       break;
     default:
-      code = checkSystemCall(
-          [&] { return os::openDevice(prepared.device, true, &slot.handle); });
+      code = checkSystemCall([&] { return os::openDevice(prepared.device, true, &slot.handle); });
       slot.hasHandle = code == 0;
       break;
   }

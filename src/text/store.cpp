@@ -13,6 +13,10 @@ void storeTake(std::int32_t bytes, Location where) {
   inUse += bytes;
 }
 
-void storeGive(std::int32_t bytes) { inUse -= bytes; }
+void storeGive(std::int32_t bytes) {
+  inUse -= bytes;
+}
 
-std::int32_t storeInUse() { return inUse; }
+std::int32_t storeInUse() {
+  return inUse;
+}

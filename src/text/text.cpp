@@ -24,7 +24,9 @@ Text& Text::operator=(Text&& other) noexcept {
   return *this;
 }
 
-Text::~Text() { release(); }
+Text::~Text() {
+  release();
+}
 
 void Text::release() {
   if (owned_) {
@@ -139,5 +141,6 @@ bool equals(const Text& a, const Text& b, Location) {
   if (a.length() != b.length()) {
     return false;
   }
-  return a.length() == 0 || std::memcmp(a.bytes(), b.bytes(), static_cast<std::size_t>(a.length())) == 0;
+  return a.length() == 0 ||
+         std::memcmp(a.bytes(), b.bytes(), static_cast<std::size_t>(a.length())) == 0;
 }

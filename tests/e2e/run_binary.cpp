@@ -50,7 +50,9 @@ void ScratchFolder::write(const std::string& name, const std::string& content) c
   out << content;
 }
 
-std::string ScratchFolder::read(const std::string& name) const { return readFile(file(name)); }
+std::string ScratchFolder::read(const std::string& name) const {
+  return readFile(file(name));
+}
 
 bool ScratchFolder::exists(const std::string& name) const {
   return std::filesystem::exists(file(name));
@@ -82,9 +84,8 @@ RunResult runConverter(const std::string& folder, const RunOptions& options) {
   if (outFd < 0 || errFd < 0 || inFd < 0) {
     throw std::runtime_error("mkstemp failed");
   }
-  if (!options.input.empty() &&
-      ::write(inFd, options.input.data(), options.input.size()) !=
-          static_cast<ssize_t>(options.input.size())) {
+  if (!options.input.empty() && ::write(inFd, options.input.data(), options.input.size()) !=
+                                    static_cast<ssize_t>(options.input.size())) {
     throw std::runtime_error("cannot write standard input");
   }
   ::lseek(inFd, 0, SEEK_SET);

@@ -2,8 +2,9 @@
 // controlling terminal, and collects what it left behind.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 
 namespace e2e {
 
@@ -33,8 +34,8 @@ class ScratchFolder {
 };
 
 struct RunOptions {
-  std::string input;          // standard input
-  long fileSizeLimit = -1;    // RLIMIT_FSIZE in the child, SIGXFSZ ignored
+  std::string input;        // standard input
+  long fileSizeLimit = -1;  // RLIMIT_FSIZE in the child, SIGXFSZ ignored
 };
 
 // Runs the binary with `folder` as its working directory.

@@ -34,12 +34,12 @@ inline std::string reportRows(int code, int location) {
 }  // namespace testing_support
 
 // Expects `statement` to end the run with failure `code` at `where`.
-#define EXPECT_FAILS_WITH(code, where, statement)                                       \
-  do {                                                                                  \
-    fake::world().standardError.clear();                                                \
-    resetConsoleForTest();                                                              \
-    const int status_ = testing_support::exitStatusOf([&] { statement; });              \
-    EXPECT_EQ(status_, (code));                                                         \
-    EXPECT_EQ(fake::stringOf(fake::world().standardError),                              \
-              testing_support::reportRows((code), locationNumber(where)));              \
+#define EXPECT_FAILS_WITH(code, where, statement)                          \
+  do {                                                                     \
+    fake::world().standardError.clear();                                   \
+    resetConsoleForTest();                                                 \
+    const int status_ = testing_support::exitStatusOf([&] { statement; }); \
+    EXPECT_EQ(status_, (code));                                            \
+    EXPECT_EQ(fake::stringOf(fake::world().standardError),                 \
+              testing_support::reportRows((code), locationNumber(where))); \
   } while (false)

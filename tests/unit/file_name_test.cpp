@@ -1,10 +1,11 @@
+#include "files/file_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "expect_failure.h"
 #include "fake/fake_os.h"
-#include "files/file_name.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST(FileNameRule, raisesLettersAndKeepsEverythingElse) {
       {"report.txt", "REPORT.TXT", os::Device::none},
       {" a.htm ", " A.HTM ", os::Device::none},
       {"\tx\xE0y.htm\n", "\tX\xE0Y.HTM\n", os::Device::none},  // Cyrillic a is not raised
-      {std::string("ab\0cd", 5), "AB", os::Device::none},       // a NUL ends the name
+      {std::string("ab\0cd", 5), "AB", os::Device::none},      // a NUL ends the name
       {"kybd:", "KYBD:", os::Device::keyboard},
       {"Scrn:anything", "SCRN:ANYTHING", os::Device::screen},
       {"nUlL:", "NULL:", os::Device::null},

@@ -1,3 +1,5 @@
+#include "files/line_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "expect_failure.h"
 #include "fake/fake_os.h"
-#include "files/line_reader.h"
 #include "files/line_writer.h"
 #include "text/store.h"
 
@@ -61,7 +62,8 @@ std::vector<LinesCase> lineCases() {
       {"empty file", "", {}},
       {"1Ah first", "\x1A" + A, {}},
       {"CR LF alone", "\r\n", {""}},
-      {"plain bytes pass unchanged", std::string("a\0b\tc\x80\xFF", 7) + "\r\n",
+      {"plain bytes pass unchanged",
+       std::string("a\0b\tc\x80\xFF", 7) + "\r\n",
        {std::string("a\0b\tc\x80\xFF", 7)}},
       {"LF before the first CR", "\n\r" + A, {"\n\r" + A}},
   };
@@ -141,7 +143,9 @@ TEST_F(LineReaderTest, readsInBlocksOf128Bytes) {
 }
 
 TEST_F(LineReaderTest, readingPastTheEndIsFailure62) {
-  fake::putFile("IN.TXT", "a\x1A" "b\r\n");
+  fake::putFile("IN.TXT",
+                "a\x1A"
+                "b\r\n");
   openForReading(1, Text::literal("IN.TXT"), here);
   EXPECT_EQ(bytesOf(readLine(1, here)), "a");
   EXPECT_TRUE(atEnd(1, here));
@@ -154,7 +158,8 @@ TEST_F(LineReaderTest, slotMisuse) {
   EXPECT_FAILS_WITH(52, here, atEnd(3, here));
   fake::putFile("IN.TXT", "a\r\n");
   openForReading(1, Text::literal("IN.TXT"), here);
-  EXPECT_FAILS_WITH(55, Location::testSite2, openForReading(1, Text::literal("IN.TXT"), Location::testSite2));
+  EXPECT_FAILS_WITH(55, Location::testSite2,
+                    openForReading(1, Text::literal("IN.TXT"), Location::testSite2));
   // Reopening after a close is fine.
   openForReading(1, Text::literal("IN.TXT"), here);
   closeSlot(1, here);

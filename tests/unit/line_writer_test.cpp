@@ -1,3 +1,5 @@
+#include "files/line_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "expect_failure.h"
 #include "fake/fake_os.h"
 #include "files/line_reader.h"
-#include "files/line_writer.h"
 #include "text/store.h"
 
 namespace {
@@ -52,7 +53,8 @@ TEST_F(LineWriterTest, openFailuresLeaveTheFileAlone) {
   EXPECT_FAILS_WITH(76, here, openForWriting(2, Text::literal("no/out.txt"), here));
   EXPECT_FAILS_WITH(64, here, openForWriting(2, Text(), here));
   openForWriting(2, Text::literal("OUT.TXT"), here);
-  EXPECT_FAILS_WITH(55, Location::testSite2, openForWriting(2, Text::literal("OUT.TXT"), Location::testSite2));
+  EXPECT_FAILS_WITH(55, Location::testSite2,
+                    openForWriting(2, Text::literal("OUT.TXT"), Location::testSite2));
 }
 
 TEST_F(LineWriterTest, slotMisuse) {
@@ -68,7 +70,8 @@ TEST_F(LineWriterTest, shortWriteKeepsTheAcceptedBytesAndIsFailure61) {
   // The next line's bytes are accepted only in part; no CR LF follows them.
   fake::world().fault.callNumber = fake::world().fileCalls + 1;
   fake::world().fault.acceptBytes = 3;
-  EXPECT_FAILS_WITH(61, Location::testSite2, writeLine(2, Text::literal("second"), Location::testSite2));
+  EXPECT_FAILS_WITH(61, Location::testSite2,
+                    writeLine(2, Text::literal("second"), Location::testSite2));
   EXPECT_EQ(fake::fileContent("OUT.TXT"), "first\r\nsec");
   EXPECT_EQ(fake::world().openHandles, 0);
 }

@@ -1,10 +1,11 @@
+#include "run/run_sequence.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "expect_failure.h"
 #include "fake/fake_os.h"
-#include "run/run_sequence.h"
 #include "system/error_table.h"
 #include "text/store.h"
 
@@ -61,22 +62,20 @@ TEST_F(RunSequenceTest, normalRunCreatesTheReportAndEndsWithZero) {
   EXPECT_TRUE(fake::fileExists("REP.TXT"));
   EXPECT_TRUE(fake::world().standardError.empty());
   const std::vector<std::string> expected = {
-      "open TOLVEK_M.INI", "read", "close", "open STMT.HTM", "read", "create REP.TXT",
-      "close",             "close"};
+      "open TOLVEK_M.INI", "read",  "close", "open STMT.HTM", "read",
+      "create REP.TXT",    "close", "close"};
   EXPECT_EQ(fake::world().calls, expected);
 }
 
 TEST_F(RunSequenceTest, missingSettingsFileIs53AtItsOpening) {
   EXPECT_EQ(fake::runWholeConverter(), 53);
-  EXPECT_EQ(fake::stringOf(fake::world().standardError),
-            failureRows(53, Location::settingsOpen));
+  EXPECT_EQ(fake::stringOf(fake::world().standardError), failureRows(53, Location::settingsOpen));
 }
 
 TEST_F(RunSequenceTest, noStatementLineIs64AndNoReportIsCreated) {
   fake::putFile("tolvek_m.ini", "rep.txt\r\n");
   EXPECT_EQ(fake::runWholeConverter(), 64);
-  EXPECT_EQ(fake::stringOf(fake::world().standardError),
-            failureRows(64, Location::statementOpen));
+  EXPECT_EQ(fake::stringOf(fake::world().standardError), failureRows(64, Location::statementOpen));
   EXPECT_FALSE(fake::fileExists("REP.TXT"));
 }
 
@@ -84,16 +83,14 @@ TEST_F(RunSequenceTest, noReportLineIs64AtTheReportOpening) {
   fake::putFile("tolvek_m.ini", "s.htm\r\n");
   fake::putFile("s.htm", "x\r\n");
   EXPECT_EQ(fake::runWholeConverter(), 64);
-  EXPECT_EQ(fake::stringOf(fake::world().standardError),
-            failureRows(64, Location::reportOpen));
+  EXPECT_EQ(fake::stringOf(fake::world().standardError), failureRows(64, Location::reportOpen));
 }
 
 TEST_F(RunSequenceTest, missingStatementLeavesTheReportUntouched) {
   fake::putFile("tolvek_m.ini", "s.htm\r\nr.txt\r\n");
   fake::putFile("R.TXT", "old report");
   EXPECT_EQ(fake::runWholeConverter(), 53);
-  EXPECT_EQ(fake::stringOf(fake::world().standardError),
-            failureRows(53, Location::statementOpen));
+  EXPECT_EQ(fake::stringOf(fake::world().standardError), failureRows(53, Location::statementOpen));
   EXPECT_EQ(fake::fileContent("R.TXT"), "old report");
 }
 
@@ -101,8 +98,7 @@ TEST_F(RunSequenceTest, reportInAMissingFolderIs76AndTheStatementIsClosed) {
   fake::putFile("tolvek_m.ini", "s.htm\r\nnowhere/r.txt\r\n");
   fake::putFile("s.htm", "x\r\n");
   EXPECT_EQ(fake::runWholeConverter(), 76);
-  EXPECT_EQ(fake::stringOf(fake::world().standardError),
-            failureRows(76, Location::reportOpen));
+  EXPECT_EQ(fake::stringOf(fake::world().standardError), failureRows(76, Location::reportOpen));
 }
 
 TEST_F(RunSequenceTest, emptyStatementGivesAnEmptyReport) {
@@ -137,9 +133,9 @@ TEST_F(RunSequenceTest, startRefusalsGoToStandardOutputWithoutLineEnd) {
 }
 
 TEST(ErrorTable, everyMsDosNumberHasOneCode) {
-  const int expected[][2] = {{2, 53}, {3, 76}, {4, 67}, {5, 75}, {8, 7},   {15, 53},
-                             {16, 75}, {17, 74}, {18, 53}, {1, 51}, {6, 51}, {19, 51},
-                             {0x53, 51}, {dos::unmapped, 51}};
+  const int expected[][2] = {
+      {2, 53},  {3, 76},  {4, 67}, {5, 75}, {8, 7},   {15, 53},   {16, 75},
+      {17, 74}, {18, 53}, {1, 51}, {6, 51}, {19, 51}, {0x53, 51}, {dos::unmapped, 51}};
   for (const auto& row : expected) {
     EXPECT_EQ(failureCodeForError(row[0]), row[1]) << row[0];
   }

@@ -1,3 +1,5 @@
+#include "text/text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 #include "expect_failure.h"
 #include "fake/fake_os.h"
 #include "text/store.h"
-#include "text/text.h"
 
 namespace {
 
@@ -64,9 +65,9 @@ struct SliceCase {
 
 TEST_F(TextTest, sliceClipsAtTheEnd) {
   const SliceCase cases[] = {
-      {5, 1, 0, 0, 0},   {5, 5, 1, 5, 1},   {5, 6, 1, 0, 0},    {100, 10, 60, 10, 60},
-      {30, 10, 60, 10, 21}, {9, 10, 60, 0, 0}, {5, 2, 32767, 2, 4}, {0, 1, 22, 0, 0},
-      {5, 32767, 3, 0, 0},
+      {5, 1, 0, 0, 0},       {5, 5, 1, 5, 1},      {5, 6, 1, 0, 0},
+      {100, 10, 60, 10, 60}, {30, 10, 60, 10, 21}, {9, 10, 60, 0, 0},
+      {5, 2, 32767, 2, 4},   {0, 1, 22, 0, 0},     {5, 32767, 3, 0, 0},
   };
   for (const SliceCase& c : cases) {
     std::string subject;
