@@ -77,7 +77,11 @@ void screenReset(Screen& screen, int columns) {
     columns = maxScreenColumns;
   }
   screen.columns = columns;
-  screenClear(screen);
+  for (int row = 1; row <= screenRows; ++row) {
+    blankRow(screen, row);
+  }
+  screen.row = 1;
+  screen.column = 1;
   screen.clearsPending = 0;
   screen.scrollsPending = 0;
   screen.beepsPending = 0;
@@ -85,6 +89,9 @@ void screenReset(Screen& screen, int columns) {
 }
 
 void screenClear(Screen& screen) {
+  if (screen.rowUsed[screen.row - 1] > 0) {
+    logRow(screen, screen.row);
+  }
   for (int row = 1; row <= screenRows; ++row) {
     blankRow(screen, row);
   }
@@ -94,7 +101,9 @@ void screenClear(Screen& screen) {
   screen.scrollsPending = 0;
 }
 
-void screenLineEnd(Screen& screen) { nextRow(screen); }
+void screenLineEnd(Screen& screen) {
+  nextRow(screen);
+}
 
 void screenWrite(Screen& screen, const std::uint8_t* bytes, int count) {
   for (int i = 0; i < count; ++i) {

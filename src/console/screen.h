@@ -12,18 +12,18 @@ inline constexpr int maxScreenColumns = 512;
 
 struct Screen {
   int columns = 80;
-  std::uint8_t cells[screenRows][maxScreenColumns];
-  int rowUsed[screenRows];  // cells written in each row since it was last blanked
-  int row = 1;              // cursor, from 1
-  int column = 1;           // cursor, from 1
+  std::uint8_t cells[screenRows][maxScreenColumns] = {};
+  int rowUsed[screenRows] = {};  // cells written in each row since it was last blanked
+  int row = 1;                   // cursor, from 1
+  int column = 1;                // cursor, from 1
 
   // What happened since the display last caught up; the console drains it.
   int clearsPending = 0;
   int scrollsPending = 0;  // scrolls after the last clear
   int beepsPending = 0;
 
-  // Rows the cursor left by a line end or a wrap, each as its written bytes
-  // and a '\n': what a display without cursor control gets.
+  // Rows the cursor left by a line end, a wrap or a clear, each as its
+  // written bytes and a '\n': what a display without cursor control gets.
   bool keepRowLog = false;
   std::vector<std::uint8_t> rowLog;
 };
@@ -31,7 +31,8 @@ struct Screen {
 // Sets the width (clamped to 1..maxScreenColumns) and blanks everything.
 void screenReset(Screen& screen, int columns);
 
-// All 25 rows blank, cursor at row 1, column 1.
+// All 25 rows blank, cursor at row 1, column 1. The cursor's row goes to the
+// row log first, so that text cleared away still reaches standard error.
 void screenClear(Screen& screen);
 
 // Places bytes at the cursor, obeying the command bytes (07, 09, 0A, 0B, 0C,

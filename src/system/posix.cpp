@@ -25,7 +25,10 @@ constexpr int kindNotReady = 2;
 constexpr int kindWriteFault = 10;
 constexpr int kindReadFault = 11;
 
-enum class Direction { opening, reading, writing, closing };
+// Which way the data was going when the device failed: an I/O error while
+// opening or reading is a read fault, while creating, writing or closing (a
+// close can still flush written data) a write fault.
+enum class Direction { reading, writing };
 
 void reportDeviceFailure(int kind) {
   if (deviceFailureHook != nullptr) {
@@ -162,7 +165,7 @@ int openFile(const char* name, Handle* handle) {
   const std::string path = resolveIgnoringCase(name);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    return dosError(errno, path, Direction::opening);
+    return dosError(errno, path, Direction::reading);
   }
   struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -186,7 +189,7 @@ int createFile(const char* name, Handle* handle) {
   }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
-    return dosError(errno, path, Direction::opening);
+    return dosError(errno, path, Direction::writing);
   }
   *handle = fd;
   return 0;
@@ -198,7 +201,7 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
     case Device::keyboard: {
       const int fd = ::dup(STDIN_FILENO);
       if (fd < 0) {
-        return dosError(errno, "", Direction::opening);
+        return dosError(errno, "", Direction::reading);
       }
       *handle = fd;
       return 0;
@@ -224,7 +227,7 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
   const int flags = (forWriting ? O_WRONLY : O_RDONLY) | O_NOCTTY | O_CLOEXEC;
   const int fd = ::open(path, flags);
   if (fd < 0) {
-    return dosError(errno, path, Direction::opening);
+    return dosError(errno, path, forWriting ? Direction::writing : Direction::reading);
   }
   *handle = fd;
   return 0;
@@ -280,7 +283,7 @@ int writeFile(Handle handle, const std::uint8_t* bytes, int count, int* accepted
 
 int closeFile(Handle handle) {
   if (::close(static_cast<int>(handle)) != 0 && errno != EINTR) {
-    return dosError(errno, "", Direction::closing);
+    return dosError(errno, "", Direction::writing);
   }
   return 0;
 }
