@@ -81,14 +81,25 @@ void openForReading(int number, const Text& name, Location where) {
   slot.mode = SlotMode::reading;
   slot.device = prepared.device;
   int code = 0;
+  // Whether the system handed out a handle: also when a device failed during
+  // the open, which fails the open all the same and must not leak the handle.
+  bool opened = false;
   switch (prepared.device) {
     case os::Device::none:
-      code = checkSystemCall([&] { return os::openFile(prepared.path, &slot.handle); });
+      code = checkSystemCall([&] {
+        const int error = os::openFile(prepared.path, &slot.handle);
+        opened = error == 0;
+        return error;
+      });
       break;
     case os::Device::keyboard:
     case os::Device::serial1:
     case os::Device::serial2:
-      code = checkSystemCall([&] { return os::openDevice(prepared.device, false, &slot.handle); });
+      code = checkSystemCall([&] {
+        const int error = os::openDevice(prepared.device, false, &slot.handle);
+        opened = error == 0;
+        return error;
+      });
       break;
     default:
       // The screen, the null device and the printers give no bytes.
@@ -98,11 +109,11 @@ void openForReading(int number, const Text& name, Location where) {
   if (code == 0) {
     slot.hasHandle = true;
     code = loadBlock(slot);
-    if (code != 0) {
-      os::closeFile(slot.handle);
-    }
   }
   if (code != 0) {
+    if (opened) {
+      os::closeFile(slot.handle);
+    }
     storeGive(slotStoreBytes);
     failRun(code, where);
   }

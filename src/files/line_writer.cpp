@@ -36,21 +36,34 @@ void openForWriting(int number, const Text& name, Location where) {
   slot.mode = SlotMode::writing;
   slot.device = prepared.device;
   int code = 0;
+  // Whether the system handed out a handle: also when a device failed during
+  // the call, which fails the open all the same and must not leak the handle.
+  bool opened = false;
   switch (prepared.device) {
     case os::Device::none:
-      code = checkSystemCall([&] { return os::createFile(prepared.path, &slot.handle); });
-      slot.hasHandle = code == 0;
+      code = checkSystemCall([&] {
+        const int error = os::createFile(prepared.path, &slot.handle);
+        opened = error == 0;
+        return error;
+      });
       break;
     case os::Device::screen:
     case os::Device::null:
     case os::Device::keyboard:
       break;
     default:
-      code = checkSystemCall([&] { return os::openDevice(prepared.device, true, &slot.handle); });
-      slot.hasHandle = code == 0;
+      code = checkSystemCall([&] {
+        const int error = os::openDevice(prepared.device, true, &slot.handle);
+        opened = error == 0;
+        return error;
+      });
       break;
   }
+  slot.hasHandle = code == 0 && opened;
   if (code != 0) {
+    if (opened) {
+      os::closeFile(slot.handle);
+    }
     storeGive(slotStoreBytes);
     failRun(code, where);
   }
