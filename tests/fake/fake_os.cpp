@@ -62,6 +62,7 @@ bool folderExists(const std::string& name) {
 // error number to return, or 0.
 int serviceCall(const std::string& what) {
   theWorld.calls.push_back(what);
+  theWorld.fileCallLog.push_back(what);
   ++theWorld.fileCalls;
   const Fault& fault = theWorld.fault;
   if (fault.callNumber != theWorld.fileCalls) {
@@ -84,10 +85,16 @@ bool shortWritePlanned(int* accept) {
 
 }  // namespace
 
-Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
-std::string stringOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+Bytes bytesOf(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
+std::string stringOf(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
-World& world() { return theWorld; }
+World& world() {
+  return theWorld;
+}
 
 void resetWorld() {
   theWorld = World();
@@ -112,7 +119,9 @@ std::string fileContent(const std::string& name) {
   return stringOf(theWorld.files[key].bytes);
 }
 
-bool fileExists(const std::string& name) { return !keyFor(name).empty(); }
+bool fileExists(const std::string& name) {
+  return !keyFor(name).empty();
+}
 
 int runWholeConverter() {
   try {
@@ -191,8 +200,8 @@ int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
     return dos::invalidHandle;
   }
   OpenFile& open = found->second;
-  const Bytes& source = open.device == Device::keyboard ? theWorld.standardInput
-                                                        : theWorld.files[open.name].bytes;
+  const Bytes& source =
+      open.device == Device::keyboard ? theWorld.standardInput : theWorld.files[open.name].bytes;
   const std::size_t left = source.size() > open.position ? source.size() - open.position : 0;
   const std::size_t count = std::min<std::size_t>(left, static_cast<std::size_t>(wanted));
   if (count > 0) {
@@ -216,8 +225,9 @@ int writeFile(Handle handle, const std::uint8_t* bytes, int count, int* accepted
   if (shortWritePlanned(&accept)) {
     accept = std::min(accept, count);
   }
-  Bytes& target = found->second.device == Device::none ? theWorld.files[found->second.name].bytes
-                                                       : theWorld.deviceOutput[found->second.device];
+  Bytes& target = found->second.device == Device::none
+                      ? theWorld.files[found->second.name].bytes
+                      : theWorld.deviceOutput[found->second.device];
   target.insert(target.end(), bytes, bytes + accept);
   *accepted = accept;
   return 0;
@@ -233,11 +243,17 @@ int closeFile(Handle handle) {
   return error;
 }
 
-void setDeviceFailureHook(DeviceFailureHook newHook) { hook = newHook; }
+void setDeviceFailureHook(DeviceFailureHook newHook) {
+  hook = newHook;
+}
 
-int majorVersion() { return theWorld.majorVersion; }
+int majorVersion() {
+  return theWorld.majorVersion;
+}
 
-bool memoryAvailable(std::int32_t) { return theWorld.memoryAvailable; }
+bool memoryAvailable(std::int32_t) {
+  return theWorld.memoryAvailable;
+}
 
 void writeStandardOutput(const std::uint8_t* bytes, int count) {
   theWorld.standardOutput.insert(theWorld.standardOutput.end(), bytes, bytes + count);
@@ -251,13 +267,21 @@ bool displayOpen(int* columns) {
   *columns = theWorld.displayColumns;
   return theWorld.hasDisplay;
 }
-void displayClear() { theWorld.calls.push_back("display clear"); }
+void displayClear() {
+  theWorld.calls.push_back("display clear");
+}
 void displayPut(int, int, std::uint8_t) {}
-void displayScroll() { theWorld.calls.push_back("display scroll"); }
+void displayScroll() {
+  theWorld.calls.push_back("display scroll");
+}
 void displayCursor(int, int) {}
-void displayBeep() { theWorld.calls.push_back("display beep"); }
+void displayBeep() {
+  theWorld.calls.push_back("display beep");
+}
 void displayClose(int, int) {}
 
-void exitProcess(int status) { throw ProcessExit{status}; }
+void exitProcess(int status) {
+  throw ProcessExit{status};
+}
 
 }  // namespace os

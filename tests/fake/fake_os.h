@@ -32,10 +32,10 @@ struct ProcessExit {
 
 // A planned failure of one service call, counted from 1 over the whole run.
 struct Fault {
-  int callNumber = 0;     // 0: no fault planned
-  int dosError = 0;       // returned by the call, when not 0
-  int deviceKind = -1;    // reported to the device-failure hook during the call, when 0..15
-  int acceptBytes = -1;   // a write accepts only this many bytes, when not -1
+  int callNumber = 0;    // 0: no fault planned
+  int dosError = 0;      // returned by the call, when not 0
+  int deviceKind = -1;   // reported to the device-failure hook during the call, when 0..15
+  int acceptBytes = -1;  // a write accepts only this many bytes, when not -1
 };
 
 struct World {
@@ -53,6 +53,9 @@ struct World {
   // Every service call in order, as "open NAME", "read", "write N", ...
   std::vector<std::string> calls;
   int fileCalls = 0;  // file service calls so far (open, create, read, write, close)
+  // The file service calls alone, in order, in the same form as `calls`;
+  // entry N - 1 is the call that Fault::callNumber N fails.
+  std::vector<std::string> fileCallLog;
   Fault fault;
   int openHandles = 0;
 };

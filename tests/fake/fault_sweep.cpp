@@ -1,0 +1,348 @@
+#include "fake/fault_sweep.h"
+
+#include <cstdint>
+#include <exception>
+#include <sstream>
+
+#include "fake/call_model.h"
+#include "files/file_table.h"
+#include "text/store.h"
+
+namespace fake {
+namespace {
+
+constexpr std::size_t maxProblems =
+#ifdef TOLVEK_SWEEP_ALL_PROBLEMS
+    1000000;
+#else
+    30;
+#endif
+
+// The error numbers of the error table, then one it does not name.
+constexpr int errorNumbers[] = {2, 3, 4, 5, 8, 15, 16, 17, 18, 1};
+// Kinds 0 to 15, then one above 15 of which only the lowest four bits count.
+constexpr int deviceKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0x1A};
+
+struct Outcome {
+  int exitStatus = -1;
+  std::string escaped;  // what came out of the run other than ProcessExit
+  bool reportExists = false;
+  std::string report;
+  std::string settings;
+  std::string statement;
+  std::string standardOutput;
+  std::string standardError;
+  int openHandles = 0;
+  std::int32_t storeBefore = 0;
+  std::int32_t storeAfter = 0;
+  int slotsOpen = 0;
+  std::vector<std::string> log;
+};
+
+const std::string settingsName = "tolvek_m.ini";
+
+void setUpWorld(const Scenario& scenario) {
+  resetWorld();
+  putFile(settingsName, scenario.settings);
+  putFile(scenario.statementName, scenario.statement);
+  if (scenario.reportExists) {
+    putFile(scenario.reportName, scenario.oldReport);
+  }
+}
+
+Outcome runOnce(const Scenario& scenario, const Fault& fault) {
+  setUpWorld(scenario);
+  world().fault = fault;
+  Outcome outcome;
+  outcome.storeBefore = storeInUse();
+  try {
+    outcome.exitStatus = runWholeConverter();
+  } catch (const std::exception& error) {
+    outcome.escaped = error.what();
+  }
+  outcome.storeAfter = storeInUse();
+  outcome.slotsOpen = fileTable.count;
+  outcome.reportExists = fileExists(scenario.reportName);
+  if (outcome.reportExists) {
+    outcome.report = fileContent(scenario.reportName);
+  }
+  outcome.settings = fileContent(settingsName);
+  outcome.statement = fileContent(scenario.statementName);
+  outcome.standardOutput = stringOf(world().standardOutput);
+  outcome.standardError = stringOf(world().standardError);
+  outcome.openHandles = world().openHandles;
+  outcome.log = world().fileCallLog;
+  return outcome;
+}
+
+int errorCode(int dosError) {
+  switch (dosError) {
+    case 2:
+    case 15:
+    case 18:
+      return 53;
+    case 3:
+      return 76;
+    case 4:
+      return 67;
+    case 5:
+    case 16:
+      return 75;
+    case 8:
+      return 7;
+    case 17:
+      return 74;
+    default:
+      return 51;
+  }
+}
+
+std::string describe(const Fault& fault) {
+  std::ostringstream out;
+  out << "call " << fault.callNumber;
+  if (fault.dosError != 0) {
+    out << " error " << fault.dosError;
+  }
+  if (fault.deviceKind >= 0) {
+    out << " device kind " << fault.deviceKind;
+  }
+  if (fault.acceptBytes >= 0) {
+    out << " accepting " << fault.acceptBytes;
+  }
+  return out.str();
+}
+
+std::string shown(const std::string& bytes) {
+  std::string out;
+  for (const char c : bytes.substr(0, 60)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out.push_back(c);
+    } else {
+      static const char hex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out.push_back(hex[byte >> 4]);
+      out.push_back(hex[byte & 15]);
+    }
+  }
+  return "\"" + out + (bytes.size() > 60 ? "...\"" : "\"") + " (" + std::to_string(bytes.size()) +
+         " bytes)";
+}
+
+// What a faulted run must leave behind.
+struct Expected {
+  int exitStatus = 0;
+  std::string standardError;
+  bool reportExists = false;
+  std::string report;
+  bool sameLogAsClean = false;  // the fault changes nothing at all
+};
+
+int writeCount(const std::string& call) {
+  return call.rfind("write ", 0) == 0 ? std::stoi(call.substr(6)) : -1;
+}
+
+class Checker {
+ public:
+  Checker(const Scenario& scenario, const Outcome& clean, const std::vector<CallSite>& sites,
+          SweepResult& result)
+      : scenario_(scenario), clean_(clean), sites_(sites), result_(result) {
+    int before = 0;
+    for (std::size_t i = 0; i < clean.log.size(); ++i) {
+      bytesBefore_.push_back(before);
+      if (writeCount(clean.log[i]) > 0) {
+        before += writeCount(clean.log[i]);
+      }
+      if (clean.log[i].rfind("create ", 0) == 0) {
+        createCall_ = static_cast<int>(i) + 1;
+      }
+    }
+  }
+
+  Expected expect(const Fault& fault) const {
+    const CallSite& site = sites_[fault.callNumber - 1];
+    Expected expected;
+    if (site.ignored) {
+      expected.exitStatus = clean_.exitStatus;
+      expected.standardError = clean_.standardError;
+      expected.reportExists = clean_.reportExists;
+      expected.report = clean_.report;
+      expected.sameLogAsClean = true;
+      return expected;
+    }
+    const int code = expectedCode(fault);
+    expected.exitStatus = code;
+    expected.standardError = failureRows(code, locationNumber(site.where));
+    if (fault.callNumber < createCall_ ||
+        (fault.callNumber == createCall_ && fault.deviceKind < 0)) {
+      // Nothing has touched the report yet, or the system refused to create it.
+      expected.reportExists = scenario_.reportExists;
+      expected.report = scenario_.reportExists ? scenario_.oldReport : std::string();
+      return expected;
+    }
+    expected.reportExists = true;
+    const std::string& call = clean_.log[fault.callNumber - 1];
+    std::size_t accepted = static_cast<std::size_t>(bytesBefore_[fault.callNumber - 1]);
+    if (writeCount(call) > 0 && fault.dosError == 0) {
+      // A device failure reported during a write that then went through
+      // keeps the whole write; a short write keeps what it accepted.
+      accepted +=
+          static_cast<std::size_t>(fault.acceptBytes >= 0 ? fault.acceptBytes : writeCount(call));
+    }
+    expected.report = clean_.report.substr(0, accepted);
+    return expected;
+  }
+
+  void check(const Fault& fault) {
+    const Outcome got = runOnce(scenario_, fault);
+    const Expected want = expect(fault);
+    ++result_.faultsChecked;
+    const std::string what =
+        scenario_.name + ", " + describe(fault) + " (" + clean_.log[fault.callNumber - 1] + "): ";
+    if (!got.escaped.empty()) {
+      problem(what + "the run did not end the process: " + got.escaped);
+      return;
+    }
+    if (got.exitStatus != want.exitStatus) {
+      problem(what + "exit status " + std::to_string(got.exitStatus) + ", wanted " +
+              std::to_string(want.exitStatus));
+    }
+    if (got.standardError != want.standardError) {
+      problem(what + "console " + shown(got.standardError) + ", wanted " +
+              shown(want.standardError));
+    }
+    if (got.reportExists != want.reportExists || got.report != want.report) {
+      problem(what + "report " + (got.reportExists ? shown(got.report) : "missing") + ", wanted " +
+              (want.reportExists ? shown(want.report) : "missing"));
+    }
+    if (got.settings != scenario_.settings || got.statement != scenario_.statement) {
+      problem(what + "an input file changed");
+    }
+    if (!got.standardOutput.empty()) {
+      problem(what + "standard output " + shown(got.standardOutput));
+    }
+    if (got.openHandles != 0 || got.slotsOpen != 0) {
+      problem(what + std::to_string(got.openHandles) + " handles and " +
+              std::to_string(got.slotsOpen) + " slots left open");
+    }
+    if (got.storeAfter != got.storeBefore) {
+      problem(what + "store at " + std::to_string(got.storeAfter) + " bytes after the run, " +
+              std::to_string(got.storeBefore) + " before");
+    }
+    checkLog(what, fault, got.log, want.sameLogAsClean);
+  }
+
+ private:
+  // Up to the fault the run makes the clean run's calls; after a fault that
+  // ends it, nothing but the closing of what is open.
+  void checkLog(const std::string& what, const Fault& fault, const std::vector<std::string>& log,
+                bool sameAsClean) {
+    const std::size_t faulted = static_cast<std::size_t>(fault.callNumber);
+    if (sameAsClean) {
+      if (log != clean_.log) {
+        problem(what + "the calls differ from the clean run's");
+      }
+      return;
+    }
+    if (log.size() < faulted ||
+        !std::equal(log.begin(), log.begin() + static_cast<long>(faulted), clean_.log.begin())) {
+      problem(what + "the calls up to the fault differ from the clean run's");
+      return;
+    }
+    for (std::size_t i = faulted; i < log.size(); ++i) {
+      if (log[i] != "close") {
+        problem(what + "call " + std::to_string(i + 1) + " after the fault: " + log[i]);
+        return;
+      }
+    }
+  }
+
+  void problem(const std::string& text) {
+    ++result_.problemCount;
+    if (result_.problems.size() < maxProblems) {
+      result_.problems.push_back(text);
+    }
+  }
+
+  const Scenario& scenario_;
+  const Outcome& clean_;
+  const std::vector<CallSite>& sites_;
+  SweepResult& result_;
+  std::vector<int> bytesBefore_;  // report bytes written before each call
+  int createCall_ = 0;
+};
+
+}  // namespace
+
+std::vector<Fault> faultsForCall(int callNumber, int count, bool cutEveryByte) {
+  std::vector<Fault> faults;
+  for (const int error : errorNumbers) {
+    faults.push_back(Fault{callNumber, error, -1, -1});
+  }
+  for (const int kind : deviceKinds) {
+    faults.push_back(Fault{callNumber, 0, kind, -1});
+  }
+  if (count > 0) {
+    for (int accept = 0; accept < count; ++accept) {
+      if (cutEveryByte || accept == 0 || accept == count - 1) {
+        faults.push_back(Fault{callNumber, 0, -1, accept});
+      }
+    }
+  }
+  return faults;
+}
+
+int expectedCode(const Fault& fault) {
+  static constexpr int deviceCodes[16] = {70, 57, 71, 51, 72, 51, 72, 72,
+                                          72, 27, 72, 72, 57, 51, 51, 51};
+  if (fault.deviceKind >= 0) {
+    return deviceCodes[fault.deviceKind & 0x0F];
+  }
+  if (fault.acceptBytes >= 0) {
+    return 61;
+  }
+  return errorCode(fault.dosError);
+}
+
+std::string failureRows(int code, int location) {
+  return "\nError " + std::to_string(code) + "  at pgm-ctr: " + std::to_string(location) + " \n";
+}
+
+SweepResult sweepFaults(const Scenario& scenario) {
+  SweepResult result;
+  const Outcome clean = runOnce(scenario, Fault{});
+  result.calls = static_cast<int>(clean.log.size());
+  result.reportBytes = static_cast<int>(clean.report.size());
+  result.cleanExitStatus = clean.exitStatus;
+  if (!clean.escaped.empty() || clean.openHandles != 0 || clean.storeAfter != clean.storeBefore) {
+    result.problems.push_back(scenario.name + ": the clean run itself went wrong");
+    return result;
+  }
+  std::string problem;
+  const std::vector<CallSite> sites =
+      attributeCalls(clean.log, scenario.settings, scenario.statement, clean.report, &problem);
+  if (sites.empty()) {
+    result.problems.push_back(scenario.name + ": the clean run's calls: " + problem);
+    return result;
+  }
+  Checker checker(scenario, clean, sites, result);
+  int reportLinesDone = 0;
+  std::size_t reportOffset = 0;
+  for (int n = 1; n <= result.calls; ++n) {
+    const int count = writeCount(clean.log[static_cast<std::size_t>(n - 1)]);
+    const bool cutEveryByte = count > 0 && reportLinesDone < scenario.shortWriteLines;
+    for (const Fault& fault : faultsForCall(n, count, cutEveryByte)) {
+      checker.check(fault);
+    }
+    if (count > 0) {
+      // A report line is done with its CR LF write.
+      if (clean.report.compare(reportOffset, static_cast<std::size_t>(count), "\r\n") == 0) {
+        ++reportLinesDone;
+      }
+      reportOffset += static_cast<std::size_t>(count);
+    }
+  }
+  return result;
+}
+
+}  // namespace fake

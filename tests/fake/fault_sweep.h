@@ -1,0 +1,52 @@
+// The fault sweep: runs a scenario once cleanly, then once more for every
+// file service call of that run and every way the call can fail (each MS-DOS
+// error number of the error table and one it does not name, each
+// device-failure kind, a write that accepts fewer bytes than it was handed),
+// and checks each faulted run against what the clean run and the tables say
+// it must do. Modelled on SQLite's I/O error tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fake/fake_os.h"
+
+namespace fake {
+
+struct Scenario {
+  std::string name;
+  std::string settings;       // content of tolvek_m.ini
+  std::string statementName;  // as the file is stored
+  std::string statement;
+  std::string reportName;  // as the file is stored, when it exists before the run
+  bool reportExists = true;
+  std::string oldReport = "an older report\r\n";
+  // Report lines whose writes are cut short at every byte; later writes are
+  // cut to nothing and to one byte less than handed.
+  int shortWriteLines = 3;
+};
+
+struct SweepResult {
+  int calls = 0;          // file service calls of the clean run
+  int faultsChecked = 0;  // faulted runs made and checked
+  int reportBytes = 0;    // length of the clean run's report
+  int cleanExitStatus = -1;
+  std::vector<std::string> problems;  // one line each, the first few only
+  int problemCount = 0;               // all of them
+};
+
+// Every way the sweep fails call `callNumber`; `count` is the byte count when
+// the call is a write (0 otherwise) and `cutEveryByte` asks for a short write
+// at every byte of it.
+std::vector<Fault> faultsForCall(int callNumber, int count, bool cutEveryByte);
+
+// The failure code the tables give for a planned fault.
+int expectedCode(const Fault& fault);
+
+// What standard error shows for a failure report on a freshly cleared
+// console: the blank first row, then the report.
+std::string failureRows(int code, int location);
+
+SweepResult sweepFaults(const Scenario& scenario);
+
+}  // namespace fake
