@@ -1,0 +1,261 @@
+// Win32 backend of the operating-system services (files, devices, streams,
+// process). The display lives in win32_display.cpp. Names are Windows-1251
+// bytes and go to the wide-character calls through our own table, so they
+// mean the same whatever ANSI code page the machine uses.
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "system/display_glyphs.h"
+#include "system/error_table.h"
+#include "system/os.h"
+#include "system/win32_errors.h"
+
+namespace os {
+namespace {
+
+DeviceFailureHook deviceFailureHook = nullptr;
+
+// The oldest Windows whose loader and run-time this image can use: the
+// subsystem version MinGW-w64 writes into an x86-64 image (Windows XP x64
+// and Server 2003).
+constexpr DWORD oldestMajor = 5;
+constexpr DWORD oldestMinor = 2;
+
+HANDLE asWindowsHandle(Handle handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+Handle asHandle(HANDLE handle) {
+  return reinterpret_cast<Handle>(handle);
+}
+
+// The one place where Win32 errors become MS-DOS error numbers. A critical
+// error goes to the device-failure hook, whose mark outranks the number
+// returned beside it.
+int dosError(DWORD error) {
+  const win32::ErrorMeaning meaning = win32::meaningOf(error);
+  if (meaning.deviceKind >= 0 && deviceFailureHook != nullptr) {
+    deviceFailureHook(meaning.deviceKind);
+  }
+  return meaning.dosError;
+}
+
+// The character a name byte stands for: Windows-1251 from 80h up, with 98h,
+// unassigned there, keeping its own value as the system's converter does, so
+// that every byte names a distinct character.
+wchar_t nameCharacter(std::uint8_t byte) {
+  if (byte < 0x80 || byte == 0x98) {
+    return static_cast<wchar_t>(byte);
+  }
+  return static_cast<wchar_t>(displayGlyph(byte));
+}
+
+std::wstring wideName(const char* name) {
+  std::wstring wide;
+  for (const char* at = name; *at != '\0'; ++at) {
+    wide.push_back(nameCharacter(static_cast<std::uint8_t>(*at)));
+  }
+  return wide;
+}
+
+bool folderOfExists(const std::wstring& path) {
+  const std::size_t separator = path.find_last_of(L"\\/:");
+  if (separator == std::wstring::npos) {
+    return true;
+  }
+  const std::wstring folder = path.substr(0, separator + 1);
+  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+int openPath(const std::wstring& path, DWORD access, DWORD disposition, Handle* handle) {
+  const HANDLE opened = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == win32::errorInvalidName && !folderOfExists(path)) {
+      return dos::pathNotFound;
+    }
+    return dosError(error);
+  }
+  *handle = asHandle(opened);
+  return 0;
+}
+
+}  // namespace
+
+int openFile(const char* name, Handle* handle) {
+  // Read access and sharing for reading and writing: what the compatibility
+  // mode of the original host let other programs do meanwhile.
+  return openPath(wideName(name), GENERIC_READ, OPEN_EXISTING, handle);
+}
+
+int createFile(const char* name, Handle* handle) {
+  const std::wstring path = wideName(name);
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    // Windows refuses these too; Wine run by root would empty a read-only
+    // file, so refuse before anything can touch it.
+    return dos::accessDenied;
+  }
+  return openPath(path, GENERIC_WRITE, CREATE_ALWAYS, handle);
+}
+
+int openDevice(Device device, bool forWriting, Handle* handle) {
+  std::wstring path;
+  switch (device) {
+    case Device::keyboard: {
+      // A handle of our own on standard input, so closing it leaves the
+      // process's standard input alone.
+      HANDLE copy = nullptr;
+      const HANDLE process = ::GetCurrentProcess();
+      if (!::DuplicateHandle(process, ::GetStdHandle(STD_INPUT_HANDLE), process, &copy, 0, FALSE,
+                             DUPLICATE_SAME_ACCESS)) {
+        return dosError(::GetLastError());
+      }
+      *handle = asHandle(copy);
+      return 0;
+    }
+    case Device::null:
+      path = L"NUL";
+      break;
+    case Device::printer1:
+      path = L"\\\\.\\LPT1";
+      break;
+    case Device::printer2:
+      path = L"\\\\.\\LPT2";
+      break;
+    case Device::printer3:
+      path = L"\\\\.\\LPT3";
+      break;
+    case Device::serial1:
+      path = L"\\\\.\\COM1";
+      break;
+    case Device::serial2:
+      path = L"\\\\.\\COM2";
+      break;
+    default:
+      return dos::unmapped;
+  }
+  return openPath(path, forWriting ? GENERIC_WRITE : GENERIC_READ, OPEN_EXISTING, handle);
+}
+
+int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
+  // Keep reading until the block is full or the data ends, so that a short
+  // count always means the end, as the reader relies on (a pipe or the
+  // keyboard hands over less at a time).
+  int total = 0;
+  while (total < wanted) {
+    DWORD got = 0;
+    if (!::ReadFile(asWindowsHandle(handle), buffer + total, static_cast<DWORD>(wanted - total),
+                    &got, nullptr)) {
+      const DWORD error = ::GetLastError();
+      if (win32::isEndOfData(error)) {
+        break;
+      }
+      *delivered = total;
+      return dosError(error);
+    }
+    if (got == 0) {
+      break;
+    }
+    total += static_cast<int>(got);
+  }
+  *delivered = total;
+  return 0;
+}
+
+int writeFile(Handle handle, const std::uint8_t* bytes, int count, int* accepted) {
+  DWORD put = 0;
+  if (::WriteFile(asWindowsHandle(handle), bytes, static_cast<DWORD>(count), &put, nullptr)) {
+    *accepted = static_cast<int>(put);
+    return 0;
+  }
+  const DWORD error = ::GetLastError();
+  *accepted = static_cast<int>(put);
+  if (win32::isDiskFull(error)) {
+    // The original host reported a full disk as a short write.
+    return 0;
+  }
+  return dosError(error);
+}
+
+int closeFile(Handle handle) {
+  if (!::CloseHandle(asWindowsHandle(handle))) {
+    return dosError(::GetLastError());
+  }
+  return 0;
+}
+
+void setDeviceFailureHook(DeviceFailureHook hook) {
+  deviceFailureHook = hook;
+  // Never let Windows ask the user about a failing drive or a missing
+  // diskette: the call fails at once with its critical error, which the
+  // hook then answers. The answer is "ignore, never ask" on this host.
+  ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+int majorVersion() {
+  // GetVersionExW reports an older Windows to programs without a manifest;
+  // ntdll's RtlGetVersion tells the truth.
+  using RtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  const FARPROC found = ntdll != nullptr ? ::GetProcAddress(ntdll, "RtlGetVersion") : nullptr;
+  if (found == nullptr ||
+      reinterpret_cast<RtlGetVersion>(reinterpret_cast<void (*)()>(found))(&info) != 0) {
+    if (!::GetVersionExW(&info)) {
+      return 0;
+    }
+  }
+  if (info.dwMajorVersion < oldestMajor ||
+      (info.dwMajorVersion == oldestMajor && info.dwMinorVersion < oldestMinor)) {
+    // Too old for this build: counts as the first version, which the start-up
+    // check refuses.
+    return 1;
+  }
+  return static_cast<int>(info.dwMajorVersion);
+}
+
+bool memoryAvailable(std::int32_t bytes) {
+  void* block = std::malloc(static_cast<std::size_t>(bytes));
+  if (block == nullptr) {
+    return false;
+  }
+  std::free(block);
+  return true;
+}
+
+namespace {
+void writeAll(DWORD stream, const std::uint8_t* bytes, int count) {
+  const HANDLE handle = ::GetStdHandle(stream);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  while (count > 0) {
+    DWORD put = 0;
+    if (!::WriteFile(handle, bytes, static_cast<DWORD>(count), &put, nullptr) || put == 0) {
+      return;
+    }
+    bytes += put;
+    count -= static_cast<int>(put);
+  }
+}
+}  // namespace
+
+void writeStandardOutput(const std::uint8_t* bytes, int count) {
+  writeAll(STD_OUTPUT_HANDLE, bytes, count);
+}
+
+void writeStandardError(const std::uint8_t* bytes, int count) {
+  writeAll(STD_ERROR_HANDLE, bytes, count);
+}
+
+void exitProcess(int status) {
+  ::ExitProcess(static_cast<UINT>(status));
+}
+
+}  // namespace os

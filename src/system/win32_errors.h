@@ -1,0 +1,60 @@
+// Win32 error numbers (GetLastError) as the MS-DOS error numbers and
+// device-failure kinds that the error table knows. Pure numbers, no Windows
+// header, so the mapping can be tested as a table on its own.
+#pragma once
+
+#include "system/error_table.h"
+
+namespace win32 {
+
+inline constexpr unsigned long errorWriteProtect = 19;  // device-failure kind 0
+inline constexpr unsigned long errorWrongDisk = 34;     // device-failure kind 15
+inline constexpr unsigned long errorHandleEof = 38;
+inline constexpr unsigned long errorHandleDiskFull = 39;
+inline constexpr unsigned long errorBrokenPipe = 109;
+inline constexpr unsigned long errorDiskFull = 112;
+inline constexpr unsigned long errorInvalidName = 123;
+inline constexpr unsigned long errorBadPathname = 161;
+inline constexpr unsigned long errorFilenameTooLong = 206;
+
+// What one Win32 error means to the converter: an MS-DOS error number, and a
+// device-failure kind (or -1) to be reported through the hook first.
+struct ErrorMeaning {
+  int dosError = dos::unmapped;
+  int deviceKind = -1;
+};
+
+constexpr ErrorMeaning meaningOf(unsigned long error) {
+  ErrorMeaning meaning;
+  if (error >= 1 && error <= 18) {
+    // Windows kept the MS-DOS numbers for these.
+    meaning.dosError = static_cast<int>(error);
+  } else if (error >= errorWriteProtect && error <= errorWrongDisk) {
+    // So it did for the critical errors, 19 upwards in the order of the kinds.
+    meaning.deviceKind = static_cast<int>(error - errorWriteProtect);
+  } else if (error == errorInvalidName) {
+    // A name with bytes Windows allows in no name is not found, like any
+    // other name no file has; the backend says path not found instead when
+    // the folder part names no folder, as for every name.
+    meaning.dosError = dos::fileNotFound;
+  } else if (error == errorBadPathname || error == errorFilenameTooLong) {
+    meaning.dosError = dos::pathNotFound;
+  } else if (error == errorDiskFull || error == errorHandleDiskFull) {
+    // Outside a write, a full disk is a directory with no room for the new
+    // entry, which the original host refused as access denied.
+    meaning.dosError = dos::accessDenied;
+  }
+  return meaning;
+}
+
+// A write refused because the disk is full: reported as a short write.
+constexpr bool isDiskFull(unsigned long error) {
+  return error == errorDiskFull || error == errorHandleDiskFull;
+}
+
+// A read that ended because the other side has nothing more: end of data.
+constexpr bool isEndOfData(unsigned long error) {
+  return error == errorHandleEof || error == errorBrokenPipe;
+}
+
+}  // namespace win32

@@ -1,0 +1,85 @@
+# The Windows tier, the only test tier of the cross build (the windows
+# preset): everything runs under Wine. The unit tests above run there through
+# the cross-compiling emulator; this tier adds the backend's own tests, the
+# Linux end-to-end suite pointed at tolvek_m.exe, and a screen test inside tmux.
+if(NOT CMAKE_CROSSCOMPILING)
+  return()
+endif()
+if(NOT TOLVEK_WINE OR NOT TOLVEK_WINESERVER)
+  message(WARNING "Wine not found: the Windows tests are built but cannot run")
+  return()
+endif()
+
+# Wine without its Mono and Gecko installers, which a console program never needs.
+set(TOLVEK_WINE_ENV WINEPREFIX=${TOLVEK_WINEPREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
+
+# A first start of Wine spends many seconds making its prefix; do it at build
+# time, so that no test (nor a test's discovery) waits for it.
+add_custom_command(OUTPUT ${TOLVEK_WINEPREFIX}/system.reg
+  COMMAND /usr/bin/env ${TOLVEK_WINE_ENV} ${TOLVEK_WINE} wineboot --init
+  COMMAND /usr/bin/env ${TOLVEK_WINE_ENV} ${TOLVEK_WINESERVER} --wait
+  COMMENT "Setting up the Wine prefix for the Windows tests"
+  VERBATIM)
+add_custom_target(wine_prefix ALL DEPENDS ${TOLVEK_WINEPREFIX}/system.reg)
+
+# One Wine server kept up for the whole test run: a start with the server
+# already running takes a tenth of a cold one. It ends by itself 30 seconds
+# after its last program.
+add_test(NAME windows_wine_server
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/keep_wine_server.sh ${TOLVEK_WINESERVER} 30)
+set_tests_properties(windows_wine_server PROPERTIES
+  ENVIRONMENT "${TOLVEK_WINE_ENV}" FIXTURES_SETUP wine_server LABELS windows)
+
+# The backend itself: Win32 error numbers, files through the real calls, the
+# display without a console.
+file(GLOB TOLVEK_WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
+add_executable(win32_backend_tests ${TOLVEK_WINDOWS_TESTS})
+target_link_libraries(win32_backend_tests PRIVATE tolvek_backend tolvek_core GTest::gtest_main)
+gtest_discover_tests(win32_backend_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+  PROPERTIES LABELS windows FIXTURES_REQUIRED wine_server)
+
+# tolvek_m.exe in place of the Linux binary, for the Linux-side test programs:
+# same working folder, standard streams and exit status.
+set(TOLVEK_EXE_UNDER_WINE ${CMAKE_CURRENT_BINARY_DIR}/tolvek_m-under-wine)
+file(GENERATE OUTPUT ${TOLVEK_EXE_UNDER_WINE}
+  CONTENT "#!/bin/sh
+# Runs tolvek_m.exe under Wine, keeping the working folder, the standard
+# streams and the exit status.
+export WINEPREFIX='${TOLVEK_WINEPREFIX}'
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml='
+exec '${TOLVEK_WINE}' '$<TARGET_FILE:tolvek_m>' \"$@\"
+"
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                   WORLD_EXECUTE)
+
+# The end-to-end suite is a POSIX program (it forks and starts new sessions),
+# so the Linux build of it runs the .exe through the wrapper above: the same
+# cases and expectations as for the Linux binary. Split in shards to run side
+# by side.
+set(TOLVEK_HOST_E2E_TESTS ${PROJECT_SOURCE_DIR}/build/dev/e2e_tests
+    CACHE FILEPATH "The Linux end-to-end test program (of the dev preset)")
+set(TOLVEK_E2E_SHARDS 4)
+math(EXPR lastShard "${TOLVEK_E2E_SHARDS} - 1")
+foreach(shard RANGE ${lastShard})
+  add_test(NAME windows_e2e_shard_${shard}
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_host_e2e.sh ${TOLVEK_HOST_E2E_TESTS}
+            ${TOLVEK_EXE_UNDER_WINE} ${TOLVEK_E2E_SHARDS} ${shard})
+  set_tests_properties(windows_e2e_shard_${shard} PROPERTIES
+    LABELS "windows;e2e" FIXTURES_REQUIRED wine_server TIMEOUT 900)
+endforeach()
+
+# The example statement converts to the expected report byte for byte.
+add_test(NAME windows_example
+  COMMAND ${CMAKE_COMMAND} -DCONVERTER=${TOLVEK_EXE_UNDER_WINE}
+          -DEXAMPLES=${PROJECT_SOURCE_DIR}/examples -DWORK=${CMAKE_CURRENT_BINARY_DIR}/example
+          -P ${CMAKE_CURRENT_LIST_DIR}/check_example.cmake)
+set_tests_properties(windows_example PROPERTIES
+  LABELS "windows;e2e" FIXTURES_REQUIRED wine_server TIMEOUT 120)
+
+# The console inside a real terminal: tmux at 80x25 running the .exe.
+add_test(NAME windows_screen
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/screen_test.sh ${TOLVEK_EXE_UNDER_WINE}
+          ${CMAKE_CURRENT_BINARY_DIR}/screen)
+set_tests_properties(windows_screen PROPERTIES
+  LABELS "windows;screen" FIXTURES_REQUIRED wine_server TIMEOUT 300 SKIP_RETURN_CODE 77)

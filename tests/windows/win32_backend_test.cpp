@@ -1,0 +1,201 @@
+// The Win32 backend through its real calls, under Wine or on Windows: error
+// numbers, opening, creating, reading in blocks, writing, names in
+// Windows-1251, and the display without a console.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "system/error_table.h"
+#include "system/os.h"
+#include "system/win32_errors.h"
+
+namespace {
+
+struct ErrorCase {
+  unsigned long win32Error;
+  int dosError;
+  int deviceKind;
+  int failureCode;
+};
+
+TEST(Win32Errors, mapToDosNumbersAndDeviceKinds) {
+  const ErrorCase cases[] = {
+      {2, 2, -1, 53},               // file not found
+      {3, 3, -1, 76},               // path not found
+      {4, 4, -1, 67},               // too many open files
+      {5, 5, -1, 75},               // access denied
+      {8, 8, -1, 7},                // not enough memory
+      {15, 15, -1, 53},             // invalid drive
+      {17, 17, -1, 74},             // not the same device
+      {18, 18, -1, 53},             // no more files
+      {19, dos::unmapped, 0, 70},   // write-protected
+      {21, dos::unmapped, 2, 71},   // not ready
+      {23, dos::unmapped, 4, 72},   // data error (CRC)
+      {27, dos::unmapped, 8, 72},   // sector not found
+      {28, dos::unmapped, 9, 27},   // out of paper
+      {31, dos::unmapped, 12, 57},  // general failure
+      {32, dos::unmapped, 13, 51},  // sharing violation
+      {34, dos::unmapped, 15, 51},  // wrong disk
+      {112, 5, -1, 75},             // disk full outside a write
+      {123, 2, -1, 53},             // invalid name
+      {206, 3, -1, 76},             // name too long
+      {87, dos::unmapped, -1, 51},  // invalid parameter: no MS-DOS number
+  };
+  for (const ErrorCase& c : cases) {
+    const win32::ErrorMeaning meaning = win32::meaningOf(c.win32Error);
+    EXPECT_EQ(meaning.dosError, c.dosError) << "error " << c.win32Error;
+    EXPECT_EQ(meaning.deviceKind, c.deviceKind) << "error " << c.win32Error;
+    const int code = meaning.deviceKind >= 0 ? failureCodeForDeviceFailure(meaning.deviceKind)
+                                             : failureCodeForError(meaning.dosError);
+    EXPECT_EQ(code, c.failureCode) << "error " << c.win32Error;
+  }
+  EXPECT_TRUE(win32::isDiskFull(112));
+  EXPECT_TRUE(win32::isDiskFull(39));
+  EXPECT_FALSE(win32::isDiskFull(5));
+  EXPECT_TRUE(win32::isEndOfData(109));
+  EXPECT_TRUE(win32::isEndOfData(38));
+  EXPECT_FALSE(win32::isEndOfData(2));
+}
+
+// A fresh folder under the temporary folder, made the current folder for the
+// test and removed afterwards.
+class Win32Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    ASSERT_NE(::GetTempPathW(MAX_PATH, temp), 0u);
+    ::GetCurrentDirectoryW(MAX_PATH, previous_);
+    folder_ = std::wstring(temp) + L"tolvek-win32-" + std::to_wstring(::GetCurrentProcessId()) +
+              L"-" + std::to_wstring(::GetTickCount());
+    ASSERT_TRUE(::CreateDirectoryW(folder_.c_str(), nullptr));
+    ASSERT_TRUE(::SetCurrentDirectoryW(folder_.c_str()));
+  }
+
+  void TearDown() override {
+    ::SetCurrentDirectoryW(previous_);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW((folder_ + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring path = folder_ + L"\\" + found.cFileName;
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+          ::RemoveDirectoryW(path.c_str());
+        } else {
+          ::DeleteFileW(path.c_str());
+        }
+      } while (::FindNextFileW(search, &found));
+      ::FindClose(search);
+    }
+    ::RemoveDirectoryW(folder_.c_str());
+  }
+
+  static void put(const char* name, const std::string& content) {
+    os::Handle handle = 0;
+    ASSERT_EQ(os::createFile(name, &handle), 0);
+    int accepted = 0;
+    ASSERT_EQ(os::writeFile(handle, reinterpret_cast<const std::uint8_t*>(content.data()),
+                            static_cast<int>(content.size()), &accepted),
+              0);
+    ASSERT_EQ(accepted, static_cast<int>(content.size()));
+    ASSERT_EQ(os::closeFile(handle), 0);
+  }
+
+  static std::string contentOf(const char* name) {
+    os::Handle handle = 0;
+    EXPECT_EQ(os::openFile(name, &handle), 0);
+    std::string all;
+    std::uint8_t block[128];
+    int delivered = 0;
+    do {
+      EXPECT_EQ(os::readFile(handle, block, 128, &delivered), 0);
+      all.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(delivered));
+    } while (delivered == 128);
+    EXPECT_EQ(os::closeFile(handle), 0);
+    return all;
+  }
+
+  wchar_t previous_[MAX_PATH] = {};
+  std::wstring folder_;
+};
+
+TEST_F(Win32Files, openingRefusals) {
+  ::CreateDirectoryW(L"SUB", nullptr);
+  struct Case {
+    const char* name;
+    int dosError;
+  };
+  const Case cases[] = {
+      {"MISSING.HTM", dos::fileNotFound},
+      {"NOWHERE\\S.HTM", dos::pathNotFound},
+      {"NOWHERE/S.HTM", dos::pathNotFound},
+      {"S.HTM\nR.TXT\n", dos::fileNotFound},    // bytes no Windows name may hold
+      {"NO\nWHERE\\S.HTM", dos::pathNotFound},  // ... in the folder part
+      {"SUB", dos::accessDenied},               // a folder is no file to read
+  };
+  for (const Case& c : cases) {
+    os::Handle handle = 0;
+    EXPECT_EQ(os::openFile(c.name, &handle), c.dosError) << c.name;
+  }
+}
+
+TEST_F(Win32Files, readsInBlocksWithAShortLastOne) {
+  const std::string content(300, 'x');
+  put("S.HTM", content);
+  os::Handle handle = 0;
+  ASSERT_EQ(os::openFile("s.htm", &handle), 0);  // Windows ignores letter case
+  std::uint8_t block[128];
+  std::vector<int> counts;
+  int delivered = 0;
+  do {
+    ASSERT_EQ(os::readFile(handle, block, 128, &delivered), 0);
+    counts.push_back(delivered);
+  } while (delivered == 128);
+  EXPECT_EQ(counts, (std::vector<int>{128, 128, 44}));
+  ASSERT_EQ(os::readFile(handle, block, 128, &delivered), 0);
+  EXPECT_EQ(delivered, 0);
+  EXPECT_EQ(os::closeFile(handle), 0);
+}
+
+TEST_F(Win32Files, createEmptiesAnExistingFile) {
+  put("R.TXT", "yesterday's report");
+  os::Handle handle = 0;
+  ASSERT_EQ(os::createFile("R.TXT", &handle), 0);
+  ASSERT_EQ(os::closeFile(handle), 0);
+  EXPECT_EQ(contentOf("R.TXT"), "");
+}
+
+TEST_F(Win32Files, createRefusesReadOnlyFilesAndFoldersAndKeepsThem) {
+  put("R.TXT", "keep me");
+  ASSERT_TRUE(::SetFileAttributesW(L"R.TXT", FILE_ATTRIBUTE_READONLY));
+  ::CreateDirectoryW(L"SUB", nullptr);
+  os::Handle handle = 0;
+  EXPECT_EQ(os::createFile("R.TXT", &handle), dos::accessDenied);
+  EXPECT_EQ(os::createFile("SUB", &handle), dos::accessDenied);
+  EXPECT_EQ(os::createFile("NOWHERE\\R.TXT", &handle), dos::pathNotFound);
+  EXPECT_EQ(contentOf("R.TXT"), "keep me");
+}
+
+TEST_F(Win32Files, namesAreWindows1251) {
+  // "ОТЧЁТ.TXT" in Windows-1251 bytes must be the file the wide name spells.
+  put("\xCE\xD2\xD7\xA8\xD2.TXT", "x");
+  EXPECT_NE(::GetFileAttributesW(L"\x041E\x0422\x0427\x0401\x0422.TXT"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(Win32Display, noConsoleMeansNoDisplay) {
+  ::FreeConsole();
+  int columns = 0;
+  EXPECT_FALSE(os::displayOpen(&columns));
+}
+
+TEST(Win32Version, isNewEnoughToRun) {
+  EXPECT_GE(os::majorVersion(), 5);
+}
+
+TEST(Win32Memory, theStartRequestIsGranted) {
+  EXPECT_TRUE(os::memoryAvailable(256 * 1024));
+}
+
+}  // namespace
