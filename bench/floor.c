@@ -96,19 +96,34 @@ static int nextByteReady(struct Reader* reader) {
   return 1;
 }
 
-/* The next line into `line` (at most 255 bytes); gives its length. */
+/* The next line into `line` (at most 255 bytes); gives its length. Runs of
+ * plain bytes are taken a block at a time, as the converter's reader does. */
 static int readLine(struct Reader* reader, unsigned char* line) {
   int taken = 0;
   while (taken < maxLine && nextByteReady(reader)) {
-    const unsigned char byte = reader->block[reader->position];
-    if (byte == '\r' && (taken == 0 || line[taken - 1] != '\n')) {
+    const unsigned char* run = reader->block + reader->position;
+    int room = reader->count - reader->position;
+    if (room > maxLine - taken) {
+      room = maxLine - taken;
+    }
+    int plain = 0;
+    while (plain < room && run[plain] != '\r' && run[plain] != 0x1A) {
+      ++plain;
+    }
+    memcpy(line + taken, run, (size_t)plain);
+    taken += plain;
+    reader->position += plain;
+    if (plain == room || run[plain] != '\r') {
+      continue;
+    }
+    if (taken == 0 || line[taken - 1] != '\n') {
       ++reader->position;
       while (nextByteReady(reader) && reader->block[reader->position] == '\n') {
         ++reader->position;
       }
       break;
     }
-    line[taken++] = byte;
+    line[taken++] = '\r';
     ++reader->position;
   }
   return taken;
@@ -116,9 +131,14 @@ static int readLine(struct Reader* reader, unsigned char* line) {
 
 static int contains(const unsigned char* subject, int length, const char* pattern,
                     int patternLength) {
-  for (int start = 0; start + patternLength <= length; ++start) {
-    if (memcmp(subject + start, pattern, (size_t)patternLength) == 0) {
-      return start + 1;
+  const unsigned char* last = subject + length - patternLength;
+  for (const unsigned char* at = subject; at <= last; ++at) {
+    at = memchr(at, pattern[0], (size_t)(last - at + 1));
+    if (at == NULL) {
+      return 0;
+    }
+    if (memcmp(at + 1, pattern + 1, (size_t)(patternLength - 1)) == 0) {
+      return (int)(at - subject) + 1;
     }
   }
   return 0;

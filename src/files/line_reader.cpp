@@ -1,5 +1,8 @@
 #include "files/line_reader.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "console/fail_run.h"
 #include "files/file_name.h"
 #include "files/file_table.h"
@@ -132,15 +135,30 @@ Text readLine(int number, Location where) {
   }
   int taken = 0;
   while (taken < maxLineLength && nextByteReady(slot, where)) {
-    const std::uint8_t byte = slot.block[slot.blockPosition];
-    if (byte == carriageReturn && (taken == 0 || lineWork[taken - 1] != lineFeed)) {
+    // Take the run of plain bytes in the block at once; it stops at a CR, at
+    // a 1Ah, at the end of the block or when the line is full. The next
+    // round of the loop loads the next block or sees the end of the data.
+    const std::uint8_t* run = slot.block + slot.blockPosition;
+    const int room = std::min(slot.blockCount - slot.blockPosition, maxLineLength - taken);
+    int plain = 0;
+    while (plain < room && run[plain] != carriageReturn && run[plain] != endOfData) {
+      ++plain;
+    }
+    std::memcpy(lineWork + taken, run, static_cast<std::size_t>(plain));
+    taken += plain;
+    slot.blockPosition += plain;
+    if (plain == room || run[plain] != carriageReturn) {
+      continue;
+    }
+    if (taken == 0 || lineWork[taken - 1] != lineFeed) {
       ++slot.blockPosition;
       while (nextByteReady(slot, where) && slot.block[slot.blockPosition] == lineFeed) {
         ++slot.blockPosition;
       }
       break;
     }
-    lineWork[taken++] = byte;
+    // A CR right after an LF is data.
+    lineWork[taken++] = carriageReturn;
     ++slot.blockPosition;
   }
   return makeText(lineWork, taken, where);

@@ -5,6 +5,7 @@
 
 #include "console/fail_run.h"
 #include "text/store.h"
+#include "text/text_bytes.h"
 
 Text::Text(const std::uint8_t* constant, std::int16_t length)
     : data_(const_cast<std::uint8_t*>(constant)), length_(length), owned_(false) {}
@@ -31,7 +32,7 @@ Text::~Text() {
 void Text::release() {
   if (owned_) {
     storeGive(length_);
-    delete[] data_;
+    giveTextBytes(data_, length_);
   }
   data_ = nullptr;
   length_ = 0;
@@ -47,7 +48,7 @@ Text makeText(const std::uint8_t* bytes, std::int32_t length, Location where) {
     return result;
   }
   storeTake(length, where);
-  result.data_ = new std::uint8_t[static_cast<std::size_t>(length)];
+  result.data_ = takeTextBytes(length);
   std::memcpy(result.data_, bytes, static_cast<std::size_t>(length));
   result.length_ = static_cast<std::int16_t>(length);
   result.owned_ = true;
@@ -73,12 +74,19 @@ std::int16_t find(const Text& subject, const Text& pattern, Location) {
   if (p > s) {
     return 0;
   }
+  // Candidates in increasing order, each found by its first byte: most lines
+  // hold no marker's first byte at all, and memchr passes over them quickly.
   const std::uint8_t* hay = subject.bytes();
   const std::uint8_t* needle = pattern.bytes();
-  for (std::int32_t start = 0; start + p <= s; ++start) {
-    if (hay[start] == needle[0] &&
-        std::memcmp(hay + start + 1, needle + 1, static_cast<std::size_t>(p - 1)) == 0) {
-      return static_cast<std::int16_t>(start + 1);
+  const std::uint8_t* lastStart = hay + (s - p);
+  for (const std::uint8_t* at = hay; at <= lastStart; ++at) {
+    at = static_cast<const std::uint8_t*>(
+        std::memchr(at, needle[0], static_cast<std::size_t>(lastStart - at + 1)));
+    if (at == nullptr) {
+      return 0;
+    }
+    if (std::memcmp(at + 1, needle + 1, static_cast<std::size_t>(p - 1)) == 0) {
+      return static_cast<std::int16_t>(at - hay + 1);
     }
   }
   return 0;
@@ -124,7 +132,7 @@ Text concat(const Text& left, const Text& right, Location where) {
     return result;
   }
   storeTake(total, where);
-  result.data_ = new std::uint8_t[static_cast<std::size_t>(total)];
+  result.data_ = takeTextBytes(total);
   if (left.length() > 0) {
     std::memcpy(result.data_, left.bytes(), static_cast<std::size_t>(left.length()));
   }

@@ -1,0 +1,15 @@
+#!/bin/sh
+# Builds an optimised tree and prints the benchmark table: the converter
+# against the system-call floor on generated statements of 10 KB, 1 MB,
+# 10 MB and 100 MB. Extra arguments go to bench_table (for example
+# --sizes 10K,1M or --runs 3). The build folder defaults to build/bench.
+# Warnings stay warnings here: the optimiser warns about things the debug
+# build with -Werror does not see, and a benchmark must not stop for them.
+set -eu
+cd "$(dirname "$0")/.."
+build=${TOLVEK_BENCH_BUILD:-build/bench}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF -DTOLVEK_WERROR=OFF >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
+  --target tolvek_m bench_floor bench_table bench_micro >/dev/null
+exec "$build/bench/bench_table" --converter "$build/tolvek_m" --floor "$build/bench/bench_floor" \
+  --work "$build/bench-data" "$@"

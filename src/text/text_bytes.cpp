@@ -1,0 +1,57 @@
+#include "text/text_bytes.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+// Size classes of 32 bytes up to a whole line (255 bytes) and a little more,
+// so that every slice, blank run and call-line join of the conversion rules
+// is served from a free list.
+constexpr std::int32_t classStep = 32;
+constexpr std::int32_t classCount = 10;  // up to 320 bytes
+constexpr std::int32_t largestPooled = classStep * classCount;
+
+// A free block keeps the address of the next free block of its class in
+// its own first bytes (every class holds at least 32).
+std::uint8_t* freeLists[classCount] = {};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool pooling = false;  // let the sanitizer see every use after release
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool pooling = false;
+#else
+constexpr bool pooling = true;
+#endif
+#else
+constexpr bool pooling = true;
+#endif
+
+std::int32_t classOf(std::int32_t length) {
+  return (length - 1) / classStep;
+}
+
+}  // namespace
+
+std::uint8_t* takeTextBytes(std::int32_t length) {
+  if (!pooling || length > largestPooled) {
+    return new std::uint8_t[static_cast<std::size_t>(length)];
+  }
+  const std::int32_t sizeClass = classOf(length);
+  if (std::uint8_t* block = freeLists[sizeClass]) {
+    std::memcpy(&freeLists[sizeClass], block, sizeof block);
+    return block;
+  }
+  return new std::uint8_t[static_cast<std::size_t>((sizeClass + 1) * classStep)];
+}
+
+void giveTextBytes(std::uint8_t* bytes, std::int32_t length) {
+  if (!pooling || length > largestPooled) {
+    delete[] bytes;
+    return;
+  }
+  const std::int32_t sizeClass = classOf(length);
+  std::memcpy(bytes, &freeLists[sizeClass], sizeof bytes);
+  freeLists[sizeClass] = bytes;
+}
