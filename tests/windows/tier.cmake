@@ -28,7 +28,7 @@ add_custom_target(wine_prefix ALL DEPENDS ${TOLVEK_WINEPREFIX}/system.reg)
 add_test(NAME windows_wine_server
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/keep_wine_server.sh ${TOLVEK_WINESERVER} 30)
 set_tests_properties(windows_wine_server PROPERTIES
-  ENVIRONMENT "${TOLVEK_WINE_ENV}" FIXTURES_SETUP wine_server LABELS windows)
+  ENVIRONMENT "${TOLVEK_WINE_ENV}" FIXTURES_SETUP wine_server LABELS windows TIMEOUT 60)
 
 # The backend itself: Win32 error numbers, files through the real calls, the
 # display without a console.
