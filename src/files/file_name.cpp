@@ -22,7 +22,7 @@ constexpr DevicePrefix devicePrefixes[] = {
 
 PreparedName prepareFileName(const Text& name, Location where) {
   const int length = name.length() < maxNameLength ? name.length() : maxNameLength;
-  if (length == 0) {
+  if (length <= 0) {
     failRun(failure::emptyName, where);
   }
   PreparedName prepared;

@@ -122,7 +122,7 @@ std::string resolveIgnoringCase(const std::string& name) {
   std::string resolved;
   std::size_t at = 0;
   if (!name.empty() && name[0] == '/') {
-    resolved = "/";
+    resolved.push_back('/');
     at = 1;
   }
   while (at <= name.size()) {
