@@ -71,15 +71,25 @@ void writeStandardOutput(const std::uint8_t* bytes, int count);
 void writeStandardError(const std::uint8_t* bytes, int count);
 
 // The text display. displayOpen learns whether there is a display at all and
-// how many columns it has; every other display call is made only after it
-// said yes. Rows and columns count from 1.
+// how many columns it has (80 when it cannot tell); every other display call
+// is made only after it said yes. Rows and columns count from 1. The display
+// is the terminal or console itself, never the standard streams.
 bool displayOpen(int* columns);
+// Blanks all 25 rows, light grey on black.
 void displayClear();
+// Draws the display's character for `byte` in that cell: Windows-1251 glyphs
+// from 80h up where the display can show them. No byte ever acts on the
+// display as a control of its own; the console has already obeyed the
+// command bytes. The display's cursor may be anywhere afterwards.
 void displayPut(int row, int column, std::uint8_t byte);
-void displayScroll();  // rows 1 to 24 up by one; row 24 becomes blank
+void displayScroll();  // rows 1 to 24 up by one; row 24 becomes blank, row 25 stays
+// Puts the display's cursor there; ends every console operation, so output
+// held back may be written out here.
 void displayCursor(int row, int column);
 void displayBeep();
 // Called once as the process ends, with the cursor where the model left it.
+// A cursor not in column 1 moves to the start of the next line, so that the
+// shell's prompt neither overwrites nor joins the last text.
 void displayClose(int row, int column);
 
 // Ends the process with `status`. The fake backend throws instead, so that a

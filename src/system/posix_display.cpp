@@ -217,9 +217,13 @@ void displayScroll() {
 }
 
 void displayCursor(int row, int column) {
+  row = row <= terminalRows ? row : terminalRows;
+  column = column <= terminalColumns ? column : terminalColumns;
+  if (pending.empty() && row == cursorRow && column == cursorColumn) {
+    return;  // nothing changed since the last operation
+  }
   beginBatch();
-  moveTo(row <= terminalRows ? row : terminalRows,
-         column <= terminalColumns ? column : terminalColumns);
+  moveTo(row, column);
   endBatch();
 }
 

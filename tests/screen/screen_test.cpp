@@ -104,6 +104,15 @@ std::vector<std::string> scrolledReportRows() {
   return rows;
 }
 
+// Statement bytes that a terminal would take as controls, copied to the
+// screen in the phone block: the display draws them, it does not obey them.
+std::string controlBytesStatement() {
+  return lines({cp1251("Телефон: 8-383-2123456"),
+                "a\x1B[2Jb\x08"
+                "c\x7F",
+                "tab\there", "\xA8\xB8\xB9\x88", "fifth"});
+}
+
 std::vector<ScreenCase> cases() {
   const std::string report = failureRow(53, Location::settingsOpen);
   return {
@@ -131,6 +140,13 @@ std::vector<ScreenCase> cases() {
        {longHead + std::string(57, 'x'), std::string(20, 'x'), "second", "third", "fourth",
         "fifth"},
        7},
+      {"screenReportDrawsControlBytesAsPictures",
+       settings("scrn:report.txt"),
+       controlBytesStatement(),
+       false,
+       0,
+       {"Телефон: 8-383-2123456", "a←[2Jb◘c⌂", "tab     here", "Ёё№€", "fifth"},
+       6},
       {"screenReportScrollsTheWindow", settings("scrn:report.txt"), screenReportStatement(true),
        false, 0, scrolledReportRows(), 24},
   };
