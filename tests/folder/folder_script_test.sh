@@ -38,6 +38,7 @@ check() {
   else
     echo "FAIL $what"
     failures=$((failures + 1))
+    return 1
   fi
 }
 same() { cmp -s "$1" "$2"; }
