@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -224,6 +225,59 @@ TEST(FaultSweepScenarios, theExampleReportIsTheExpectedOne) {
   fake::putFile("statement.htm", readExample("statement.htm"));
   ASSERT_EQ(fake::runWholeConverter(), 0);
   EXPECT_EQ(fake::fileContent("report.txt"), readExample("expected.txt"));
+}
+
+// The model is strict: a log or report that strays from it in one call or
+// one byte is refused, so the sweep cannot check faults against a wrong map.
+TEST(FaultSweepScenarios, theCallModelRefusesARunThatStraysFromIt) {
+  const fake::Scenario scenario = exampleScenario();
+  fake::resetWorld();
+  fake::putFile("tolvek_m.ini", scenario.settings);
+  fake::putFile(scenario.statementName, scenario.statement);
+  ASSERT_EQ(fake::runWholeConverter(), 0);
+  const std::vector<std::string> log = fake::world().fileCallLog;
+  const std::string report = fake::fileContent(scenario.reportName);
+  std::string problem;
+  ASSERT_FALSE(
+      fake::attributeCalls(log, scenario.settings, scenario.statement, report, &problem).empty())
+      << problem;
+
+  const auto firstOf = [&](const std::string& call) {
+    return std::find(log.begin(), log.end(), call) - log.begin();
+  };
+  std::vector<std::string> oneReadLess = log;
+  oneReadLess.erase(oneReadLess.begin() + firstOf("read") + 1);
+  std::vector<std::string> extraWrite = log;
+  extraWrite.insert(extraWrite.end() - 2, "write 2");
+  std::vector<std::string> writesSwapped = log;
+  const auto firstWrite = writesSwapped.begin() + firstOf("write 2") - 1;
+  std::iter_swap(firstWrite, firstWrite + 1);
+  std::vector<std::string> closeMissing = log;
+  closeMissing.pop_back();
+  struct Stray {
+    const char* what;
+    const std::vector<std::string>& log;
+    std::string report;
+  };
+  const Stray strays[] = {
+      {"a read less", oneReadLess, report},
+      {"an extra write", extraWrite, report},
+      {"a line's two writes swapped", writesSwapped, report},
+      {"a close missing", closeMissing, report},
+      {"a report byte short", log, report.substr(0, report.size() - 1)},
+      {"another statement", log, report},  // one call line more
+  };
+  for (const Stray& stray : strays) {
+    const std::string statement = std::string(stray.what) == "another statement"
+                                      ? scenario.statement + callLine + "\r\n"
+                                      : scenario.statement;
+    problem.clear();
+    EXPECT_TRUE(
+        fake::attributeCalls(stray.log, scenario.settings, statement, stray.report, &problem)
+            .empty())
+        << stray.what;
+    EXPECT_FALSE(problem.empty()) << stray.what;
+  }
 }
 
 }  // namespace

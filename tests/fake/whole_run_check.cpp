@@ -1,0 +1,142 @@
+#include "fake/whole_run_check.h"
+
+#include <algorithm>
+#include <exception>
+#include <set>
+#include <vector>
+
+#include "console/locations.h"
+#include "fake/call_model.h"
+#include "fake/fake_os.h"
+#include "files/file_table.h"
+#include "text/store.h"
+
+namespace fake {
+namespace {
+
+const std::string settingsName = "tolvek_m.ini";
+const std::string statementName = "s.htm";
+
+// Every failure code the converter knows.
+const std::set<int> failureCodes = {5,  7,  14, 15, 27, 51, 52, 53, 54, 55, 57,
+                                    61, 62, 64, 67, 70, 71, 72, 74, 75, 76};
+
+const std::set<int> locationNumbers = {
+#define TOLVEK_FUZZ_LOCATION(name, number) number,
+    TOLVEK_LOCATIONS(TOLVEK_FUZZ_LOCATION)
+#undef TOLVEK_FUZZ_LOCATION
+};
+
+bool endsWithLineEnd(const std::string& bytes) {
+  return bytes.empty() || (bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0);
+}
+
+// The failure report must be the console's last row: "Error", the code, " at
+// pgm-ctr:" and a location number of the table, each number framed by blanks.
+std::string checkFailureRow(const std::string& console, int code) {
+  const std::string lead = "Error " + std::to_string(code) + "  at pgm-ctr: ";
+  const std::size_t start = console.rfind(lead);
+  if (start == std::string::npos || (start != 0 && console[start - 1] != '\n')) {
+    return "no failure report for code " + std::to_string(code);
+  }
+  const std::string rest = console.substr(start + lead.size());
+  std::size_t digits = 0;
+  while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') {
+    ++digits;
+  }
+  if (digits == 0 || digits > 5 || rest.substr(digits) != " \n" ||
+      locationNumbers.count(std::stoi(rest.substr(0, digits))) == 0) {
+    return "a failure report with no known location: " + rest;
+  }
+  return "";
+}
+
+}  // namespace
+
+RunInput splitInput(const std::uint8_t* data, std::size_t size) {
+  RunInput input;
+  if (size == 0 || data[0] == 0) {
+    input.settings = statementName + "\r\nr.txt\r\n";
+    if (size > 0) {
+      input.statement.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+    }
+    return input;
+  }
+  const std::size_t settingsLength = std::min<std::size_t>(data[0], size - 1);
+  input.settings.assign(reinterpret_cast<const char*>(data) + 1, settingsLength);
+  input.statement.assign(reinterpret_cast<const char*>(data) + 1 + settingsLength,
+                         size - 1 - settingsLength);
+  return input;
+}
+
+std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
+  const RunInput input = splitInput(data, size);
+  resetWorld();
+  putFile(settingsName, input.settings);
+  putFile(statementName, input.statement);
+  const std::int32_t storeBefore = storeInUse();
+  int status = -1;
+  try {
+    status = runWholeConverter();
+  } catch (const std::exception& error) {
+    return std::string("the run did not end through normalEnd: ") + error.what();
+  }
+  const World& after = world();
+  if (status != 0 && status != 1 && failureCodes.count(status) == 0) {
+    return "unknown exit status " + std::to_string(status);
+  }
+  if (status > 1) {
+    const std::string problem = checkFailureRow(stringOf(after.standardError), status);
+    if (!problem.empty()) {
+      return problem;
+    }
+  }
+  if (after.openHandles != 0 || fileTable.count != 0) {
+    return "files left open";
+  }
+  if (storeInUse() != storeBefore) {
+    return "the store was not given back";
+  }
+  if (!after.standardOutput.empty()) {
+    return "standard output written";
+  }
+  if (fileContent(settingsName) != input.settings ||
+      fileContent(statementName) != input.statement) {
+    return "an input file changed";
+  }
+  std::string report;
+  int reports = 0;
+  for (const auto& [name, file] : after.files) {
+    if (name == settingsName || name == statementName) {
+      continue;
+    }
+    ++reports;
+    report = stringOf(file.bytes);
+    if (!endsWithLineEnd(report)) {
+      return "report " + name + " does not end with CR LF";
+    }
+  }
+  for (const auto& [device, bytes] : after.deviceOutput) {
+    if (!endsWithLineEnd(stringOf(bytes))) {
+      return "a device got a report line without CR LF";
+    }
+  }
+  // A run that got as far as its end, or its mismatch, on a disk report makes
+  // exactly the calls the model predicts from the inputs.
+  const auto creates =
+      std::count_if(after.fileCallLog.begin(), after.fileCallLog.end(),
+                    [](const std::string& call) { return call.rfind("create ", 0) == 0; });
+  const bool devices =
+      std::any_of(after.fileCallLog.begin(), after.fileCallLog.end(),
+                  [](const std::string& call) { return call.rfind("device ", 0) == 0; });
+  if (status <= 1 && creates == 1 && reports == 1 && !devices) {
+    std::string problem;
+    if (attributeCalls(after.fileCallLog, input.settings, input.statement, report, &problem)
+            .empty()) {
+      return "the calls differ from the model: " + problem;
+    }
+  }
+  return "";
+}
+
+}  // namespace fake

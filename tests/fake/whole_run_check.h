@@ -1,0 +1,29 @@
+// One whole run over arbitrary input bytes on the fake backend, and the
+// checks every run must pass whatever its input: it ends through normalEnd
+// with a known exit status, every report it leaves is a sequence of CR
+// LF-ended lines, nothing stays open, the store is given back, the inputs are
+// unchanged, and a run that ends normally or at a mismatch makes exactly the
+// calls the call model predicts. The fuzz target and the corpus replay test
+// share it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fake {
+
+// How input bytes become the run's files: a first byte of 0 gives the fixed
+// settings "s.htm" CR LF "r.txt" CR LF and makes the rest the statement
+// S.HTM; any other first byte n makes the next n bytes (or fewer, at the end)
+// the settings file and the rest the statement.
+struct RunInput {
+  std::string settings;
+  std::string statement;
+};
+RunInput splitInput(const std::uint8_t* data, std::size_t size);
+
+// Runs the converter on the input and gives what went wrong, or "".
+std::string checkWholeRun(const std::uint8_t* data, std::size_t size);
+
+}  // namespace fake

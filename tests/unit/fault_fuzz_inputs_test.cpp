@@ -1,0 +1,79 @@
+// The fuzz target's seed corpus and kept findings, replayed in the ordinary
+// unit build: every input must pass the whole-run checks the fuzzer applies.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fake/whole_run_check.h"
+
+namespace {
+
+std::vector<std::filesystem::path> inputsIn(const std::string& folder) {
+  std::vector<std::filesystem::path> inputs;
+  const std::filesystem::path root =
+      std::filesystem::path(TOLVEK_EXAMPLES).parent_path() / "fuzz" / folder;
+  std::error_code missing;
+  for (const auto& entry : std::filesystem::directory_iterator(root, missing)) {
+    if (entry.is_regular_file()) {
+      inputs.push_back(entry.path());
+    }
+  }
+  return inputs;
+}
+
+std::string contentOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void expectAllPass(const std::vector<std::filesystem::path>& inputs) {
+  for (const std::filesystem::path& input : inputs) {
+    const std::string bytes = contentOf(input);
+    EXPECT_EQ(
+        fake::checkWholeRun(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "")
+        << input.filename();
+  }
+}
+
+TEST(FaultFuzzInputs, seedCorpusPasses) {
+  const std::vector<std::filesystem::path> seeds = inputsIn("corpus");
+  EXPECT_GE(seeds.size(), 10u);
+  expectAllPass(seeds);
+}
+
+TEST(FaultFuzzInputs, keptFindingsPass) {
+  expectAllPass(inputsIn("regressions"));
+}
+
+TEST(FaultFuzzInputs, theFirstByteSplitsSettingsFromStatement) {
+  struct SplitCase {
+    std::string input;
+    std::string settings;
+    std::string statement;
+  };
+  const SplitCase cases[] = {
+      {"", "s.htm\r\nr.txt\r\n", ""},
+      {std::string("\0body", 5), "s.htm\r\nr.txt\r\n", "body"},
+      {"\x03"
+       "abcdef",
+       "abc", "def"},
+      {"\x09"
+       "abc",
+       "abc", ""},
+  };
+  for (const SplitCase& c : cases) {
+    const fake::RunInput split =
+        fake::splitInput(reinterpret_cast<const std::uint8_t*>(c.input.data()), c.input.size());
+    EXPECT_EQ(split.settings, c.settings);
+    EXPECT_EQ(split.statement, c.statement);
+  }
+}
+
+}  // namespace
