@@ -189,6 +189,14 @@ int createFile(const char* name, Handle* handle) {
   }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
+    if (errno == ENOSPC
+#ifdef EDQUOT
+        || errno == EDQUOT
+#endif
+    ) {
+      // No room for a new entry: the original host denied access.
+      return dos::accessDenied;
+    }
     return dosError(errno, path, Direction::writing);
   }
   *handle = fd;
