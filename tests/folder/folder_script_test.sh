@@ -47,7 +47,20 @@ stopped() { [ -n "$1" ] && ! kill -0 "$1" 2>/dev/null; }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tolvek_m-folder-test.XXXXXX")
 chmod 755 "$scratch"
-trap 'chmod -R u+rwx "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
+cleanUp() {
+  # Wine's server outlives the last program a while and keeps writing in
+  # the prefix; stop it before the prefix goes.
+  if [ -d "$scratch/prefix" ]; then
+    server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+    # shellcheck disable=SC2086
+    HOME=$scratch/home WINEPREFIX=$scratch/prefix $runAs "$server" -k 2>/dev/null
+    # shellcheck disable=SC2086
+    HOME=$scratch/home WINEPREFIX=$scratch/prefix $runAs "$server" -w 2>/dev/null
+  fi
+  chmod -R u+rwx "$scratch" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanUp EXIT
 
 # Root reads every file, so the unreadable statement needs another user:
 # as root the script runs as nobody, given the scratch folder.
@@ -97,6 +110,22 @@ wineRun() {
   HOME=$scratch/home WINEPREFIX=$scratch/prefix WINEDEBUG=-all $runAs "$wine" "$@"
 }
 
+# The script as a user finds it: the .cmd beside tolvek_m.exe as in the zip.
+# The copies are also what the other user runs by hand, wherever the
+# originals are.
+bin=$scratch/bin
+mkdir "$bin"
+if [ "$mode" = cmd ]; then
+  cp "$script" "$bin/tolvek_m-folder.cmd"
+  cp "$converter" "$bin/tolvek_m.exe"
+  converter=$bin/tolvek_m.exe
+else
+  cp "$script" "$bin/tolvek_m-folder"
+  cp "$converter" "$bin/tolvek_m"
+  converter=$bin/tolvek_m
+  chmod 755 "$bin/tolvek_m-folder"
+fi
+
 # Runs the converter by hand on one fixture; prints the report's path.
 byHand() { # fixture name, expected exit status
   hand=$scratch/hand-$1
@@ -117,18 +146,6 @@ byHand mismatch 1
 goodReport=$scratch/hand-good/REPORT.TXT
 mismatchReport=$scratch/hand-mismatch/REPORT.TXT
 check "by hand, the good statement yields a report" [ -s "$goodReport" ]
-
-# The script as a user finds it: the .cmd beside tolvek_m.exe as in the zip.
-bin=$scratch/bin
-mkdir "$bin"
-if [ "$mode" = cmd ]; then
-  cp "$script" "$bin/tolvek_m-folder.cmd"
-  cp "$converter" "$bin/tolvek_m.exe"
-else
-  cp "$script" "$bin/tolvek_m-folder"
-  cp "$converter" "$bin/tolvek_m"
-  chmod 755 "$bin/tolvek_m-folder"
-fi
 
 caller=$scratch/caller
 tmp=$scratch/tmp
