@@ -8,8 +8,13 @@
 set -eu
 cd "$(dirname "$0")/.."
 build=${TOLVEK_BENCH_BUILD:-build/bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF -DTOLVEK_WERROR=OFF >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
-  --target tolvek_m bench_floor bench_table bench_micro >/dev/null
+mkdir -p "$build"
+log="$build/bench-build.log"
+if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF -DTOLVEK_WERROR=OFF &&
+  cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
+    --target tolvek_m bench_floor bench_table bench_micro; } >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
 exec "$build/bench/bench_table" --converter "$build/tolvek_m" --floor "$build/bench/bench_floor" \
   --work "$build/bench-data" "$@"
