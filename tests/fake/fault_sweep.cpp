@@ -18,11 +18,6 @@ constexpr std::size_t maxProblems =
     30;
 #endif
 
-// The error numbers of the error table, then one it does not name.
-constexpr int errorNumbers[] = {2, 3, 4, 5, 8, 15, 16, 17, 18, 1};
-// Kinds 0 to 15, then one above 15 of which only the lowest four bits count.
-constexpr int deviceKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0x1A};
-
 struct Outcome {
   int exitStatus = -1;
   std::string escaped;  // what came out of the run other than ProcessExit
@@ -276,10 +271,10 @@ class Checker {
 
 std::vector<Fault> faultsForCall(int callNumber, int count, bool cutEveryByte) {
   std::vector<Fault> faults;
-  for (const int error : errorNumbers) {
+  for (const int error : sweptErrorNumbers) {
     faults.push_back(Fault{callNumber, error, -1, -1});
   }
-  for (const int kind : deviceKinds) {
+  for (const int kind : sweptDeviceKinds) {
     faults.push_back(Fault{callNumber, 0, kind, -1});
   }
   if (count > 0) {
@@ -308,21 +303,67 @@ std::string failureRows(int code, int location) {
   return "\nError " + std::to_string(code) + "  at pgm-ctr: " + std::to_string(location) + " \n";
 }
 
+namespace {
+
+// The clean run and the call site behind each of its calls, or why the run
+// cannot be mapped.
+struct CleanRun {
+  Outcome outcome;
+  std::vector<CallSite> sites;
+  std::string problem;
+};
+
+CleanRun runClean(const Scenario& scenario) {
+  CleanRun clean;
+  clean.outcome = runOnce(scenario, Fault{});
+  const Outcome& outcome = clean.outcome;
+  if (!outcome.escaped.empty() || outcome.openHandles != 0 ||
+      outcome.storeAfter != outcome.storeBefore) {
+    clean.problem = "the clean run itself went wrong";
+    return clean;
+  }
+  clean.sites = attributeCalls(outcome.log, scenario.settings, scenario.statement, outcome.report,
+                               &clean.problem);
+  if (clean.sites.empty()) {
+    clean.problem = "the clean run's calls: " + clean.problem;
+  }
+  return clean;
+}
+
+}  // namespace
+
+std::vector<std::string> checkFault(const Scenario& scenario, Fault fault, bool* checked) {
+  *checked = false;
+  const CleanRun clean = runClean(scenario);
+  const std::size_t calls = clean.outcome.log.size();
+  if (clean.sites.empty() || fault.callNumber < 1 ||
+      static_cast<std::size_t>(fault.callNumber) > calls) {
+    return {};
+  }
+  if (fault.acceptBytes >= 0) {
+    const int count = writeCount(clean.outcome.log[static_cast<std::size_t>(fault.callNumber - 1)]);
+    if (count <= 0) {
+      return {};
+    }
+    fault.acceptBytes %= count;
+  }
+  *checked = true;
+  SweepResult result;
+  Checker checker(scenario, clean.outcome, clean.sites, result);
+  checker.check(fault);
+  return result.problems;
+}
+
 SweepResult sweepFaults(const Scenario& scenario) {
   SweepResult result;
-  const Outcome clean = runOnce(scenario, Fault{});
+  const CleanRun cleanRun = runClean(scenario);
+  const Outcome& clean = cleanRun.outcome;
+  const std::vector<CallSite>& sites = cleanRun.sites;
   result.calls = static_cast<int>(clean.log.size());
   result.reportBytes = static_cast<int>(clean.report.size());
   result.cleanExitStatus = clean.exitStatus;
-  if (!clean.escaped.empty() || clean.openHandles != 0 || clean.storeAfter != clean.storeBefore) {
-    result.problems.push_back(scenario.name + ": the clean run itself went wrong");
-    return result;
-  }
-  std::string problem;
-  const std::vector<CallSite> sites =
-      attributeCalls(clean.log, scenario.settings, scenario.statement, clean.report, &problem);
   if (sites.empty()) {
-    result.problems.push_back(scenario.name + ": the clean run's calls: " + problem);
+    result.problems.push_back(scenario.name + ": " + cleanRun.problem);
     return result;
   }
   Checker checker(scenario, clean, sites, result);

@@ -26,6 +26,12 @@ struct Scenario {
   int shortWriteLines = 3;
 };
 
+// The error numbers of the error table, then one it does not name.
+inline constexpr int sweptErrorNumbers[] = {2, 3, 4, 5, 8, 15, 16, 17, 18, 1};
+// Kinds 0 to 15, then one above 15 of which only the lowest four bits count.
+inline constexpr int sweptDeviceKinds[] = {0, 1,  2,  3,  4,  5,  6,  7,   8,
+                                           9, 10, 11, 12, 13, 14, 15, 0x1A};
+
 struct SweepResult {
   int calls = 0;          // file service calls of the clean run
   int faultsChecked = 0;  // faulted runs made and checked
@@ -48,5 +54,13 @@ int expectedCode(const Fault& fault);
 std::string failureRows(int code, int location);
 
 SweepResult sweepFaults(const Scenario& scenario);
+
+// One fault of the sweep on its own: the clean run, then the run with
+// `fault`, checked as the sweep checks it. A short write is cut to fewer
+// bytes than its call writes. `checked` is false when there was nothing to
+// check: the clean run could not be mapped onto the call model (it failed
+// by itself, or wrote to a device), it makes fewer calls than the fault's
+// number, or a short write was asked of a call that writes nothing.
+std::vector<std::string> checkFault(const Scenario& scenario, Fault fault, bool* checked);
 
 }  // namespace fake

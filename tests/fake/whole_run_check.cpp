@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <set>
 #include <vector>
 
 #include "console/locations.h"
 #include "fake/call_model.h"
 #include "fake/fake_os.h"
+#include "fake/fault_sweep.h"
 #include "files/file_table.h"
 #include "text/store.h"
 
@@ -16,6 +18,7 @@ namespace {
 
 const std::string settingsName = "tolvek_m.ini";
 const std::string statementName = "s.htm";
+constexpr std::uint8_t faultMode = 0xFF;
 
 // Every failure code the converter knows.
 const std::set<int> failureCodes = {5,  7,  14, 15, 27, 51, 52, 53, 54, 55, 57,
@@ -55,17 +58,39 @@ std::string checkFailureRow(const std::string& console, int code) {
 
 RunInput splitInput(const std::uint8_t* data, std::size_t size) {
   RunInput input;
+  const std::string fixedSettings = statementName + "\r\nr.txt\r\n";
+  const char* bytes = reinterpret_cast<const char*>(data);
   if (size == 0 || data[0] == 0) {
-    input.settings = statementName + "\r\nr.txt\r\n";
+    input.settings = fixedSettings;
     if (size > 0) {
-      input.statement.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+      input.statement.assign(bytes + 1, size - 1);
+    }
+    return input;
+  }
+  if (data[0] == faultMode) {
+    input.settings = fixedSettings;
+    const std::uint8_t call = size > 1 ? data[1] : 1;
+    const std::uint8_t way = size > 2 ? data[2] : 0;
+    const std::uint8_t accept = size > 3 ? data[3] : 0;
+    input.fault.callNumber = call == 0 ? 1 : call;
+    const std::size_t choice =
+        (way & 0x7F) % (std::size(sweptErrorNumbers) + std::size(sweptDeviceKinds) + 1);
+    if (choice < std::size(sweptErrorNumbers)) {
+      input.fault.dosError = sweptErrorNumbers[choice];
+    } else if (choice < std::size(sweptErrorNumbers) + std::size(sweptDeviceKinds)) {
+      input.fault.deviceKind = sweptDeviceKinds[choice - std::size(sweptErrorNumbers)];
+    } else {
+      input.fault.acceptBytes = accept;
+    }
+    input.reportExists = (way & 0x80) != 0;
+    if (size > 4) {
+      input.statement.assign(bytes + 4, size - 4);
     }
     return input;
   }
   const std::size_t settingsLength = std::min<std::size_t>(data[0], size - 1);
-  input.settings.assign(reinterpret_cast<const char*>(data) + 1, settingsLength);
-  input.statement.assign(reinterpret_cast<const char*>(data) + 1 + settingsLength,
-                         size - 1 - settingsLength);
+  input.settings.assign(bytes + 1, settingsLength);
+  input.statement.assign(bytes + 1 + settingsLength, size - 1 - settingsLength);
   return input;
 }
 
@@ -134,6 +159,20 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
     if (attributeCalls(after.fileCallLog, input.settings, input.statement, report, &problem)
             .empty()) {
       return "the calls differ from the model: " + problem;
+    }
+  }
+  if (input.fault.callNumber != 0) {
+    Scenario scenario;
+    scenario.name = "fuzz";
+    scenario.settings = input.settings;
+    scenario.statementName = statementName;
+    scenario.statement = input.statement;
+    scenario.reportName = "r.txt";
+    scenario.reportExists = input.reportExists;
+    bool checked = false;
+    const std::vector<std::string> problems = checkFault(scenario, input.fault, &checked);
+    if (!problems.empty()) {
+      return problems.front();
     }
   }
   return "";

@@ -73,6 +73,32 @@ TEST(FaultFuzzInputs, theFirstByteSplitsSettingsFromStatement) {
         fake::splitInput(reinterpret_cast<const std::uint8_t*>(c.input.data()), c.input.size());
     EXPECT_EQ(split.settings, c.settings);
     EXPECT_EQ(split.statement, c.statement);
+    EXPECT_EQ(split.fault.callNumber, 0);
+  }
+}
+
+TEST(FaultFuzzInputs, aFirstByteOfFFPlansOneFault) {
+  struct FaultCase {
+    std::string input;
+    fake::Fault fault;
+    bool reportExists;
+  };
+  const FaultCase cases[] = {
+      {std::string("\xFF\x07\x00\x00", 4) + "body", {7, 2, -1, -1}, false},
+      {std::string("\xFF\x00\x89\x00", 4), {1, 1, -1, -1}, true},  // call 0 is call 1
+      {std::string("\xFF\x05\x0C\x00", 4), {5, 0, 2, -1}, false},
+      {std::string("\xFF\x05\x1B\x11", 4), {5, 0, -1, 17}, false},
+  };
+  for (const FaultCase& c : cases) {
+    const fake::RunInput split =
+        fake::splitInput(reinterpret_cast<const std::uint8_t*>(c.input.data()), c.input.size());
+    EXPECT_EQ(split.settings, "s.htm\r\nr.txt\r\n");
+    EXPECT_EQ(split.statement, c.input.size() > 4 ? c.input.substr(4) : "");
+    EXPECT_EQ(split.fault.callNumber, c.fault.callNumber);
+    EXPECT_EQ(split.fault.dosError, c.fault.dosError);
+    EXPECT_EQ(split.fault.deviceKind, c.fault.deviceKind);
+    EXPECT_EQ(split.fault.acceptBytes, c.fault.acceptBytes);
+    EXPECT_EQ(split.reportExists, c.reportExists);
   }
 }
 
