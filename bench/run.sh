@@ -3,14 +3,18 @@
 # against the system-call floor on generated statements of 10 KB, 1 MB,
 # 10 MB and 100 MB. Extra arguments go to bench_table (for example
 # --sizes 10K,1M or --runs 3). The build folder defaults to build/bench.
-# Warnings stay warnings here: the optimiser warns about things the debug
-# build with -Werror does not see, and a benchmark must not stop for them.
+# The converter is built as the .deb ships it, with the C++ run-time linked
+# in (TOLVEK_STATIC_RUNTIME), which also spares it loading libstdc++ at
+# start. Warnings stay warnings here: the optimiser warns about things the
+# debug build with -Werror does not see, and a benchmark must not stop for
+# them.
 set -eu
 cd "$(dirname "$0")/.."
 build=${TOLVEK_BENCH_BUILD:-build/bench}
 mkdir -p "$build"
 log="$build/bench-build.log"
-if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF -DTOLVEK_WERROR=OFF &&
+if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF -DTOLVEK_WERROR=OFF \
+  -DTOLVEK_STATIC_RUNTIME=ON &&
   cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
     --target tolvek_m bench_floor bench_table bench_micro; } >"$log" 2>&1; then
   cat "$log" >&2
