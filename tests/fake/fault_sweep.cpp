@@ -1,5 +1,6 @@
 #include "fake/fault_sweep.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <sstream>
@@ -11,12 +12,7 @@
 namespace fake {
 namespace {
 
-constexpr std::size_t maxProblems =
-#ifdef TOLVEK_SWEEP_ALL_PROBLEMS
-    1000000;
-#else
-    30;
-#endif
+constexpr std::size_t maxProblems = 30;
 
 struct Outcome {
   int exitStatus = -1;
@@ -137,135 +133,138 @@ int writeCount(const std::string& call) {
   return call.rfind("write ", 0) == 0 ? std::stoi(call.substr(6)) : -1;
 }
 
-class Checker {
- public:
-  Checker(const Scenario& scenario, const Outcome& clean, const std::vector<CallSite>& sites,
-          SweepResult& result)
-      : scenario_(scenario), clean_(clean), sites_(sites), result_(result) {
-    int before = 0;
-    for (std::size_t i = 0; i < clean.log.size(); ++i) {
-      bytesBefore_.push_back(before);
-      if (writeCount(clean.log[i]) > 0) {
-        before += writeCount(clean.log[i]);
-      }
-      if (clean.log[i].rfind("create ", 0) == 0) {
-        createCall_ = static_cast<int>(i) + 1;
-      }
+// Everything a faulted run is judged against: the scenario, its clean run,
+// the call site behind each call, and where the report stood before each.
+struct Judge {
+  const Scenario& scenario;
+  const Outcome& clean;
+  const std::vector<CallSite>& sites;
+  SweepResult& result;
+  std::vector<int> bytesBefore;  // report bytes written before each call
+  int createCall = 0;            // the number of the report's create call
+};
+
+Judge makeJudge(const Scenario& scenario, const Outcome& clean, const std::vector<CallSite>& sites,
+                SweepResult& result) {
+  Judge judge{scenario, clean, sites, result, {}, 0};
+  int before = 0;
+  for (std::size_t i = 0; i < clean.log.size(); ++i) {
+    judge.bytesBefore.push_back(before);
+    if (writeCount(clean.log[i]) > 0) {
+      before += writeCount(clean.log[i]);
+    }
+    if (clean.log[i].rfind("create ", 0) == 0) {
+      judge.createCall = static_cast<int>(i) + 1;
     }
   }
+  return judge;
+}
 
-  Expected expect(const Fault& fault) const {
-    const CallSite& site = sites_[fault.callNumber - 1];
-    Expected expected;
-    if (site.ignored) {
-      expected.exitStatus = clean_.exitStatus;
-      expected.standardError = clean_.standardError;
-      expected.reportExists = clean_.reportExists;
-      expected.report = clean_.report;
-      expected.sameLogAsClean = true;
-      return expected;
-    }
-    const int code = expectedCode(fault);
-    expected.exitStatus = code;
-    expected.standardError = failureRows(code, locationNumber(site.where));
-    if (fault.callNumber < createCall_ ||
-        (fault.callNumber == createCall_ && fault.deviceKind < 0)) {
-      // Nothing has touched the report yet, or the system refused to create it.
-      expected.reportExists = scenario_.reportExists;
-      expected.report = scenario_.reportExists ? scenario_.oldReport : std::string();
-      return expected;
-    }
-    expected.reportExists = true;
-    const std::string& call = clean_.log[fault.callNumber - 1];
-    std::size_t accepted = static_cast<std::size_t>(bytesBefore_[fault.callNumber - 1]);
-    if (writeCount(call) > 0 && fault.dosError == 0) {
-      // A device failure reported during a write that then went through
-      // keeps the whole write; a short write keeps what it accepted.
-      accepted +=
-          static_cast<std::size_t>(fault.acceptBytes >= 0 ? fault.acceptBytes : writeCount(call));
-    }
-    expected.report = clean_.report.substr(0, accepted);
+void addProblem(SweepResult& result, const std::string& text) {
+  ++result.problemCount;
+  if (result.problems.size() < maxProblems) {
+    result.problems.push_back(text);
+  }
+}
+
+Expected expectedOutcome(const Judge& judge, const Fault& fault) {
+  const CallSite& site = judge.sites[fault.callNumber - 1];
+  Expected expected;
+  if (site.ignored) {
+    expected.exitStatus = judge.clean.exitStatus;
+    expected.standardError = judge.clean.standardError;
+    expected.reportExists = judge.clean.reportExists;
+    expected.report = judge.clean.report;
+    expected.sameLogAsClean = true;
     return expected;
   }
+  const int code = expectedCode(fault);
+  expected.exitStatus = code;
+  expected.standardError = failureRows(code, locationNumber(site.where));
+  if (fault.callNumber < judge.createCall ||
+      (fault.callNumber == judge.createCall && fault.deviceKind < 0)) {
+    // Nothing has touched the report yet, or the system refused to create it.
+    expected.reportExists = judge.scenario.reportExists;
+    expected.report = judge.scenario.reportExists ? judge.scenario.oldReport : std::string();
+    return expected;
+  }
+  expected.reportExists = true;
+  const std::string& call = judge.clean.log[fault.callNumber - 1];
+  std::size_t accepted = static_cast<std::size_t>(judge.bytesBefore[fault.callNumber - 1]);
+  if (writeCount(call) > 0 && fault.dosError == 0) {
+    // A device failure reported during a write that then went through
+    // keeps the whole write; a short write keeps what it accepted.
+    accepted +=
+        static_cast<std::size_t>(fault.acceptBytes >= 0 ? fault.acceptBytes : writeCount(call));
+  }
+  expected.report = judge.clean.report.substr(0, accepted);
+  return expected;
+}
 
-  void check(const Fault& fault) {
-    const Outcome got = runOnce(scenario_, fault);
-    const Expected want = expect(fault);
-    ++result_.faultsChecked;
-    const std::string what =
-        scenario_.name + ", " + describe(fault) + " (" + clean_.log[fault.callNumber - 1] + "): ";
-    if (!got.escaped.empty()) {
-      problem(what + "the run did not end the process: " + got.escaped);
+// Up to the fault the run makes the clean run's calls; after a fault that
+// ends it, nothing but the closing of what is open.
+void checkLog(Judge& judge, const std::string& what, const Fault& fault,
+              const std::vector<std::string>& log, bool sameAsClean) {
+  const std::vector<std::string>& clean = judge.clean.log;
+  const std::size_t faulted = static_cast<std::size_t>(fault.callNumber);
+  if (sameAsClean) {
+    if (log != clean) {
+      addProblem(judge.result, what + "the calls differ from the clean run's");
+    }
+    return;
+  }
+  if (log.size() < faulted ||
+      !std::equal(log.begin(), log.begin() + static_cast<long>(faulted), clean.begin())) {
+    addProblem(judge.result, what + "the calls up to the fault differ from the clean run's");
+    return;
+  }
+  for (std::size_t i = faulted; i < log.size(); ++i) {
+    if (log[i] != "close") {
+      addProblem(judge.result,
+                 what + "call " + std::to_string(i + 1) + " after the fault: " + log[i]);
       return;
     }
-    if (got.exitStatus != want.exitStatus) {
-      problem(what + "exit status " + std::to_string(got.exitStatus) + ", wanted " +
-              std::to_string(want.exitStatus));
-    }
-    if (got.standardError != want.standardError) {
-      problem(what + "console " + shown(got.standardError) + ", wanted " +
-              shown(want.standardError));
-    }
-    if (got.reportExists != want.reportExists || got.report != want.report) {
-      problem(what + "report " + (got.reportExists ? shown(got.report) : "missing") + ", wanted " +
-              (want.reportExists ? shown(want.report) : "missing"));
-    }
-    if (got.settings != scenario_.settings || got.statement != scenario_.statement) {
-      problem(what + "an input file changed");
-    }
-    if (!got.standardOutput.empty()) {
-      problem(what + "standard output " + shown(got.standardOutput));
-    }
-    if (got.openHandles != 0 || got.slotsOpen != 0) {
-      problem(what + std::to_string(got.openHandles) + " handles and " +
-              std::to_string(got.slotsOpen) + " slots left open");
-    }
-    if (got.storeAfter != got.storeBefore) {
-      problem(what + "store at " + std::to_string(got.storeAfter) + " bytes after the run, " +
-              std::to_string(got.storeBefore) + " before");
-    }
-    checkLog(what, fault, got.log, want.sameLogAsClean);
   }
+}
 
- private:
-  // Up to the fault the run makes the clean run's calls; after a fault that
-  // ends it, nothing but the closing of what is open.
-  void checkLog(const std::string& what, const Fault& fault, const std::vector<std::string>& log,
-                bool sameAsClean) {
-    const std::size_t faulted = static_cast<std::size_t>(fault.callNumber);
-    if (sameAsClean) {
-      if (log != clean_.log) {
-        problem(what + "the calls differ from the clean run's");
-      }
-      return;
-    }
-    if (log.size() < faulted ||
-        !std::equal(log.begin(), log.begin() + static_cast<long>(faulted), clean_.log.begin())) {
-      problem(what + "the calls up to the fault differ from the clean run's");
-      return;
-    }
-    for (std::size_t i = faulted; i < log.size(); ++i) {
-      if (log[i] != "close") {
-        problem(what + "call " + std::to_string(i + 1) + " after the fault: " + log[i]);
-        return;
-      }
-    }
+void checkOneFault(Judge& judge, const Fault& fault) {
+  const Outcome got = runOnce(judge.scenario, fault);
+  const Expected want = expectedOutcome(judge, fault);
+  ++judge.result.faultsChecked;
+  const std::string what = judge.scenario.name + ", " + describe(fault) + " (" +
+                           judge.clean.log[fault.callNumber - 1] + "): ";
+  auto problem = [&](const std::string& text) { addProblem(judge.result, what + text); };
+  if (!got.escaped.empty()) {
+    problem("the run did not end the process: " + got.escaped);
+    return;
   }
-
-  void problem(const std::string& text) {
-    ++result_.problemCount;
-    if (result_.problems.size() < maxProblems) {
-      result_.problems.push_back(text);
-    }
+  if (got.exitStatus != want.exitStatus) {
+    problem("exit status " + std::to_string(got.exitStatus) + ", wanted " +
+            std::to_string(want.exitStatus));
   }
-
-  const Scenario& scenario_;
-  const Outcome& clean_;
-  const std::vector<CallSite>& sites_;
-  SweepResult& result_;
-  std::vector<int> bytesBefore_;  // report bytes written before each call
-  int createCall_ = 0;
-};
+  if (got.standardError != want.standardError) {
+    problem("console " + shown(got.standardError) + ", wanted " + shown(want.standardError));
+  }
+  if (got.reportExists != want.reportExists || got.report != want.report) {
+    problem("report " + (got.reportExists ? shown(got.report) : "missing") + ", wanted " +
+            (want.reportExists ? shown(want.report) : "missing"));
+  }
+  if (got.settings != judge.scenario.settings || got.statement != judge.scenario.statement) {
+    problem("an input file changed");
+  }
+  if (!got.standardOutput.empty()) {
+    problem("standard output " + shown(got.standardOutput));
+  }
+  if (got.openHandles != 0 || got.slotsOpen != 0) {
+    problem(std::to_string(got.openHandles) + " handles and " + std::to_string(got.slotsOpen) +
+            " slots left open");
+  }
+  if (got.storeAfter != got.storeBefore) {
+    problem("store at " + std::to_string(got.storeAfter) + " bytes after the run, " +
+            std::to_string(got.storeBefore) + " before");
+  }
+  checkLog(judge, what, fault, got.log, want.sameLogAsClean);
+}
 
 }  // namespace
 
@@ -349,8 +348,8 @@ std::vector<std::string> checkFault(const Scenario& scenario, Fault fault, bool*
   }
   *checked = true;
   SweepResult result;
-  Checker checker(scenario, clean.outcome, clean.sites, result);
-  checker.check(fault);
+  Judge judge = makeJudge(scenario, clean.outcome, clean.sites, result);
+  checkOneFault(judge, fault);
   return result.problems;
 }
 
@@ -366,14 +365,14 @@ SweepResult sweepFaults(const Scenario& scenario) {
     result.problems.push_back(scenario.name + ": " + cleanRun.problem);
     return result;
   }
-  Checker checker(scenario, clean, sites, result);
+  Judge judge = makeJudge(scenario, clean, sites, result);
   int reportLinesDone = 0;
   std::size_t reportOffset = 0;
   for (int n = 1; n <= result.calls; ++n) {
     const int count = writeCount(clean.log[static_cast<std::size_t>(n - 1)]);
     const bool cutEveryByte = count > 0 && reportLinesDone < scenario.shortWriteLines;
     for (const Fault& fault : faultsForCall(n, count, cutEveryByte)) {
-      checker.check(fault);
+      checkOneFault(judge, fault);
     }
     if (count > 0) {
       // A report line is done with its CR LF write.
