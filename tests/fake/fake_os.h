@@ -30,11 +30,15 @@ struct ProcessExit {
   int status;
 };
 
-// A planned failure of one service call, counted from 1 over the whole run.
+// A planned failure of one file service call, counted from 1 over the whole
+// run (entry callNumber - 1 of World::fileCallLog). A call with an error
+// number does nothing else; a device-failure kind alone is reported to the
+// hook and the call then goes through and succeeds (an open hands out its
+// handle, a write takes its bytes); a short write takes the first bytes.
 struct Fault {
   int callNumber = 0;    // 0: no fault planned
   int dosError = 0;      // returned by the call, when not 0
-  int deviceKind = -1;   // reported to the device-failure hook during the call, when 0..15
+  int deviceKind = -1;   // reported to the device-failure hook during the call, when >= 0
   int acceptBytes = -1;  // a write accepts only this many bytes, when not -1
 };
 
