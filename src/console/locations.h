@@ -35,14 +35,6 @@
   X(balanceLineWrite, 108)       \
   X(copiedLineWrite, 109)        \
   X(titleMarkerFind, 110)        \
-  X(callShapeSlice3, 111)        \
-  X(callShapeSlice6, 112)        \
-  X(callShapeSlice14, 113)       \
-  X(callShapeSlice17, 114)       \
-  X(callShapeEquals3, 115)       \
-  X(callShapeEquals6, 116)       \
-  X(callShapeEquals14, 117)      \
-  X(callShapeEquals17, 118)      \
   /* page header */              \
   X(titleLabelSlice, 200)        \
   X(labelEquals, 201)            \
@@ -63,12 +55,6 @@
   X(callFieldFir, 306)           \
   X(callFieldMtr, 307)           \
   X(callFieldTotal, 308)         \
-  X(callBlanks1, 310)            \
-  X(callBlanks4, 311)            \
-  X(callBlanks5, 312)            \
-  X(callBlanks6, 313)            \
-  X(callBlanks7, 314)            \
-  X(callBlanks3, 315)            \
   X(callJoin1, 320)              \
   X(callJoin2, 321)              \
   X(callJoin3, 322)              \

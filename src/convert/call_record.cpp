@@ -1,5 +1,7 @@
 #include "convert/call_record.h"
 
+#include <utility>
+
 #include "files/line_writer.h"
 #include "files/slots.h"
 
@@ -15,30 +17,31 @@ void callRecordStep(const Text& callLine) {
   const Text mtr = slice(callLine, 69, 6, Location::callFieldMtr);
   const Text total = slice(callLine, 79, 6, Location::callFieldTotal);
 
-  // The blank runs that put the fields under the report's column header.
-  const Text blanks1 = spaces(1, Location::callBlanks1);
-  const Text blanks3 = spaces(3, Location::callBlanks3);
-  const Text blanks4 = spaces(4, Location::callBlanks4);
-  const Text blanks5 = spaces(5, Location::callBlanks5);
-  const Text blanks6 = spaces(6, Location::callBlanks6);
-  const Text blanks7 = spaces(7, Location::callBlanks7);
+  // The blank runs that put the fields under the report's column header:
+  // constant texts, like the markers, made once and never in the store.
+  const Text blanks1 = Text::literal(" ");
+  const Text blanks3 = Text::literal("   ");
+  const Text blanks4 = Text::literal("    ");
+  const Text blanks5 = Text::literal("     ");
+  const Text blanks6 = Text::literal("      ");
+  const Text blanks7 = Text::literal("       ");
 
   // Joined left to right, each partial result a text of its own.
   Text line = concat(blanks4, dateTime, Location::callJoin1);
-  line = concat(line, blanks1, Location::callJoin2);
-  line = concat(line, number, Location::callJoin3);
-  line = concat(line, blanks7, Location::callJoin4);
-  line = concat(line, code, Location::callJoin5);
-  line = concat(line, type, Location::callJoin6);
-  line = concat(line, blanks4, Location::callJoin7);
-  line = concat(line, seconds, Location::callJoin8);
-  line = concat(line, blanks4, Location::callJoin9);
-  line = concat(line, minutes, Location::callJoin10);
-  line = concat(line, blanks5, Location::callJoin11);
-  line = concat(line, fir, Location::callJoin12);
-  line = concat(line, blanks3, Location::callJoin13);
-  line = concat(line, mtr, Location::callJoin14);
-  line = concat(line, blanks6, Location::callJoin15);
-  line = concat(line, total, Location::callJoin16);
+  line = concat(std::move(line), blanks1, Location::callJoin2);
+  line = concat(std::move(line), number, Location::callJoin3);
+  line = concat(std::move(line), blanks7, Location::callJoin4);
+  line = concat(std::move(line), code, Location::callJoin5);
+  line = concat(std::move(line), type, Location::callJoin6);
+  line = concat(std::move(line), blanks4, Location::callJoin7);
+  line = concat(std::move(line), seconds, Location::callJoin8);
+  line = concat(std::move(line), blanks4, Location::callJoin9);
+  line = concat(std::move(line), minutes, Location::callJoin10);
+  line = concat(std::move(line), blanks5, Location::callJoin11);
+  line = concat(std::move(line), fir, Location::callJoin12);
+  line = concat(std::move(line), blanks3, Location::callJoin13);
+  line = concat(std::move(line), mtr, Location::callJoin14);
+  line = concat(std::move(line), blanks6, Location::callJoin15);
+  line = concat(std::move(line), total, Location::callJoin16);
   writeLine(reportSlot, line, Location::callRecordWrite);
 }

@@ -26,15 +26,11 @@ constexpr std::int16_t infoLength = 60;     // ... and everything from byte 70 o
 constexpr std::int16_t balanceLength = 46;  // the balance line keeps its first 46 bytes
 
 // Dots at 3 and 6, colons at 14 and 17: a line that starts dd.mm.yyyy hh:mm:ss.
-// A line shorter than 17 bytes gives an empty slice at 17 and never qualifies.
+// The rule tests single bytes, so it reads them in place rather than making a
+// one-byte text for each; a line shorter than 17 bytes never qualifies.
 bool isCallLine(const Text& line) {
-  const Text dot = Text::literal(".");
-  const Text colon = Text::literal(":");
-  return equals(slice(line, 3, 1, Location::callShapeSlice3), dot, Location::callShapeEquals3) &&
-         equals(slice(line, 6, 1, Location::callShapeSlice6), dot, Location::callShapeEquals6) &&
-         equals(slice(line, 14, 1, Location::callShapeSlice14), colon,
-                Location::callShapeEquals14) &&
-         equals(slice(line, 17, 1, Location::callShapeSlice17), colon, Location::callShapeEquals17);
+  return line.length() >= 17 && line.at(3) == '.' && line.at(6) == '.' && line.at(14) == ':' &&
+         line.at(17) == ':';
 }
 
 }  // namespace

@@ -140,9 +140,12 @@ Text readLine(int number, Location where) {
     // round of the loop loads the next block or sees the end of the data.
     const std::uint8_t* run = slot.block + slot.blockPosition;
     const int room = std::min(slot.blockCount - slot.blockPosition, maxLineLength - taken);
-    int plain = 0;
-    while (plain < room && run[plain] != carriageReturn && run[plain] != endOfData) {
-      ++plain;
+    int plain = room;
+    if (const void* cr = std::memchr(run, carriageReturn, static_cast<std::size_t>(room))) {
+      plain = static_cast<int>(static_cast<const std::uint8_t*>(cr) - run);
+    }
+    if (const void* eof = std::memchr(run, endOfData, static_cast<std::size_t>(plain))) {
+      plain = static_cast<int>(static_cast<const std::uint8_t*>(eof) - run);
     }
     std::memcpy(lineWork + taken, run, static_cast<std::size_t>(plain));
     taken += plain;

@@ -145,6 +145,22 @@ Text concat(const Text& left, const Text& right, Location where) {
   return result;
 }
 
+Text concat(Text&& left, const Text& right, Location where) {
+  const std::int32_t total = std::int32_t{left.length()} + right.length();
+  if (total > maxTextLength) {
+    failRun(failure::textTooLong, where);
+  }
+  if (!left.owned_ || &left == &right || textBytesRoom(left.length_) < total) {
+    return concat(static_cast<const Text&>(left), right, where);
+  }
+  storeTake(right.length(), where);
+  if (right.length() > 0) {
+    std::memcpy(left.data_ + left.length_, right.bytes(), static_cast<std::size_t>(right.length()));
+  }
+  left.length_ = static_cast<std::int16_t>(total);
+  return std::move(left);
+}
+
 bool equals(const Text& a, const Text& b, Location) {
   if (a.length() != b.length()) {
     return false;

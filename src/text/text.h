@@ -37,6 +37,7 @@ class Text {
  private:
   friend Text makeText(const std::uint8_t* bytes, std::int32_t length, Location where);
   friend Text concat(const Text& left, const Text& right, Location where);
+  friend Text concat(Text&& left, const Text& right, Location where);
   Text(const std::uint8_t* constant, std::int16_t length);
   void release();
 
@@ -69,6 +70,11 @@ Text spaces(std::int16_t count, Location where);
 
 // `left` then `right`. A result over 32767 bytes fails with 15.
 Text concat(const Text& left, const Text& right, Location where);
+
+// The same for a left part that is an intermediate result: its bytes are
+// handed over and the right part appended in place when they have room, as a
+// join built left to right drops each partial result at once.
+Text concat(Text&& left, const Text& right, Location where);
 
 // Same length and same byte at every position.
 bool equals(const Text& a, const Text& b, Location where);

@@ -46,6 +46,13 @@ std::uint8_t* takeTextBytes(std::int32_t length) {
   return new std::uint8_t[static_cast<std::size_t>((sizeClass + 1) * classStep)];
 }
 
+std::int32_t textBytesRoom(std::int32_t length) {
+  if (!pooling || length > largestPooled) {
+    return length;
+  }
+  return (classOf(length) + 1) * classStep;
+}
+
 void giveTextBytes(std::uint8_t* bytes, std::int32_t length) {
   if (!pooling || length > largestPooled) {
     delete[] bytes;

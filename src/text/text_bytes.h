@@ -11,5 +11,8 @@
 // Room for `length` bytes (1 to 32767). Never fails short of the heap.
 std::uint8_t* takeTextBytes(std::int32_t length);
 
+// How many bytes the block that takeTextBytes gives for `length` can hold.
+std::int32_t textBytesRoom(std::int32_t length);
+
 // Gives back what takeTextBytes gave for the same `length`.
 void giveTextBytes(std::uint8_t* bytes, std::int32_t length);

@@ -114,6 +114,27 @@ TEST_F(TextTest, concatJoinsUpTo32767Bytes) {
                     concat(spaces(16384, here), spaces(16384, here), Location::testSite3));
 }
 
+TEST_F(TextTest, concatOfAnIntermediateResultGivesTheSameBytes) {
+  // Built left to right as the call line is, across every size of block.
+  Text joined = textOf("x");
+  std::string expected = "x";
+  for (int i = 0; i < 300; ++i) {
+    const std::string part(static_cast<std::size_t>(i % 7), static_cast<char>('a' + i % 26));
+    joined = concat(std::move(joined), textOf(part), here);
+    expected += part;
+    ASSERT_EQ(bytesOf(joined), expected);
+    ASSERT_EQ(storeInUse(), static_cast<std::int32_t>(expected.size()));
+  }
+  Text literal = Text::literal("lit");
+  EXPECT_EQ(bytesOf(concat(std::move(literal), textOf("eral"), here)), "literal");
+  Text self = textOf("ab");
+  self = concat(std::move(self), self, here);
+  EXPECT_EQ(bytesOf(self), "abab");
+  Text big = spaces(16384, here);
+  EXPECT_FAILS_WITH(15, Location::testSite3,
+                    concat(std::move(big), spaces(16384, here), Location::testSite3));
+}
+
 TEST_F(TextTest, equalsIsByteExactAndIncludesLength) {
   EXPECT_TRUE(equals(Text(), Text(), here));
   EXPECT_TRUE(equals(Text(), textOf(""), here));
