@@ -40,7 +40,7 @@ std::uint8_t* takeTextBytes(std::int32_t length) {
   }
   const std::int32_t sizeClass = classOf(length);
   if (std::uint8_t* block = freeLists[sizeClass]) {
-    std::memcpy(&freeLists[sizeClass], block, sizeof block);
+    std::memcpy(&freeLists[sizeClass], block, sizeof(std::uint8_t*));
     return block;
   }
   return new std::uint8_t[static_cast<std::size_t>((sizeClass + 1) * classStep)];
@@ -59,6 +59,6 @@ void giveTextBytes(std::uint8_t* bytes, std::int32_t length) {
     return;
   }
   const std::int32_t sizeClass = classOf(length);
-  std::memcpy(bytes, &freeLists[sizeClass], sizeof bytes);
+  std::memcpy(bytes, &freeLists[sizeClass], sizeof(std::uint8_t*));
   freeLists[sizeClass] = bytes;
 }
