@@ -32,9 +32,10 @@ if(NOT TOLVEK_WINESERVER)
   find_program(TOLVEK_WINESERVER NAMES wineserver)
 endif()
 # Wine keeps its own folder (the prefix) in the build tree, so a build never
-# touches the user's Wine set-up, and says nothing of its own on stderr.
+# touches the user's Wine set-up; wine-run.sh says how programs are started.
 set(TOLVEK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-if(TOLVEK_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEPREFIX=${TOLVEK_WINEPREFIX} WINEDEBUG=-all
-                                    ${TOLVEK_WINE})
+set(TOLVEK_WINE_RUN sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${TOLVEK_WINEPREFIX} ${TOLVEK_WINE}
+                    ${TOLVEK_WINESERVER})
+if(TOLVEK_WINE AND TOLVEK_WINESERVER)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TOLVEK_WINE_RUN})
 endif()

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs one shard of the Linux end-to-end suite against tolvek_m.exe.
 # $1 the Linux e2e_tests program, $2 the wrapper that runs the .exe under
-# Wine, $3 the number of shards, $4 this shard's index.
+# Wine, $3 the number of shards, $4 this shard's index, $5 a GoogleTest
+# filter (cases to leave out start with a minus).
 set -u
 suite=$1
 if [ ! -x "$suite" ]; then
@@ -9,4 +10,4 @@ if [ ! -x "$suite" ]; then
   echo "(cmake --preset dev && cmake --build --preset dev --target e2e_tests)" >&2
   exit 1
 fi
-TOLVEK_BINARY=$2 GTEST_TOTAL_SHARDS=$3 GTEST_SHARD_INDEX=$4 exec "$suite"
+TOLVEK_BINARY=$2 GTEST_TOTAL_SHARDS=$3 GTEST_SHARD_INDEX=$4 exec "$suite" "--gtest_filter=${5:-*}"

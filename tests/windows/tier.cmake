@@ -22,21 +22,13 @@ add_custom_command(OUTPUT ${TOLVEK_WINEPREFIX}/system.reg
   VERBATIM)
 add_custom_target(wine_prefix ALL DEPENDS ${TOLVEK_WINEPREFIX}/system.reg)
 
-# One Wine server kept up for the whole test run: a start with the server
-# already running takes a tenth of a cold one. It ends by itself 30 seconds
-# after its last program.
-add_test(NAME windows_wine_server
-  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/keep_wine_server.sh ${TOLVEK_WINESERVER} 30)
-set_tests_properties(windows_wine_server PROPERTIES
-  ENVIRONMENT "${TOLVEK_WINE_ENV}" FIXTURES_SETUP wine_server LABELS windows TIMEOUT 60)
-
 # The backend itself: Win32 error numbers, files through the real calls, the
 # display without a console.
 file(GLOB TOLVEK_WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
 add_executable(win32_backend_tests ${TOLVEK_WINDOWS_TESTS})
 target_link_libraries(win32_backend_tests PRIVATE tolvek_backend tolvek_core GTest::gtest_main)
 gtest_discover_tests(win32_backend_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-  PROPERTIES LABELS windows FIXTURES_REQUIRED wine_server)
+  PROPERTIES LABELS windows)
 
 # tolvek_m.exe in place of the Linux binary, for the Linux-side test programs:
 # same working folder, standard streams and exit status.
@@ -45,18 +37,21 @@ file(GENERATE OUTPUT ${TOLVEK_EXE_UNDER_WINE}
   CONTENT "#!/bin/sh
 # Runs tolvek_m.exe under Wine, keeping the working folder, the standard
 # streams and the exit status.
-export WINEPREFIX='${TOLVEK_WINEPREFIX}'
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES='mscoree,mshtml='
-exec '${TOLVEK_WINE}' '$<TARGET_FILE:tolvek_m>' \"$@\"
+exec sh '${PROJECT_SOURCE_DIR}/cmake/wine-run.sh' '${TOLVEK_WINEPREFIX}' '${TOLVEK_WINE}' \\
+  '${TOLVEK_WINESERVER}' '$<TARGET_FILE:tolvek_m>' \"$@\"
 "
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                    WORLD_EXECUTE)
 
 # The end-to-end suite is a POSIX program (it forks and starts new sessions),
 # so the Linux build of it runs the .exe through the wrapper above: the same
-# cases and expectations as for the Linux binary. Split in shards to run side
-# by side.
+# cases and expectations as for the Linux binary, the example conversion
+# included. Split in shards to run side by side.
+#
+# One case stays Linux-only: it fills the disk with a file-size limit, whose
+# EFBIG Wine hands to Windows programs as a general failure (57), an error a
+# full disk on Windows never gives. The backend tests check the full disk
+# with a real one instead (/dev/full, which Wine reports as ERROR_DISK_FULL).
 set(TOLVEK_HOST_E2E_TESTS ${PROJECT_SOURCE_DIR}/build/dev/e2e_tests
     CACHE FILEPATH "The Linux end-to-end test program (of the dev preset)")
 set(TOLVEK_E2E_SHARDS 4)
@@ -64,22 +59,15 @@ math(EXPR lastShard "${TOLVEK_E2E_SHARDS} - 1")
 foreach(shard RANGE ${lastShard})
   add_test(NAME windows_e2e_shard_${shard}
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_host_e2e.sh ${TOLVEK_HOST_E2E_TESTS}
-            ${TOLVEK_EXE_UNDER_WINE} ${TOLVEK_E2E_SHARDS} ${shard})
+            ${TOLVEK_EXE_UNDER_WINE} ${TOLVEK_E2E_SHARDS} ${shard}
+            -RealFault.fullDiskIs61AndTheReportIsCutWhereTheLimitFell)
   set_tests_properties(windows_e2e_shard_${shard} PROPERTIES
-    LABELS "windows;e2e" FIXTURES_REQUIRED wine_server TIMEOUT 900)
+    LABELS "windows;e2e" TIMEOUT 900)
 endforeach()
-
-# The example statement converts to the expected report byte for byte.
-add_test(NAME windows_example
-  COMMAND ${CMAKE_COMMAND} -DCONVERTER=${TOLVEK_EXE_UNDER_WINE}
-          -DEXAMPLES=${PROJECT_SOURCE_DIR}/examples -DWORK=${CMAKE_CURRENT_BINARY_DIR}/example
-          -P ${CMAKE_CURRENT_LIST_DIR}/check_example.cmake)
-set_tests_properties(windows_example PROPERTIES
-  LABELS "windows;e2e" FIXTURES_REQUIRED wine_server TIMEOUT 120)
 
 # The console inside a real terminal: tmux at 80x25 running the .exe.
 add_test(NAME windows_screen
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/screen_test.sh ${TOLVEK_EXE_UNDER_WINE}
           ${CMAKE_CURRENT_BINARY_DIR}/screen)
 set_tests_properties(windows_screen PROPERTIES
-  LABELS "windows;screen" FIXTURES_REQUIRED wine_server TIMEOUT 300 SKIP_RETURN_CODE 77)
+  LABELS "windows;screen" TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -184,6 +184,19 @@ TEST_F(Win32Files, namesAreWindows1251) {
   EXPECT_NE(::GetFileAttributesW(L"\x041E\x0422\x0427\x0401\x0422.TXT"), INVALID_FILE_ATTRIBUTES);
 }
 
+TEST(Win32Write, aFullDiskIsAShortWriteNotAnError) {
+  // Under Wine, Z: is the Linux root, and /dev/full is a disk that is always full.
+  os::Handle handle = 0;
+  if (os::createFile("Z:\\DEV\\FULL", &handle) != 0) {
+    GTEST_SKIP() << "no always-full device here (only under Wine)";
+  }
+  const std::uint8_t bytes[10] = {};
+  int accepted = -1;
+  EXPECT_EQ(os::writeFile(handle, bytes, 10, &accepted), 0);
+  EXPECT_EQ(accepted, 0);
+  EXPECT_EQ(os::closeFile(handle), 0);
+}
+
 TEST(Win32Display, noConsoleMeansNoDisplay) {
   ::FreeConsole();
   int columns = 0;
