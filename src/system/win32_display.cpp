@@ -100,6 +100,12 @@ void displayBeep() {
 
 void displayClose(int row, int column) {
   displayCursor(row, column);
+  if (column != 1) {
+    // A line end through the console's own output processing, which also
+    // scrolls the buffer when the cursor stands on its last row.
+    DWORD done = 0;
+    ::WriteConsoleW(console, L"\r\n", 2, &done, nullptr);
+  }
   ::CloseHandle(console);
   console = INVALID_HANDLE_VALUE;
 }

@@ -27,11 +27,12 @@ failures=0
 
 cp1251() { printf '%s' "$1" | iconv -f UTF-8 -t CP1251; }
 
-# runCase NAME: runs the .exe in $work/NAME inside tmux and leaves the
-# screen in $work/NAME.screen and the exit status in $work/NAME.status.
+# runCase NAME [COLUMNS]: runs the .exe in $work/NAME inside tmux (80
+# columns unless told) and leaves the screen in $work/NAME.screen, the
+# cursor in NAME.cursor and the exit status in NAME.status.
 runCase() {
   folder=$work/$1
-  tmux -L "$socket" -f "$work/tmux.conf" new-session -d -x 80 -y 25 -s "$1" -c "$folder" \
+  tmux -L "$socket" -f "$work/tmux.conf" new-session -d -x "${2:-80}" -y 25 -s "$1" -c "$folder" \
     "'$run'; echo \$? >'$folder.status'; sleep 600"
   # A first start of Wine can take long; wait up to two minutes.
   waited=0
@@ -42,6 +43,7 @@ runCase() {
   # Give the terminal a moment to show the last output.
   sleep 0.5
   tmux -L "$socket" capture-pane -p -t "$1" >"$folder.screen"
+  tmux -L "$socket" display-message -p -t "$1" '#{cursor_y} #{cursor_x}' >"$folder.cursor"
   tmux -L "$socket" kill-session -t "$1"
 }
 
@@ -51,6 +53,15 @@ expectRow() {
   got=$(sed -n "$2p" "$work/$1.screen" | sed 's/ *$//')
   if [ "$got" != "$3" ]; then
     echo "FAIL $1: row $2 is [$got], expected [$3]"
+    failures=$((failures + 1))
+  fi
+}
+
+# expectCursor NAME ROW COLUMN: where the cursor stands (from 1) at the end.
+expectCursor() {
+  got=$(awk '{print $1 + 1, $2 + 1}' "$work/$1.cursor")
+  if [ "$got" != "$2 $3" ]; then
+    echo "FAIL $1: cursor at [$got], expected [$2 $3]"
     failures=$((failures + 1))
   fi
 }
@@ -77,6 +88,9 @@ expectRow missing 1 ""
 expectRow missing 2 "Error 53  at pgm-ctr: 11"
 expectRow missing 3 ""
 expectStatus missing 53
+# The report leaves the cursor after its last blank; the end moves it to a
+# fresh line for the prompt.
+expectCursor missing 3 1
 showScreen missing
 
 # Telephone mismatch: the head names one telephone, the call-sheet title
@@ -98,7 +112,26 @@ runCase mismatch
 expectRow mismatch 1 "НОМЕРА ТЛФ НЕ СОВПАДАЮТ"
 expectRow mismatch 2 ""
 expectStatus mismatch 1
+expectCursor mismatch 2 1
 showScreen mismatch
+
+# A report on the screen (SCRN:) in a 100-column window: the console is as
+# wide as the window at start, so a 120-byte line wraps after column 100.
+mkdir -p "$work/wide"
+printf 's.htm\r\nscrn:.txt\r\n' >"$work/wide/tolvek_m.ini"
+x92=$(printf '%092d' 0 | tr 0 x)
+x20=$(printf '%020d' 0 | tr 0 x)
+{
+  cp1251 "Телефон:$x92$x20"
+  printf '\r\n'
+} >"$work/wide/S.HTM"
+runCase wide 100
+expectRow wide 1 "Телефон:$x92"
+expectRow wide 2 "$x20"
+expectRow wide 3 ""
+expectStatus wide 0
+expectCursor wide 3 1
+showScreen wide
 
 rows=$(wc -l <"$work/missing.screen")
 if [ "$rows" -ne 25 ]; then
