@@ -17,11 +17,12 @@ namespace {
 
 DeviceFailureHook deviceFailureHook = nullptr;
 
-// The oldest Windows whose loader and run-time this image can use: the
-// subsystem version MinGW-w64 writes into an x86-64 image (Windows XP x64
-// and Server 2003).
-constexpr DWORD oldestMajor = 5;
-constexpr DWORD oldestMinor = 2;
+// The oldest Windows this image runs on: MinGW-w64's thread run-time, linked
+// in, calls GetTickCount64, which came with Windows Vista (6.0). A real older
+// Windows refuses to load the image before this check could run; Wine set to
+// report an older version loads it, and is refused here.
+constexpr DWORD oldestMajor = 6;
+constexpr DWORD oldestMinor = 0;
 
 HANDLE asWindowsHandle(Handle handle) {
   return reinterpret_cast<HANDLE>(handle);

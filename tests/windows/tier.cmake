@@ -71,3 +71,9 @@ add_test(NAME windows_screen
           ${CMAKE_CURRENT_BINARY_DIR}/screen)
 set_tests_properties(windows_screen PROPERTIES
   LABELS "windows;screen" TIMEOUT 300 SKIP_RETURN_CODE 77)
+
+# The start-up check of the Windows version, with Wine reporting old ones.
+add_test(NAME windows_version_check
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/version_test.sh ${TOLVEK_WINEPREFIX} ${TOLVEK_WINE}
+          ${TOLVEK_WINESERVER} $<TARGET_FILE:tolvek_m> ${CMAKE_CURRENT_BINARY_DIR}/version)
+set_tests_properties(windows_version_check PROPERTIES LABELS windows TIMEOUT 300)
