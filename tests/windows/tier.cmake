@@ -77,3 +77,13 @@ add_test(NAME windows_version_check
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/version_test.sh ${TOLVEK_WINEPREFIX} ${TOLVEK_WINE}
           ${TOLVEK_WINESERVER} $<TARGET_FILE:tolvek_m> ${CMAKE_CURRENT_BINARY_DIR}/version)
 set_tests_properties(windows_version_check PROPERTIES LABELS windows TIMEOUT 300)
+
+# The .exe and the Linux binary side by side on the fuzz corpus: the same
+# files, streams and exit status, byte for byte.
+set(TOLVEK_HOST_CONVERTER ${PROJECT_SOURCE_DIR}/build/dev/tolvek_m
+    CACHE FILEPATH "The Linux converter (of the dev preset)")
+add_test(NAME windows_same_as_linux
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/same_as_linux.sh ${TOLVEK_HOST_CONVERTER}
+          ${TOLVEK_EXE_UNDER_WINE} ${CMAKE_CURRENT_BINARY_DIR}/same
+          ${PROJECT_SOURCE_DIR}/fuzz/corpus ${PROJECT_SOURCE_DIR}/fuzz/regressions)
+set_tests_properties(windows_same_as_linux PROPERTIES LABELS "windows;e2e" TIMEOUT 600)

@@ -16,9 +16,10 @@ if [ -n "$missing" ]; then
   echo "windows tier skipped: missing$missing"
   exit 0
 fi
-# The Linux end-to-end suite drives the .exe; have it built and current.
+# The Linux end-to-end suite drives the .exe, and the Linux converter is
+# compared with it; have both built and current.
 cmake --preset dev
-cmake --build --preset dev -j "${TOLVEK_JOBS:-2}" --target e2e_tests
+cmake --build --preset dev -j "${TOLVEK_JOBS:-2}" --target e2e_tests tolvek_m
 cmake --preset windows
 cmake --build --preset windows -j "${TOLVEK_JOBS:-2}"
 ctest --preset windows -j "${TOLVEK_JOBS:-2}"
