@@ -133,6 +133,27 @@ expectStatus wide 0
 expectCursor wide 3 1
 showScreen wide
 
+# A screen report longer than the text window: statement lines 57 to 85
+# are copied whole, 29 console lines, so the window scrolls six times and
+# rows 1 to 23 hold lines 63 to 85, row 24 is blank and holds the cursor.
+mkdir -p "$work/scroll"
+printf 's.htm\r\nscrn:.txt\r\n' >"$work/scroll/tolvek_m.ini"
+i=1
+while [ "$i" -le 85 ]; do
+  printf 'line %s\r\n' "$i"
+  i=$((i + 1))
+done >"$work/scroll/S.HTM"
+runCase scroll
+row=1
+while [ "$row" -le 23 ]; do
+  expectRow scroll "$row" "line $((row + 62))"
+  row=$((row + 1))
+done
+expectRow scroll 24 ""
+expectRow scroll 25 ""
+expectStatus scroll 0
+expectCursor scroll 24 1
+
 rows=$(wc -l <"$work/missing.screen")
 if [ "$rows" -ne 25 ]; then
   echo "FAIL: the pane has $rows rows, expected 25"
