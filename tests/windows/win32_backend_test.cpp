@@ -184,6 +184,30 @@ TEST_F(Win32Files, namesAreWindows1251) {
   EXPECT_NE(::GetFileAttributesW(L"\x041E\x0422\x0427\x0401\x0422.TXT"), INVALID_FILE_ATTRIBUTES);
 }
 
+std::vector<int> hookKinds;
+void recordKind(int kind) {
+  hookKinds.push_back(kind);
+}
+
+TEST_F(Win32Files, criticalErrorsReachTheHookAndAskNothing) {
+  hookKinds.clear();
+  os::setDeviceFailureHook(&recordKind);
+  // Windows is told to fail at once instead of asking about the drive.
+  EXPECT_NE(::GetErrorMode() & SEM_FAILCRITICALERRORS, 0u);
+
+  // Another program holds the file with no sharing: error 32, kind 13.
+  put("HELD.HTM", "x");
+  const HANDLE held =
+      ::CreateFileW(L"HELD.HTM", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  os::Handle handle = 0;
+  EXPECT_NE(os::openFile("HELD.HTM", &handle), 0);
+  ::CloseHandle(held);
+
+  os::setDeviceFailureHook(nullptr);
+  EXPECT_EQ(hookKinds, (std::vector<int>{13}));
+}
+
 TEST(Win32Write, aFullDiskIsAShortWriteNotAnError) {
   // Under Wine, Z: is the Linux root, and /dev/full is a disk that is always full.
   os::Handle handle = 0;
