@@ -1,7 +1,9 @@
 # The Windows tier, the only test tier of the cross build (the windows
 # preset): everything runs under Wine. The unit tests above run there through
-# the cross-compiling emulator; this tier adds the backend's own tests, the
-# Linux end-to-end suite pointed at tolvek_m.exe, and a screen test inside tmux.
+# the cross-compiling emulator (cmake/wine-run.sh); this tier adds the
+# backend's own tests, the Linux end-to-end suite pointed at tolvek_m.exe,
+# the .exe beside the Linux binary on the fuzz corpus, the Windows version
+# check, and a screen test inside tmux.
 if(NOT CMAKE_CROSSCOMPILING)
   return()
 endif()
@@ -10,7 +12,7 @@ if(NOT TOLVEK_WINE OR NOT TOLVEK_WINESERVER)
   return()
 endif()
 
-# Wine without its Mono and Gecko installers, which a console program never needs.
+# For making the prefix; wine-run.sh sets the same for every program.
 set(TOLVEK_WINE_ENV WINEPREFIX=${TOLVEK_WINEPREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
 
 # A first start of Wine spends many seconds making its prefix; do it at build
