@@ -2,6 +2,7 @@
 
 #include "console/fail_run.h"
 #include "system/error_table.h"
+#include "text/store.h"
 
 FileTable fileTable;
 
@@ -21,6 +22,27 @@ void checkSlotFree(int number, Location where) {
   if (fileTable.count == maxOpenSlots) {
     failRun(failureCodeForError(dos::tooManyOpenFiles), where);
   }
+}
+
+FileSlot beginOpen(int number, SlotMode mode, os::Device device, Location where) {
+  checkSlotFree(number, where);
+  storeTake(slotStoreBytes, where);
+  FileSlot slot;
+  slot.number = number;
+  slot.mode = mode;
+  slot.device = device;
+  return slot;
+}
+
+void endOpen(const FileSlot& slot, int code, Location where) {
+  if (code != 0) {
+    if (slot.hasHandle) {
+      os::closeFile(slot.handle);  // the open failed already; nothing more to report
+    }
+    storeGive(slotStoreBytes);
+    failRun(code, where);
+  }
+  addSlot(slot);
 }
 
 FileSlot& addSlot(const FileSlot& slot) {

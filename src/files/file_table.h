@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console/locations.h"
+#include "system/device_failure.h"
 #include "system/os.h"
 
 inline constexpr int readBlockSize = 128;
@@ -42,6 +43,31 @@ FileSlot* findSlot(int number);
 // The checks every open makes before it takes room: 55 when the number is
 // already open, 67 when the table holds as many slots as it can.
 void checkSlotFree(int number, Location where);
+
+// The first steps every open shares: the checks of checkSlotFree, then room
+// in the store for the slot (14 when there is none). Gives the new slot's
+// record, not yet in the table.
+FileSlot beginOpen(int number, SlotMode mode, os::Device device, Location where);
+
+// Makes the open call of the system for `slot`: `call(&handle)` returns 0 or
+// an MS-DOS error number. Gives 0 or the failure code; the slot remembers
+// whether a handle was handed out, since a device failure can fail an open
+// that the system itself reports as successful.
+template <typename Call>
+int openHandle(FileSlot& slot, Call call) {
+  bool opened = false;
+  const int code = checkSystemCall([&] {
+    const int error = call(&slot.handle);
+    opened = error == 0;
+    return error;
+  });
+  slot.hasHandle = opened;
+  return code;
+}
+
+// The last step: on success the slot joins the table; on failure any handle
+// is given back, the store's room too, and the run ends with `code`.
+void endOpen(const FileSlot& slot, int code, Location where);
 
 // Appends a slot after the open ones; the caller has checked there is room.
 FileSlot& addSlot(const FileSlot& slot);

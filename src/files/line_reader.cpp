@@ -77,32 +77,18 @@ bool nextByteReady(FileSlot& slot, Location where) {
 
 void openForReading(int number, const Text& name, Location where) {
   const PreparedName prepared = prepareFileName(name, where);
-  checkSlotFree(number, where);
-  storeTake(slotStoreBytes, where);
-  FileSlot slot;
-  slot.number = number;
-  slot.mode = SlotMode::reading;
-  slot.device = prepared.device;
+  FileSlot slot = beginOpen(number, SlotMode::reading, prepared.device, where);
   int code = 0;
-  // Whether the system handed out a handle: also when a device failed during
-  // the open, which fails the open all the same and must not leak the handle.
-  bool opened = false;
   switch (prepared.device) {
     case os::Device::none:
-      code = checkSystemCall([&] {
-        const int error = os::openFile(prepared.path, &slot.handle);
-        opened = error == 0;
-        return error;
-      });
+      code =
+          openHandle(slot, [&](os::Handle* handle) { return os::openFile(prepared.path, handle); });
       break;
     case os::Device::keyboard:
     case os::Device::serial1:
     case os::Device::serial2:
-      code = checkSystemCall([&] {
-        const int error = os::openDevice(prepared.device, false, &slot.handle);
-        opened = error == 0;
-        return error;
-      });
+      code = openHandle(
+          slot, [&](os::Handle* handle) { return os::openDevice(prepared.device, false, handle); });
       break;
     default:
       // The screen, the null device and the printers give no bytes.
@@ -110,17 +96,9 @@ void openForReading(int number, const Text& name, Location where) {
       break;
   }
   if (code == 0) {
-    slot.hasHandle = true;
     code = loadBlock(slot);
   }
-  if (code != 0) {
-    if (opened) {
-      os::closeFile(slot.handle);
-    }
-    storeGive(slotStoreBytes);
-    failRun(code, where);
-  }
-  addSlot(slot);
+  endOpen(slot, code, where);
 }
 
 bool atEnd(int number, Location where) {

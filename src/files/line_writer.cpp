@@ -29,45 +29,23 @@ void writeOnce(const FileSlot& slot, const std::uint8_t* bytes, int count, Locat
 
 void openForWriting(int number, const Text& name, Location where) {
   const PreparedName prepared = prepareFileName(name, where);
-  checkSlotFree(number, where);
-  storeTake(slotStoreBytes, where);
-  FileSlot slot;
-  slot.number = number;
-  slot.mode = SlotMode::writing;
-  slot.device = prepared.device;
+  FileSlot slot = beginOpen(number, SlotMode::writing, prepared.device, where);
   int code = 0;
-  // Whether the system handed out a handle: also when a device failed during
-  // the call, which fails the open all the same and must not leak the handle.
-  bool opened = false;
   switch (prepared.device) {
     case os::Device::none:
-      code = checkSystemCall([&] {
-        const int error = os::createFile(prepared.path, &slot.handle);
-        opened = error == 0;
-        return error;
-      });
+      code = openHandle(slot,
+                        [&](os::Handle* handle) { return os::createFile(prepared.path, handle); });
       break;
     case os::Device::screen:
     case os::Device::null:
     case os::Device::keyboard:
       break;
     default:
-      code = checkSystemCall([&] {
-        const int error = os::openDevice(prepared.device, true, &slot.handle);
-        opened = error == 0;
-        return error;
-      });
+      code = openHandle(
+          slot, [&](os::Handle* handle) { return os::openDevice(prepared.device, true, handle); });
       break;
   }
-  slot.hasHandle = code == 0 && opened;
-  if (code != 0) {
-    if (opened) {
-      os::closeFile(slot.handle);
-    }
-    storeGive(slotStoreBytes);
-    failRun(code, where);
-  }
-  addSlot(slot);
+  endOpen(slot, code, where);
 }
 
 void writeLine(int number, const Text& line, Location where) {

@@ -18,10 +18,7 @@ namespace {
 using e2e::RunResult;
 using e2e::ScratchFolder;
 
-std::string failureRows(int code, Location where) {
-  return "\nError " + std::to_string(code) +
-         "  at pgm-ctr: " + std::to_string(locationNumber(where)) + " \n";
-}
+using e2e::failureRows;
 
 std::string example(const std::string& name) {
   return e2e::readFile(std::string(TOLVEK_EXAMPLES) + "/" + name);

@@ -27,6 +27,11 @@ std::string readFile(const std::string& path) {
   return all.str();
 }
 
+std::string failureRows(int code, Location where) {
+  return "\nError " + std::to_string(code) +
+         "  at pgm-ctr: " + std::to_string(locationNumber(where)) + " \n";
+}
+
 ScratchFolder::ScratchFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-e2e-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "console/locations.h"
+
 namespace e2e {
 
 struct RunResult {
@@ -43,6 +45,10 @@ RunResult runConverter(const std::string& folder, const RunOptions& options = {}
 
 // Path of the converter under test.
 std::string converterPath();
+
+// Standard error for a failure report when there is no terminal: the blank
+// first row, then the report row.
+std::string failureRows(int code, Location where);
 
 // Reads a whole file; empty when it does not exist.
 std::string readFile(const std::string& path);

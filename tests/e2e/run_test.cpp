@@ -11,12 +11,7 @@ namespace {
 using e2e::RunResult;
 using e2e::ScratchFolder;
 
-// Standard error for a failure report when there is no terminal: the blank
-// first row, then the report row.
-std::string failureRows(int code, Location where) {
-  return "\nError " + std::to_string(code) +
-         "  at pgm-ctr: " + std::to_string(locationNumber(where)) + " \n";
-}
+using e2e::failureRows;
 
 void expectFailure(const RunResult& result, int code, Location where) {
   EXPECT_EQ(result.exitStatus, code);
