@@ -34,8 +34,7 @@ endif()
 # Wine keeps its own folder (the prefix) in the build tree, so a build never
 # touches the user's Wine set-up; wine-run.sh says how programs are started.
 set(TOLVEK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-set(TOLVEK_WINE_RUN sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${TOLVEK_WINEPREFIX} ${TOLVEK_WINE}
-                    ${TOLVEK_WINESERVER})
-if(TOLVEK_WINE AND TOLVEK_WINESERVER)
+set(TOLVEK_WINE_RUN sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${TOLVEK_WINEPREFIX} ${TOLVEK_WINE})
+if(TOLVEK_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TOLVEK_WINE_RUN})
 endif()

@@ -8,17 +8,13 @@
 # (services, device host), which inherit their standard streams and live as
 # long as the session. A test runner that reads a program's output through a
 # pipe would wait for them too, so when the output is no terminal the
-# program writes into files that are copied out after it ends. A Wine server
-# kept up 30 seconds past its last program makes each start ten times quicker.
-# Usage: wine-run.sh PREFIX WINE WINESERVER PROGRAM [ARGUMENT...]
+# program writes into files that are copied out after it ends.
+# Usage: wine-run.sh PREFIX WINE PROGRAM [ARGUMENT...]
 export WINEPREFIX="$1"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml='
 wine=$2
-server=$3
-shift 3
-# Says no, and does nothing, when a server is already up.
-"$server" --persistent=30 </dev/null >/dev/null 2>&1
+shift 2
 if [ -t 1 ] && [ -t 2 ]; then
   exec "$wine" "$@"
 fi

@@ -24,13 +24,20 @@ add_custom_command(OUTPUT ${TOLVEK_WINEPREFIX}/system.reg
   VERBATIM)
 add_custom_target(wine_prefix ALL DEPENDS ${TOLVEK_WINEPREFIX}/system.reg)
 
+# One Wine server for the whole run, started before any Wine test (the unit
+# tests above require the same fixture).
+add_test(NAME windows_wine_session
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/wine_session.sh ${TOLVEK_WINEPREFIX} ${TOLVEK_WINESERVER})
+set_tests_properties(windows_wine_session PROPERTIES
+  FIXTURES_SETUP wine_session LABELS windows TIMEOUT 60)
+
 # The backend itself: Win32 error numbers, files through the real calls, the
 # display without a console.
 file(GLOB TOLVEK_WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
 add_executable(win32_backend_tests ${TOLVEK_WINDOWS_TESTS})
 target_link_libraries(win32_backend_tests PRIVATE tolvek_backend tolvek_core GTest::gtest_main)
 gtest_discover_tests(win32_backend_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-  PROPERTIES LABELS windows)
+  PROPERTIES LABELS windows FIXTURES_REQUIRED wine_session)
 
 # tolvek_m.exe in place of the Linux binary, for the Linux-side test programs:
 # same working folder, standard streams and exit status.
@@ -40,7 +47,7 @@ file(GENERATE OUTPUT ${TOLVEK_EXE_UNDER_WINE}
 # Runs tolvek_m.exe under Wine, keeping the working folder, the standard
 # streams and the exit status.
 exec sh '${PROJECT_SOURCE_DIR}/cmake/wine-run.sh' '${TOLVEK_WINEPREFIX}' '${TOLVEK_WINE}' \\
-  '${TOLVEK_WINESERVER}' '$<TARGET_FILE:tolvek_m>' \"$@\"
+  '$<TARGET_FILE:tolvek_m>' \"$@\"
 "
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                    WORLD_EXECUTE)
@@ -64,7 +71,7 @@ foreach(shard RANGE ${lastShard})
             ${TOLVEK_EXE_UNDER_WINE} ${TOLVEK_E2E_SHARDS} ${shard}
             -RealFault.fullDiskIs61AndTheReportIsCutWhereTheLimitFell)
   set_tests_properties(windows_e2e_shard_${shard} PROPERTIES
-    LABELS "windows;e2e" TIMEOUT 900)
+    LABELS "windows;e2e" TIMEOUT 900 FIXTURES_REQUIRED wine_session)
 endforeach()
 
 # The console inside a real terminal: tmux at 80x25 running the .exe.
@@ -72,13 +79,14 @@ add_test(NAME windows_screen
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/screen_test.sh ${TOLVEK_EXE_UNDER_WINE}
           ${CMAKE_CURRENT_BINARY_DIR}/screen)
 set_tests_properties(windows_screen PROPERTIES
-  LABELS "windows;screen" TIMEOUT 300 SKIP_RETURN_CODE 77)
+  LABELS "windows;screen" TIMEOUT 300 SKIP_RETURN_CODE 77 FIXTURES_REQUIRED wine_session)
 
 # The start-up check of the Windows version, with Wine reporting old ones.
 add_test(NAME windows_version_check
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/version_test.sh ${TOLVEK_WINEPREFIX} ${TOLVEK_WINE}
-          ${TOLVEK_WINESERVER} $<TARGET_FILE:tolvek_m> ${CMAKE_CURRENT_BINARY_DIR}/version)
-set_tests_properties(windows_version_check PROPERTIES LABELS windows TIMEOUT 300)
+          $<TARGET_FILE:tolvek_m> ${CMAKE_CURRENT_BINARY_DIR}/version)
+set_tests_properties(windows_version_check PROPERTIES
+  LABELS windows TIMEOUT 300 FIXTURES_REQUIRED wine_session)
 
 # The .exe and the Linux binary side by side on the fuzz corpus: the same
 # files, streams and exit status, byte for byte.
@@ -88,4 +96,5 @@ add_test(NAME windows_same_as_linux
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/same_as_linux.sh ${TOLVEK_HOST_CONVERTER}
           ${TOLVEK_EXE_UNDER_WINE} ${CMAKE_CURRENT_BINARY_DIR}/same
           ${PROJECT_SOURCE_DIR}/fuzz/corpus ${PROJECT_SOURCE_DIR}/fuzz/regressions)
-set_tests_properties(windows_same_as_linux PROPERTIES LABELS "windows;e2e" TIMEOUT 600)
+set_tests_properties(windows_same_as_linux PROPERTIES
+  LABELS "windows;e2e" TIMEOUT 600 FIXTURES_REQUIRED wine_session)

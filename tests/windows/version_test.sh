@@ -3,16 +3,14 @@
 # older than Vista for one program, runs it, and the converter refuses with
 # the first start-up message on standard output (no line end, exit status
 # 1, no file touched); told Vista, it runs (here: no settings file, failure 53).
-# $1 the Wine prefix, $2 Wine, $3 the Wine server, $4 tolvek_m.exe, $5 a
-# scratch folder.
+# $1 the Wine prefix, $2 Wine, $3 tolvek_m.exe, $4 a scratch folder.
 set -u
 prefix=$1
 wine=$2
-server=$3
-exe=$4
-work=$5
+exe=$3
+work=$4
 here=$(dirname "$0")
-run() { sh "$here/../../cmake/wine-run.sh" "$prefix" "$wine" "$server" "$@"; }
+run() { sh "$here/../../cmake/wine-run.sh" "$prefix" "$wine" "$@"; }
 rm -rf "$work"
 mkdir -p "$work"
 failures=0
