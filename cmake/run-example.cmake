@@ -1,7 +1,10 @@
 # Copies the example folder to a scratch folder, runs the converter there and prints the report.
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${EXAMPLES}/ DESTINATION ${WORK})
-execute_process(COMMAND ${CONVERTER} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status)
+# A cross build runs the converter through its emulator (Wine), given as one
+# |-separated argument.
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+execute_process(COMMAND ${EMULATOR} ${CONVERTER} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status)
 message(STATUS "tolvek_m exit status: ${status}")
 file(GLOB reports ${WORK}/*.TXT ${WORK}/*.txt)
 list(FILTER reports EXCLUDE REGEX "expected\\.txt$")
