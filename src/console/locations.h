@@ -72,9 +72,6 @@
   X(callJoin15, 334)             \
   X(callJoin16, 335)             \
   X(callRecordWrite, 336)        \
-  /* failure report and console texts */ \
-  X(failureReportText, 400)      \
-  X(screenReportWrite, 401)      \
   /* test-only call sites; never used by the converter */ \
   X(testSite, 65000)             \
   X(testSite2, 65001)            \
