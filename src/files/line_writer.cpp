@@ -6,7 +6,6 @@
 #include "files/file_table.h"
 #include "system/device_failure.h"
 #include "system/os.h"
-#include "text/store.h"
 
 namespace {
 
