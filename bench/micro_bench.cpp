@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace tolvek;
+
 // A call line as the generator writes it: 84 bytes of fields, then a place.
 const char callLineBytes[] =
     "14.11.2026 10:42:07  84959061234 \xcc   \xd2\xd4      312          6     4.85  0.00  "

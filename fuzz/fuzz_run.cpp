@@ -11,7 +11,7 @@
 #include "fake/whole_run_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string problem = fake::checkWholeRun(data, size);
+  const std::string problem = tolvek::fake::checkWholeRun(data, size);
   if (!problem.empty()) {
     std::fprintf(stderr, "tolvek_m fuzz finding: %s\n", problem.c_str());
     std::abort();

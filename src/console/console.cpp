@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "console/console_testing.h"
 #include "system/os.h"
+
+namespace tolvek {
 
 namespace {
 
@@ -68,7 +71,9 @@ void clearConsole() {
   catchUp();
 }
 
-void writeConsoleText(const Text& text) { writeConsoleBytes(text.bytes(), text.length()); }
+void writeConsoleText(const Text& text) {
+  writeConsoleBytes(text.bytes(), text.length());
+}
 
 void writeConsoleBytes(const std::uint8_t* bytes, int count) {
   open();
@@ -105,6 +110,12 @@ void finishConsole() {
   }
 }
 
-const Screen& consoleScreen() { return screen; }
+const Screen& consoleScreen() {
+  return screen;
+}
 
-void resetConsoleForTest() { opened = false; }
+void resetConsoleForTest() {
+  opened = false;
+}
+
+}  // namespace tolvek

@@ -7,6 +7,8 @@
 #include "console/screen.h"
 #include "text/text.h"
 
+namespace tolvek {
+
 // Blanks the screen and puts the cursor at row 1, column 1. The first console
 // operation of a run also learns the display's width.
 void clearConsole();
@@ -28,8 +30,4 @@ void writeConsoleLine(const Text& text);
 // error, or the terminal's cursor moves to a fresh line.
 void finishConsole();
 
-// The model, for tests.
-const Screen& consoleScreen();
-
-// Forgets the console so a test can start a new run in the same process.
-void resetConsoleForTest();
+}  // namespace tolvek

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace tolvek {
+
 namespace {
 
 int putNumberForm(unsigned number, std::uint8_t* out) {
@@ -32,3 +34,5 @@ int formatFailureReport(int code, int location, std::uint8_t out[maxFailureRepor
   at += putNumberForm(static_cast<unsigned>(location) & 0xFFFFu, out + at);
   return at;
 }
+
+}  // namespace tolvek

@@ -5,9 +5,13 @@
 
 #include <cstdint>
 
+namespace tolvek {
+
 // The longest report: a three-digit code and location number 65535.
 inline constexpr int maxFailureReportLength = 29;
 
 // Writes the report for `code` (1 to 255) and `location` (0 to 65535) into
 // `out` and returns its length.
 int formatFailureReport(int code, int location, std::uint8_t out[maxFailureReportLength]);
+
+}  // namespace tolvek

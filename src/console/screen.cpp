@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace tolvek {
+
 namespace {
 
 void blankRow(Screen& screen, int row) {
@@ -165,3 +167,5 @@ void screenWriteLine(Screen& screen, const std::uint8_t* bytes, int count) {
   screenWrite(screen, bytes, count);
   nextRow(screen);
 }
+
+}  // namespace tolvek

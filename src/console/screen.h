@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tolvek {
+
 inline constexpr int screenRows = 25;
 inline constexpr int windowRows = 24;
 inline constexpr int maxScreenColumns = 512;
@@ -49,3 +51,5 @@ void screenWriteLine(Screen& screen, const std::uint8_t* bytes, int count);
 inline std::uint8_t screenCell(const Screen& screen, int row, int column) {
   return screen.cells[row - 1][column - 1];
 }
+
+}  // namespace tolvek

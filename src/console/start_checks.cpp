@@ -2,6 +2,8 @@
 
 #include "system/os.h"
 
+namespace tolvek {
+
 namespace {
 
 [[noreturn]] void refuse(const char* message, int length) {
@@ -22,3 +24,5 @@ void startChecks() {
     refuse(tooBig, sizeof tooBig - 1);
   }
 }
+
+}  // namespace tolvek

@@ -5,9 +5,13 @@
 
 #include <cstdint>
 
+namespace tolvek {
+
 // Memory the converter asks for at start: the store and the line work area
 // with room to spare for the rest of its data.
 inline constexpr std::int32_t startMemoryBytes = 256 * 1024;
 
 // Returns, or writes the refusal and ends the process.
 void startChecks();
+
+}  // namespace tolvek

@@ -5,6 +5,8 @@
 #include "files/line_writer.h"
 #include "files/slots.h"
 
+namespace tolvek {
+
 void callRecordStep(const Text& callLine) {
   // Fields of the statement's call line: start and length, clipped at its end.
   const Text dateTime = slice(callLine, 1, 19, Location::callFieldDate);
@@ -45,3 +47,5 @@ void callRecordStep(const Text& callLine) {
   line = concat(std::move(line), total, Location::callJoin16);
   writeLine(reportSlot, line, Location::callRecordWrite);
 }
+
+}  // namespace tolvek

@@ -5,6 +5,10 @@
 
 #include "text/text.h"
 
+namespace tolvek {
+
 // Writes exactly one report line. Fields are taken as the slices give them,
 // never padded or trimmed, so a short call line yields a shorter report line.
 void callRecordStep(const Text& callLine);
+
+}  // namespace tolvek

@@ -4,6 +4,8 @@
 
 #include "text/text.h"
 
+namespace tolvek {
+
 struct ConversionState {
   int lineCount = 0;       // statement lines read so far, this one included
   int phoneLinesLeft = 0;  // phone-block lines still to copy whole
@@ -13,3 +15,5 @@ struct ConversionState {
 
 // Decides what the line becomes in the report and writes it.
 void lineStep(const Text& line, ConversionState& state);
+
+}  // namespace tolvek

@@ -4,6 +4,8 @@
 #include "files/line_writer.h"
 #include "files/slots.h"
 
+namespace tolvek {
+
 namespace {
 
 // Marker texts as Windows-1251 bytes, kept escaped so that no editor or
@@ -84,3 +86,5 @@ void lineStep(const Text& line, ConversionState& state) {
     callRecordStep(line);
   }
 }
+
+}  // namespace tolvek

@@ -5,6 +5,8 @@
 #include "files/line_writer.h"
 #include "files/slots.h"
 
+namespace tolvek {
+
 namespace {
 
 // Windows-1251 bytes, kept escaped so that no editor or compiler setting can
@@ -65,3 +67,5 @@ void pageHeaderStep(const Text& titleLine, std::int16_t markerPosition,
   writeLine(reportSlot, titleLine, Location::titleLineWrite);
   writeLine(reportSlot, Text::literal(columnHeader), Location::columnHeaderWrite);
 }
+
+}  // namespace tolvek

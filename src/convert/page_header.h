@@ -8,6 +8,8 @@
 #include "convert/conversion.h"
 #include "text/text.h"
 
+namespace tolvek {
+
 // `titleLine` is the call-sheet title line and `markerPosition` the position
 // of the phone marker in it (not 0). When the 22-byte label there differs
 // from `state.phoneLabel` in length or in any byte, the refusal message goes
@@ -15,3 +17,5 @@
 // lines written so far; otherwise four report lines are written.
 void pageHeaderStep(const Text& titleLine, std::int16_t markerPosition,
                     const ConversionState& state);
+
+}  // namespace tolvek

@@ -1,12 +1,14 @@
 #include "files/ending.h"
 
 #include "console/console.h"
-#include "console/fail_run.h"
+#include "console/device_failure.h"
 #include "console/failure_report.h"
+#include "failure/fail_run.h"
 #include "files/file_table.h"
-#include "system/device_failure.h"
 #include "system/os.h"
 #include "text/store.h"
+
+namespace tolvek {
 
 void normalEnd(int exitStatus) {
   while (fileTable.count > 0) {
@@ -29,3 +31,5 @@ void failRun(int code, Location where) {
   writeConsoleBytes(report, length);
   normalEnd(code);
 }
+
+}  // namespace tolvek

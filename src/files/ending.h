@@ -1,8 +1,10 @@
 // The two ways a run ends: normalEnd, through which every run finishes, and
-// failRun (declared in console/fail_run.h), which writes the failure report
+// failRun (declared in failure/fail_run.h), which writes the failure report
 // first. Exit statuses: 0 after a normal end, 1 after a refusal, the failure
 // code after a failure report.
 #pragma once
+
+namespace tolvek {
 
 inline constexpr int exitDone = 0;
 inline constexpr int exitRefused = 1;
@@ -10,3 +12,5 @@ inline constexpr int exitRefused = 1;
 // Closes every slot still open, in opening order, ignoring failures; leaves
 // the console as it is; ends the process with `exitStatus`.
 [[noreturn]] void normalEnd(int exitStatus);
+
+}  // namespace tolvek

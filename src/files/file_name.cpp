@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-#include "console/fail_run.h"
+#include "failure/fail_run.h"
+
+namespace tolvek {
 
 namespace {
 
@@ -44,3 +46,5 @@ PreparedName prepareFileName(const Text& name, Location where) {
   }
   return prepared;
 }
+
+}  // namespace tolvek

@@ -3,9 +3,11 @@
 // trimmed; a NUL ends the name; five-byte device prefixes in any case.
 #pragma once
 
-#include "console/locations.h"
+#include "failure/locations.h"
 #include "system/os.h"
 #include "text/text.h"
+
+namespace tolvek {
 
 inline constexpr int maxNameLength = 255;
 
@@ -16,3 +18,5 @@ struct PreparedName {
 
 // Applies the rule; an empty name ends the run with 64 at `where`.
 PreparedName prepareFileName(const Text& name, Location where);
+
+}  // namespace tolvek

@@ -1,10 +1,17 @@
 #include "files/file_table.h"
 
-#include "console/fail_run.h"
+#include "failure/fail_run.h"
+#include "files/files_testing.h"
 #include "system/error_table.h"
 #include "text/store.h"
 
+namespace tolvek {
+
 FileTable fileTable;
+
+void resetFileTableForTest() {
+  fileTable.count = 0;
+}
 
 FileSlot* findSlot(int number) {
   for (int i = 0; i < fileTable.count; ++i) {
@@ -62,3 +69,5 @@ void removeSlot(int number) {
     }
   }
 }
+
+}  // namespace tolvek

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
-#include "console/locations.h"
-#include "system/device_failure.h"
+#include "console/device_failure.h"
+#include "failure/locations.h"
 #include "system/os.h"
+
+namespace tolvek {
 
 inline constexpr int readBlockSize = 128;
 inline constexpr int maxOpenSlots = 4;
@@ -74,3 +76,5 @@ FileSlot& addSlot(const FileSlot& slot);
 
 // Takes the slot out of the table, keeping the others in opening order.
 void removeSlot(int number);
+
+}  // namespace tolvek

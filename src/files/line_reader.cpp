@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/fail_run.h"
+#include "console/device_failure.h"
+#include "failure/fail_run.h"
 #include "files/file_name.h"
 #include "files/file_table.h"
-#include "system/device_failure.h"
 #include "system/os.h"
 #include "text/store.h"
+
+namespace tolvek {
 
 namespace {
 
@@ -161,3 +163,5 @@ void closeSlot(int number, Location where) {
     }
   }
 }
+
+}  // namespace tolvek

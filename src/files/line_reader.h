@@ -8,8 +8,10 @@
 // the 255th byte therefore yields an extra, empty line.
 #pragma once
 
-#include "console/locations.h"
+#include "failure/locations.h"
 #include "text/text.h"
+
+namespace tolvek {
 
 // Opens the named file (or device) for reading in `slot` and loads its first
 // block. Fails with 64 (empty name), 55 (slot open), 14 (store full), 54 (a
@@ -29,3 +31,5 @@ Text readLine(int slot, Location where);
 // failure. A close the operating system refuses still frees the slot, then
 // fails with its code.
 void closeSlot(int slot, Location where);
+
+}  // namespace tolvek

@@ -1,11 +1,13 @@
 #include "files/line_writer.h"
 
 #include "console/console.h"
-#include "console/fail_run.h"
+#include "console/device_failure.h"
+#include "failure/fail_run.h"
 #include "files/file_name.h"
 #include "files/file_table.h"
-#include "system/device_failure.h"
 #include "system/os.h"
+
+namespace tolvek {
 
 namespace {
 
@@ -71,3 +73,5 @@ void writeLine(int number, const Text& line, Location where) {
   }
   writeOnce(*slot, lineEnd, 2, where);
 }
+
+}  // namespace tolvek

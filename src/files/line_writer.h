@@ -5,8 +5,10 @@
 // printer or serial port.
 #pragma once
 
-#include "console/locations.h"
+#include "failure/locations.h"
 #include "text/text.h"
+
+namespace tolvek {
 
 // Creates the file or empties an existing one and opens it for writing in
 // `slot`. Fails with 64, 55, 14 or the operating system's code (75 for a
@@ -18,3 +20,5 @@ void openForWriting(int slot, const Text& name, Location where);
 // for reading, or the keyboard), 61 (the system accepted only part of a
 // write: the accepted bytes stay) or the operating system's code.
 void writeLine(int slot, const Text& line, Location where);
+
+}  // namespace tolvek

@@ -7,6 +7,8 @@
 #include "files/line_writer.h"
 #include "files/slots.h"
 
+namespace tolvek {
+
 void scanSettings(SettingsNames& names) {
   static const char settingsFile[] = "tolvek_m.ini";
   const Text htm = Text::literal(".htm");
@@ -39,3 +41,5 @@ void runConverter() {
   closeSlot(reportSlot, Location::reportClose);
   normalEnd(exitDone);
 }
+
+}  // namespace tolvek

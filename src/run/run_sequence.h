@@ -5,6 +5,8 @@
 
 #include "text/text.h"
 
+namespace tolvek {
+
 struct SettingsNames {
   Text statementName;  // the last line containing ".htm"
   Text reportName;     // the last other line containing ".txt"
@@ -15,3 +17,5 @@ void scanSettings(SettingsNames& names);
 
 // The whole run, from clearing the console to normalEnd.
 [[noreturn]] void runConverter();
+
+}  // namespace tolvek

@@ -1,5 +1,7 @@
 #include "system/display_glyphs.h"
 
+namespace tolvek {
+
 namespace {
 
 // 00h to 1Fh as the PC display draws them (00h is blank).
@@ -58,3 +60,5 @@ int encodeUtf8(std::uint32_t codePoint, char out[3]) {
   out[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
   return 3;
 }
+
+}  // namespace tolvek

@@ -1,5 +1,7 @@
 #include "system/error_table.h"
 
+namespace tolvek {
+
 int failureCodeForError(int dosError) {
   switch (dosError) {
     case dos::fileNotFound:
@@ -26,3 +28,5 @@ int failureCodeForDeviceFailure(int kind) {
   static constexpr int codes[16] = {70, 57, 71, 51, 72, 51, 72, 72, 72, 27, 72, 72, 57, 51, 51, 51};
   return codes[kind & 0x0F];
 }
+
+}  // namespace tolvek

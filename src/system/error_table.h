@@ -3,6 +3,8 @@
 // name its host's errors as MS-DOS numbers or device-failure kinds.
 #pragma once
 
+namespace tolvek {
+
 // MS-DOS error numbers the backends report.
 namespace dos {
 inline constexpr int fileNotFound = 2;
@@ -24,3 +26,5 @@ int failureCodeForError(int dosError);
 
 // The failure code for a device-failure kind; only its lowest four bits count.
 int failureCodeForDeviceFailure(int kind);
+
+}  // namespace tolvek

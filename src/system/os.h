@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-namespace os {
+namespace tolvek::os {
 
 using Handle = std::intptr_t;
 
@@ -96,4 +96,4 @@ void displayClose(int row, int column);
 // test can look at the files and the screen after a whole run.
 [[noreturn]] void exitProcess(int status);
 
-}  // namespace os
+}  // namespace tolvek::os

@@ -14,7 +14,7 @@
 #include "system/error_table.h"
 #include "system/os.h"
 
-namespace os {
+namespace tolvek::os {
 namespace {
 
 DeviceFailureHook deviceFailureHook = nullptr;
@@ -99,8 +99,10 @@ bool sameIgnoringAsciiCase(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
     unsigned char x = static_cast<unsigned char>(*a);
     unsigned char y = static_cast<unsigned char>(*b);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+    if (x >= 'a' && x <= 'z')
+      x = static_cast<unsigned char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z')
+      y = static_cast<unsigned char>(y - 'a' + 'A');
     if (x != y) {
       return false;
     }
@@ -246,8 +248,8 @@ int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
   // count always means the end of the data, as the reader relies on.
   int total = 0;
   while (total < wanted) {
-    const ssize_t got = ::read(static_cast<int>(handle), buffer + total,
-                               static_cast<std::size_t>(wanted - total));
+    const ssize_t got =
+        ::read(static_cast<int>(handle), buffer + total, static_cast<std::size_t>(wanted - total));
     if (got < 0) {
       if (errno == EINTR) {
         continue;
@@ -296,7 +298,9 @@ int closeFile(Handle handle) {
   return 0;
 }
 
-void setDeviceFailureHook(DeviceFailureHook hook) { deviceFailureHook = hook; }
+void setDeviceFailureHook(DeviceFailureHook hook) {
+  deviceFailureHook = hook;
+}
 
 int majorVersion() {
   struct utsname names;
@@ -339,6 +343,8 @@ void writeStandardError(const std::uint8_t* bytes, int count) {
   writeAll(STDERR_FILENO, bytes, count);
 }
 
-void exitProcess(int status) { ::_exit(status); }
+void exitProcess(int status) {
+  ::_exit(status);
+}
 
-}  // namespace os
+}  // namespace tolvek::os

@@ -17,7 +17,7 @@
 #include "system/display_glyphs.h"
 #include "system/os.h"
 
-namespace os {
+namespace tolvek::os {
 namespace {
 
 // How bytes from 80h up reach the terminal.
@@ -243,4 +243,4 @@ void displayClose(int row, int column) {
   tty = -1;
 }
 
-}  // namespace os
+}  // namespace tolvek::os

@@ -12,7 +12,7 @@
 #include "system/os.h"
 #include "system/win32_errors.h"
 
-namespace os {
+namespace tolvek::os {
 namespace {
 
 DeviceFailureHook deviceFailureHook = nullptr;
@@ -259,4 +259,4 @@ void exitProcess(int status) {
   ::ExitProcess(static_cast<UINT>(status));
 }
 
-}  // namespace os
+}  // namespace tolvek::os

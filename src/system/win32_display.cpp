@@ -10,7 +10,7 @@
 #include "system/display_glyphs.h"
 #include "system/os.h"
 
-namespace os {
+namespace tolvek::os {
 namespace {
 
 HANDLE console = INVALID_HANDLE_VALUE;
@@ -110,4 +110,4 @@ void displayClose(int row, int column) {
   console = INVALID_HANDLE_VALUE;
 }
 
-}  // namespace os
+}  // namespace tolvek::os

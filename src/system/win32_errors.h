@@ -5,7 +5,7 @@
 
 #include "system/error_table.h"
 
-namespace win32 {
+namespace tolvek::win32 {
 
 inline constexpr unsigned long errorWriteProtect = 19;  // device-failure kind 0
 inline constexpr unsigned long errorWrongDisk = 34;     // device-failure kind 15
@@ -57,4 +57,4 @@ constexpr bool isEndOfData(unsigned long error) {
   return error == errorHandleEof || error == errorBrokenPipe;
 }
 
-}  // namespace win32
+}  // namespace tolvek::win32

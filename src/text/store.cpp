@@ -1,6 +1,9 @@
 #include "text/store.h"
 
-#include "console/fail_run.h"
+#include "failure/fail_run.h"
+#include "text/text_testing.h"
+
+namespace tolvek {
 
 namespace {
 std::int32_t inUse = 0;
@@ -20,3 +23,5 @@ void storeGive(std::int32_t bytes) {
 std::int32_t storeInUse() {
   return inUse;
 }
+
+}  // namespace tolvek

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-#include "console/locations.h"
+#include "failure/locations.h"
+
+namespace tolvek {
 
 inline constexpr std::int32_t storeSize = 65536;
 
@@ -16,5 +18,4 @@ void storeTake(std::int32_t bytes, Location where);
 // Gives back bytes taken earlier. Never fails.
 void storeGive(std::int32_t bytes);
 
-// Bytes currently taken; tests use it to see that nothing leaks.
-std::int32_t storeInUse();
+}  // namespace tolvek

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <utility>
 
-#include "console/fail_run.h"
+#include "failure/fail_run.h"
 #include "text/store.h"
 #include "text/text_bytes.h"
+
+namespace tolvek {
 
 Text::Text(const std::uint8_t* constant, std::int16_t length)
     : data_(const_cast<std::uint8_t*>(constant)), length_(length), owned_(false) {}
@@ -168,3 +170,5 @@ bool equals(const Text& a, const Text& b, Location) {
   return a.length() == 0 ||
          std::memcmp(a.bytes(), b.bytes(), static_cast<std::size_t>(a.length())) == 0;
 }
+
+}  // namespace tolvek

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-#include "console/locations.h"
+#include "failure/locations.h"
+
+namespace tolvek {
 
 inline constexpr std::int16_t maxTextLength = 32767;
 
@@ -78,3 +80,5 @@ Text concat(Text&& left, const Text& right, Location where);
 
 // Same length and same byte at every position.
 bool equals(const Text& a, const Text& b, Location where);
+
+}  // namespace tolvek

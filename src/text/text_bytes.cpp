@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace tolvek {
+
 namespace {
 
 // Size classes of 32 bytes up to a whole line (255 bytes) and a little more,
@@ -62,3 +64,5 @@ void giveTextBytes(std::uint8_t* bytes, std::int32_t length) {
   std::memcpy(bytes, &freeLists[sizeClass], sizeof(std::uint8_t*));
   freeLists[sizeClass] = bytes;
 }
+
+}  // namespace tolvek

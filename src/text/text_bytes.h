@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace tolvek {
+
 // Room for `length` bytes (1 to 32767). Never fails short of the heap.
 std::uint8_t* takeTextBytes(std::int32_t length);
 
@@ -16,3 +18,5 @@ std::int32_t textBytesRoom(std::int32_t length);
 
 // Gives back what takeTextBytes gave for the same `length`.
 void giveTextBytes(std::uint8_t* bytes, std::int32_t length);
+
+}  // namespace tolvek

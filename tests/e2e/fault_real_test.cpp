@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "console/locations.h"
 #include "e2e/run_binary.h"
+#include "failure/locations.h"
 
 namespace {
 
+using e2e::Location;
 using e2e::RunResult;
 using e2e::ScratchFolder;
 

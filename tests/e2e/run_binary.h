@@ -6,9 +6,11 @@
 
 #include <string>
 
-#include "console/locations.h"
+#include "failure/locations.h"
 
 namespace e2e {
+
+using tolvek::Location;
 
 struct RunResult {
   int exitStatus = -1;

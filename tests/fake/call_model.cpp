@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace fake {
+namespace tolvek::fake {
 namespace {
 
 constexpr std::size_t blockSize = 128;
@@ -225,4 +225,4 @@ std::vector<CallSite> attributeCalls(const std::vector<std::string>& log,
   return sites;
 }
 
-}  // namespace fake
+}  // namespace tolvek::fake

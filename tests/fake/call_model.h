@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "console/locations.h"
+#include "failure/failure_testing.h"
+#include "failure/locations.h"
 
-namespace fake {
+namespace tolvek::fake {
 
 // The reader's view of one file: the lines it delivers and, in call order,
 // the site of each block read (the open's read first).
@@ -40,7 +41,7 @@ FilterModel modelFilter(const std::vector<std::string>& lines);
 // the slots left open has no site: its failure is ignored.
 struct CallSite {
   bool ignored = false;
-  Location where = Location::testSite;
+  Location where = testSite;
 };
 
 // Names the site of every entry of a clean run's file call log. The report
@@ -51,4 +52,4 @@ std::vector<CallSite> attributeCalls(const std::vector<std::string>& log,
                                      const std::string& settings, const std::string& statement,
                                      const std::string& cleanReport, std::string* problem);
 
-}  // namespace fake
+}  // namespace tolvek::fake

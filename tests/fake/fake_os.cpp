@@ -4,12 +4,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "console/console.h"
-#include "console/start_checks.h"
-#include "files/file_table.h"
-#include "run/run_sequence.h"
-#include "system/device_failure.h"
 #include "system/error_table.h"
+
+namespace tolvek {
 
 namespace fake {
 namespace {
@@ -96,12 +93,9 @@ World& world() {
   return theWorld;
 }
 
-void resetWorld() {
+void resetFakeSystem() {
   theWorld = World();
   handles.clear();
-  fileTable.count = 0;
-  resetConsoleForTest();
-  clearDeviceFailureMark();
 }
 
 void putFile(const std::string& name, const std::string& content, bool readOnly) {
@@ -121,17 +115,6 @@ std::string fileContent(const std::string& name) {
 
 bool fileExists(const std::string& name) {
   return !keyFor(name).empty();
-}
-
-int runWholeConverter() {
-  try {
-    installDeviceFailureAnswer();
-    startChecks();
-    runConverter();
-  } catch (const ProcessExit& exit) {
-    return exit.status;
-  }
-  throw std::runtime_error("the converter returned without ending the process");
 }
 
 }  // namespace fake
@@ -285,3 +268,5 @@ void exitProcess(int status) {
 }
 
 }  // namespace os
+
+}  // namespace tolvek

@@ -1,5 +1,6 @@
 // An in-memory stand-in for the operating-system services, linked into the
-// unit tests in place of a host backend. Files live in a map, the process end
+// unit tests in place of a host backend. It needs nothing of the converter
+// above the system layer. Files live in a map, the process end
 // throws ProcessExit, and every service call is counted so that a test can
 // make the Nth one fail.
 #pragma once
@@ -12,7 +13,7 @@
 
 #include "system/os.h"
 
-namespace fake {
+namespace tolvek::fake {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -66,9 +67,9 @@ struct World {
 
 World& world();
 
-// A fresh world with no files, and fresh converter state (file table,
-// console), so that each test starts a run from nothing.
-void resetWorld();
+// A fresh world with no files, no open handles and no planned fault. The
+// converter's own state is reset by resetWorld (fake/fake_run.h).
+void resetFakeSystem();
 
 // Adds or replaces a file.
 void putFile(const std::string& name, const std::string& content, bool readOnly = false);
@@ -77,8 +78,4 @@ void putFile(const std::string& name, const std::string& content, bool readOnly 
 std::string fileContent(const std::string& name);
 bool fileExists(const std::string& name);
 
-// Runs the whole converter (start-up checks, then the run) and gives the exit
-// status it ended with.
-int runWholeConverter();
-
-}  // namespace fake
+}  // namespace tolvek::fake

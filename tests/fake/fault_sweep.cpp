@@ -6,10 +6,12 @@
 #include <sstream>
 
 #include "fake/call_model.h"
+#include "fake/fake_run.h"
 #include "files/file_table.h"
 #include "text/store.h"
+#include "text/text_testing.h"
 
-namespace fake {
+namespace tolvek::fake {
 namespace {
 
 constexpr std::size_t maxProblems = 30;
@@ -385,4 +387,4 @@ SweepResult sweepFaults(const Scenario& scenario) {
   return result;
 }
 
-}  // namespace fake
+}  // namespace tolvek::fake

@@ -11,7 +11,7 @@
 
 #include "fake/fake_os.h"
 
-namespace fake {
+namespace tolvek::fake {
 
 struct Scenario {
   std::string name;
@@ -63,4 +63,4 @@ SweepResult sweepFaults(const Scenario& scenario);
 // number, or a short write was asked of a call that writes nothing.
 std::vector<std::string> checkFault(const Scenario& scenario, Fault fault, bool* checked);
 
-}  // namespace fake
+}  // namespace tolvek::fake

@@ -6,14 +6,15 @@
 #include <set>
 #include <vector>
 
-#include "console/locations.h"
+#include "failure/locations.h"
 #include "fake/call_model.h"
-#include "fake/fake_os.h"
+#include "fake/fake_run.h"
 #include "fake/fault_sweep.h"
 #include "files/file_table.h"
 #include "text/store.h"
+#include "text/text_testing.h"
 
-namespace fake {
+namespace tolvek::fake {
 namespace {
 
 const std::string settingsName = "tolvek_m.ini";
@@ -178,4 +179,4 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
   return "";
 }
 
-}  // namespace fake
+}  // namespace tolvek::fake

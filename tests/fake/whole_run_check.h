@@ -14,7 +14,7 @@
 
 #include "fake/fake_os.h"
 
-namespace fake {
+namespace tolvek::fake {
 
 // How input bytes become the run's files and, possibly, a fault:
 // - a first byte of 0 gives the fixed settings "s.htm" CR LF "r.txt" CR LF
@@ -35,4 +35,4 @@ RunInput splitInput(const std::uint8_t* data, std::size_t size);
 // Runs the converter on the input and gives what went wrong, or "".
 std::string checkWholeRun(const std::uint8_t* data, std::size_t size);
 
-}  // namespace fake
+}  // namespace tolvek::fake

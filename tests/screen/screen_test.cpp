@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "console/locations.h"
 #include "e2e/run_binary.h"
+#include "failure/locations.h"
 #include "screen/tmux_pane.h"
 
 namespace {
+
+using tolvek::Location;
 
 // Windows-1251 bytes of a UTF-8 text made of ASCII and the Russian letters.
 std::string cp1251(const std::string& utf8) {

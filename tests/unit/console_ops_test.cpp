@@ -4,16 +4,21 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/console_testing.h"
 #include "expect_failure.h"
-#include "fake/fake_os.h"
+#include "failure/failure_testing.h"
+#include "fake/fake_run.h"
 #include "files/ending.h"
 #include "files/line_reader.h"
 #include "files/line_writer.h"
 #include "text/store.h"
+#include "text/text_testing.h"
+
+namespace tolvek {
 
 namespace {
 
-constexpr Location here = Location::testSite;
+constexpr Location here = testSite;
 
 Text textOf(const std::string& bytes) {
   return makeText(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -116,3 +121,5 @@ TEST_F(ConsoleTest, aScreenLineThatFitsARowButNotTheRestOfItStartsAFreshRow) {
 }
 
 }  // namespace
+
+}  // namespace tolvek

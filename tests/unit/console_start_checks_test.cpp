@@ -3,7 +3,9 @@
 #include <string>
 
 #include "console/start_checks.h"
-#include "fake/fake_os.h"
+#include "fake/fake_run.h"
+
+namespace tolvek {
 
 namespace {
 
@@ -41,3 +43,5 @@ TEST(StartChecks, refusalsGoToStandardOutputAloneWithStatusOne) {
 }
 
 }  // namespace
+
+}  // namespace tolvek

@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "fake/fake_os.h"
+#include "fake/fake_run.h"
+
+namespace tolvek {
 
 namespace {
 
@@ -121,3 +123,5 @@ TEST(ConvertCallRecord, onlyDotsAt3And6AndColonsAt14And17Qualify) {
 }
 
 }  // namespace
+
+}  // namespace tolvek

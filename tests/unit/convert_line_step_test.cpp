@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fake/fake_os.h"
+#include "fake/fake_run.h"
+
+namespace tolvek {
 
 namespace {
 
@@ -205,3 +207,5 @@ INSTANTIATE_TEST_SUITE_P(ConvertLineStep, FilterTable, testing::ValuesIn(filterC
                          });
 
 }  // namespace
+
+}  // namespace tolvek

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "fake/fake_os.h"
+#include "console/console_testing.h"
+#include "fake/fake_run.h"
+
+namespace tolvek {
 
 namespace {
 
@@ -198,3 +201,5 @@ TEST(ConvertPageHeader, mismatchAfterTheBalanceKeepsEveryEarlierLine) {
 }
 
 }  // namespace
+
+}  // namespace tolvek

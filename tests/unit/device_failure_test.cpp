@@ -1,12 +1,14 @@
-#include "system/device_failure.h"
+#include "console/device_failure.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "expect_failure.h"
-#include "fake/fake_os.h"
+#include "fake/fake_run.h"
 #include "system/error_table.h"
+
+namespace tolvek {
 
 namespace {
 
@@ -94,3 +96,5 @@ TEST_F(DeviceFailureRunTest, aWriteProtectedReportIs70AtItsCreation) {
 }
 
 }  // namespace
+
+}  // namespace tolvek

@@ -7,8 +7,11 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/console_testing.h"
 #include "console/failure_report.h"
 #include "fake/fake_os.h"
+
+namespace tolvek {
 
 namespace testing_support {
 
@@ -43,3 +46,5 @@ inline std::string reportRows(int code, int location) {
     EXPECT_EQ(fake::stringOf(fake::world().standardError),                 \
               testing_support::reportRows((code), locationNumber(where))); \
   } while (false)
+
+}  // namespace tolvek

@@ -5,9 +5,13 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/fail_run.h"
+#include "console/console_testing.h"
 #include "expect_failure.h"
-#include "fake/fake_os.h"
+#include "failure/fail_run.h"
+#include "failure/failure_testing.h"
+#include "fake/fake_run.h"
+
+namespace tolvek {
 
 namespace {
 
@@ -67,9 +71,9 @@ TEST_F(FailureOnScreenTest, onTheClearedScreenRowOneStaysBlankAndTheReportStands
 TEST_F(FailureOnScreenTest, theReportAlwaysStartsAFreshRow) {
   clearConsole();
   writeConsoleText(Text::literal("abc"));
-  EXPECT_EQ(testing_support::exitStatusOf([] { failRun(62, Location::testSite); }), 62);
+  EXPECT_EQ(testing_support::exitStatusOf([] { failRun(62, testSite); }), 62);
   EXPECT_EQ(rowOf(1), "abc");
-  EXPECT_EQ(rowOf(2), reportOf(62, locationNumber(Location::testSite)));
+  EXPECT_EQ(rowOf(2), reportOf(62, locationNumber(testSite)));
 }
 
 TEST_F(FailureOnScreenTest, fromRow24TheReportScrollsTheWindow) {
@@ -78,10 +82,12 @@ TEST_F(FailureOnScreenTest, fromRow24TheReportScrollsTheWindow) {
     writeConsoleLine(Text::literal("line"));
   }
   ASSERT_EQ(consoleScreen().row, 24);
-  EXPECT_EQ(testing_support::exitStatusOf([] { failRun(14, Location::testSite); }), 14);
+  EXPECT_EQ(testing_support::exitStatusOf([] { failRun(14, testSite); }), 14);
   EXPECT_EQ(rowOf(23), "");  // row 24 before, the empty row the cursor stood on
-  EXPECT_EQ(rowOf(24), reportOf(14, locationNumber(Location::testSite)));
+  EXPECT_EQ(rowOf(24), reportOf(14, locationNumber(testSite)));
   EXPECT_EQ(consoleScreen().row, 24);
 }
 
 }  // namespace
+
+}  // namespace tolvek

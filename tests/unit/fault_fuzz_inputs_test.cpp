@@ -11,6 +11,8 @@
 
 #include "fake/whole_run_check.h"
 
+namespace tolvek {
+
 namespace {
 
 std::vector<std::filesystem::path> inputsIn(const std::string& folder) {
@@ -103,3 +105,5 @@ TEST(FaultFuzzInputs, aFirstByteOfFFPlansOneFault) {
 }
 
 }  // namespace
+
+}  // namespace tolvek

@@ -5,9 +5,12 @@
 
 #include <string>
 
-#include "fake/fake_os.h"
+#include "fake/fake_run.h"
 #include "fake/fault_sweep.h"
 #include "text/store.h"
+#include "text/text_testing.h"
+
+namespace tolvek {
 
 namespace {
 
@@ -43,3 +46,5 @@ TEST(FaultOpen, aDeviceFailureDuringASuccessfulOpenClosesTheHandle) {
 }
 
 }  // namespace
+
+}  // namespace tolvek

@@ -14,6 +14,9 @@
 #include <string>
 
 #include "fake/call_model.h"
+#include "fake/fake_run.h"
+
+namespace tolvek {
 
 namespace fake {
 // Names the scenario in test output instead of dumping its bytes.
@@ -281,3 +284,5 @@ TEST(FaultSweepScenarios, theCallModelRefusesARunThatStraysFromIt) {
 }
 
 }  // namespace
+
+}  // namespace tolvek

@@ -5,11 +5,14 @@
 #include <string>
 
 #include "expect_failure.h"
-#include "fake/fake_os.h"
+#include "failure/failure_testing.h"
+#include "fake/fake_run.h"
+
+namespace tolvek {
 
 namespace {
 
-constexpr Location here = Location::testSite;
+constexpr Location here = testSite;
 
 Text textOf(const std::string& bytes) {
   return makeText(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -56,7 +59,9 @@ TEST(FileNameRule, usesAtMost255Bytes) {
 
 TEST(FileNameRule, emptyNameIsFailure64) {
   fake::resetWorld();
-  EXPECT_FAILS_WITH(64, Location::testSite2, prepareFileName(Text(), Location::testSite2));
+  EXPECT_FAILS_WITH(64, testSite2, prepareFileName(Text(), testSite2));
 }
 
 }  // namespace
+
+}  // namespace tolvek

@@ -6,13 +6,17 @@
 #include <vector>
 
 #include "expect_failure.h"
-#include "fake/fake_os.h"
+#include "failure/failure_testing.h"
+#include "fake/fake_run.h"
 #include "files/line_writer.h"
 #include "text/store.h"
+#include "text/text_testing.h"
+
+namespace tolvek {
 
 namespace {
 
-constexpr Location here = Location::testSite;
+constexpr Location here = testSite;
 
 std::string bytesOf(const Text& text) {
   return std::string(reinterpret_cast<const char*>(text.bytes()),
@@ -149,7 +153,7 @@ TEST_F(LineReaderTest, readingPastTheEndIsFailure62) {
   openForReading(1, Text::literal("IN.TXT"), here);
   EXPECT_EQ(bytesOf(readLine(1, here)), "a");
   EXPECT_TRUE(atEnd(1, here));
-  EXPECT_FAILS_WITH(62, Location::testSite2, readLine(1, Location::testSite2));
+  EXPECT_FAILS_WITH(62, testSite2, readLine(1, testSite2));
   EXPECT_EQ(fake::world().openHandles, 0);  // the failure's normal end closed it
 }
 
@@ -158,8 +162,7 @@ TEST_F(LineReaderTest, slotMisuse) {
   EXPECT_FAILS_WITH(52, here, atEnd(3, here));
   fake::putFile("IN.TXT", "a\r\n");
   openForReading(1, Text::literal("IN.TXT"), here);
-  EXPECT_FAILS_WITH(55, Location::testSite2,
-                    openForReading(1, Text::literal("IN.TXT"), Location::testSite2));
+  EXPECT_FAILS_WITH(55, testSite2, openForReading(1, Text::literal("IN.TXT"), testSite2));
   // Reopening after a close is fine.
   openForReading(1, Text::literal("IN.TXT"), here);
   closeSlot(1, here);
@@ -167,7 +170,7 @@ TEST_F(LineReaderTest, slotMisuse) {
   openForReading(1, Text::literal("IN.TXT"), here);
   closeSlot(1, here);
   openForWriting(2, Text::literal("OUT.TXT"), here);
-  EXPECT_FAILS_WITH(54, Location::testSite3, atEnd(2, Location::testSite3));
+  EXPECT_FAILS_WITH(54, testSite3, atEnd(2, testSite3));
 }
 
 TEST_F(LineReaderTest, openFailures) {
@@ -194,7 +197,9 @@ TEST_F(LineReaderTest, aSystemErrorWhileReadingEndsTheRunWithItsCode) {
   openForReading(1, Text::literal("IN.TXT"), here);
   fake::world().fault.callNumber = fake::world().fileCalls + 1;
   fake::world().fault.dosError = 5;
-  EXPECT_FAILS_WITH(75, Location::testSite2, readLine(1, Location::testSite2));
+  EXPECT_FAILS_WITH(75, testSite2, readLine(1, testSite2));
 }
 
 }  // namespace
+
+}  // namespace tolvek

@@ -6,13 +6,17 @@
 
 #include "console/console.h"
 #include "expect_failure.h"
-#include "fake/fake_os.h"
+#include "failure/failure_testing.h"
+#include "fake/fake_run.h"
 #include "files/line_reader.h"
 #include "text/store.h"
+#include "text/text_testing.h"
+
+namespace tolvek {
 
 namespace {
 
-constexpr Location here = Location::testSite;
+constexpr Location here = testSite;
 
 Text textOf(const std::string& bytes) {
   return makeText(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -53,8 +57,7 @@ TEST_F(LineWriterTest, openFailuresLeaveTheFileAlone) {
   EXPECT_FAILS_WITH(76, here, openForWriting(2, Text::literal("no/out.txt"), here));
   EXPECT_FAILS_WITH(64, here, openForWriting(2, Text(), here));
   openForWriting(2, Text::literal("OUT.TXT"), here);
-  EXPECT_FAILS_WITH(55, Location::testSite2,
-                    openForWriting(2, Text::literal("OUT.TXT"), Location::testSite2));
+  EXPECT_FAILS_WITH(55, testSite2, openForWriting(2, Text::literal("OUT.TXT"), testSite2));
 }
 
 TEST_F(LineWriterTest, slotMisuse) {
@@ -70,8 +73,7 @@ TEST_F(LineWriterTest, shortWriteKeepsTheAcceptedBytesAndIsFailure61) {
   // The next line's bytes are accepted only in part; no CR LF follows them.
   fake::world().fault.callNumber = fake::world().fileCalls + 1;
   fake::world().fault.acceptBytes = 3;
-  EXPECT_FAILS_WITH(61, Location::testSite2,
-                    writeLine(2, Text::literal("second"), Location::testSite2));
+  EXPECT_FAILS_WITH(61, testSite2, writeLine(2, Text::literal("second"), testSite2));
   EXPECT_EQ(fake::fileContent("OUT.TXT"), "first\r\nsec");
   EXPECT_EQ(fake::world().openHandles, 0);
 }
@@ -100,7 +102,7 @@ TEST_F(LineWriterTest, devices) {
   EXPECT_FALSE(fake::fileExists("NULL:"));
 
   openForWriting(2, Text::literal("Kybd:"), here);
-  EXPECT_FAILS_WITH(54, Location::testSite3, writeLine(2, Text::literal("x"), Location::testSite3));
+  EXPECT_FAILS_WITH(54, testSite3, writeLine(2, Text::literal("x"), testSite3));
 
   fake::resetWorld();
   openForWriting(2, Text::literal("lpt1:"), here);
@@ -117,3 +119,5 @@ TEST_F(LineWriterTest, devices) {
 }
 
 }  // namespace
+
+}  // namespace tolvek

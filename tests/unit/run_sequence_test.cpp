@@ -5,9 +5,11 @@
 #include <string>
 
 #include "expect_failure.h"
-#include "fake/fake_os.h"
+#include "fake/fake_run.h"
 #include "system/error_table.h"
 #include "text/store.h"
+
+namespace tolvek {
 
 namespace {
 
@@ -142,3 +144,5 @@ TEST(ErrorTable, everyMsDosNumberHasOneCode) {
 }
 
 }  // namespace
+
+}  // namespace tolvek

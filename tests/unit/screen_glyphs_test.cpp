@@ -5,6 +5,8 @@
 
 #include "system/display_glyphs.h"
 
+namespace tolvek {
+
 namespace {
 
 std::string utf8(std::uint8_t byte) {
@@ -76,3 +78,5 @@ TEST(ScreenGlyphs, theMismatchMessageReadsAsCyrillic) {
 }
 
 }  // namespace
+
+}  // namespace tolvek

@@ -5,6 +5,8 @@
 
 #include "console/screen.h"
 
+namespace tolvek {
+
 namespace {
 
 // A row as text, without the blanks after its last non-blank cell.
@@ -262,3 +264,5 @@ TEST_F(ScreenModelTest, rowLogHoldsEachRowTheCursorLeft) {
 }
 
 }  // namespace
+
+}  // namespace tolvek

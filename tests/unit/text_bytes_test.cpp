@@ -5,7 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "failure/failure_testing.h"
 #include "text/text.h"
+
+namespace tolvek {
 
 namespace {
 
@@ -62,15 +65,17 @@ TEST(TextBytesTest, reusedBlocksNeverOverlapLiveOnes) {
 TEST(TextBytesTest, textsMadeAfterReleasesHoldTheirOwnBytes) {
   const std::uint8_t a[] = {'a', 'b', 'c'};
   const std::uint8_t x[] = {'x', 'y', 'z'};
-  Text first = makeText(a, 3, Location::testSite);
+  Text first = makeText(a, 3, testSite);
   for (int i = 0; i < 100; ++i) {
-    const Text dropped = makeText(x, 3, Location::testSite);
+    const Text dropped = makeText(x, 3, testSite);
     EXPECT_EQ(std::memcmp(dropped.bytes(), x, 3), 0);
   }
-  const Text second = makeText(x, 3, Location::testSite);
+  const Text second = makeText(x, 3, testSite);
   EXPECT_EQ(std::memcmp(first.bytes(), a, 3), 0);
   EXPECT_EQ(std::memcmp(second.bytes(), x, 3), 0);
   EXPECT_NE(first.bytes(), second.bytes());
 }
 
 }  // namespace
+
+}  // namespace tolvek

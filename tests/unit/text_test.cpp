@@ -5,12 +5,16 @@
 #include <string>
 
 #include "expect_failure.h"
-#include "fake/fake_os.h"
+#include "failure/failure_testing.h"
+#include "fake/fake_run.h"
 #include "text/store.h"
+#include "text/text_testing.h"
+
+namespace tolvek {
 
 namespace {
 
-constexpr Location here = Location::testSite;
+constexpr Location here = testSite;
 
 Text textOf(const std::string& bytes) {
   return makeText(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -88,7 +92,7 @@ TEST_F(TextTest, sliceAndLeftPartRefuseBadArguments) {
   EXPECT_FAILS_WITH(5, here, slice(t, 0, 1, here));
   EXPECT_FAILS_WITH(5, here, slice(t, 1, -1, here));
   EXPECT_FAILS_WITH(5, here, slice(t, -5, -1, here));
-  EXPECT_FAILS_WITH(5, Location::testSite2, leftPart(t, -1, Location::testSite2));
+  EXPECT_FAILS_WITH(5, testSite2, leftPart(t, -1, testSite2));
   EXPECT_FAILS_WITH(5, here, spaces(-1, here));
 }
 
@@ -110,8 +114,7 @@ TEST_F(TextTest, concatJoinsUpTo32767Bytes) {
   EXPECT_EQ(bytesOf(concat(textOf("ab"), Text(), here)), "ab");
   EXPECT_EQ(bytesOf(concat(textOf("ab"), textOf("cd"), here)), "abcd");
   EXPECT_EQ(concat(spaces(16384, here), spaces(16383, here), here).length(), 32767);
-  EXPECT_FAILS_WITH(15, Location::testSite3,
-                    concat(spaces(16384, here), spaces(16384, here), Location::testSite3));
+  EXPECT_FAILS_WITH(15, testSite3, concat(spaces(16384, here), spaces(16384, here), testSite3));
 }
 
 TEST_F(TextTest, concatOfAnIntermediateResultGivesTheSameBytes) {
@@ -131,8 +134,7 @@ TEST_F(TextTest, concatOfAnIntermediateResultGivesTheSameBytes) {
   self = concat(std::move(self), self, here);
   EXPECT_EQ(bytesOf(self), "abab");
   Text big = spaces(16384, here);
-  EXPECT_FAILS_WITH(15, Location::testSite3,
-                    concat(std::move(big), spaces(16384, here), Location::testSite3));
+  EXPECT_FAILS_WITH(15, testSite3, concat(std::move(big), spaces(16384, here), testSite3));
 }
 
 TEST_F(TextTest, equalsIsByteExactAndIncludesLength) {
@@ -163,8 +165,8 @@ TEST_F(TextTest, storeFullIsFailure14AndKeepsTheOldValue) {
   EXPECT_EQ(storeInUse(), 65534);
   Text keep = textOf("ok");  // 2 bytes: the store is exactly full
   EXPECT_EQ(storeInUse(), storeSize);
-  EXPECT_FAILS_WITH(14, Location::testSite2, spaces(1, Location::testSite2));
-  EXPECT_FAILS_WITH(14, Location::testSite3, assign(keep, Text::literal("x"), Location::testSite3));
+  EXPECT_FAILS_WITH(14, testSite2, spaces(1, testSite2));
+  EXPECT_FAILS_WITH(14, testSite3, assign(keep, Text::literal("x"), testSite3));
   EXPECT_EQ(bytesOf(keep), "ok");
   // Empty texts take no room, so they can still be made.
   EXPECT_EQ(spaces(0, here).length(), 0);
@@ -177,3 +179,5 @@ TEST_F(TextTest, literalsTakeNoRoom) {
 }
 
 }  // namespace
+
+}  // namespace tolvek

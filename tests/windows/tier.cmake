@@ -35,7 +35,7 @@ set_tests_properties(windows_wine_session PROPERTIES
 # display without a console.
 file(GLOB TOLVEK_WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
 add_executable(win32_backend_tests ${TOLVEK_WINDOWS_TESTS})
-target_link_libraries(win32_backend_tests PRIVATE tolvek_backend tolvek_core GTest::gtest_main)
+target_link_libraries(win32_backend_tests PRIVATE tolvek_backend GTest::gtest_main)
 gtest_discover_tests(win32_backend_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
   PROPERTIES LABELS windows FIXTURES_REQUIRED wine_session)
 

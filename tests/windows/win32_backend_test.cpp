@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace tolvek;
+
 struct ErrorCase {
   unsigned long win32Error;
   int dosError;

@@ -1,9 +1,12 @@
-// The one upward door: any layer that meets a failure it cannot carry out
-// calls failRun. This header includes nothing of ours but the location table,
-// so the lowest layers can use it without an include cycle.
+// The failure leaf: any layer that meets a failure it cannot carry out calls
+// failRun. It is declared here, below every layer that calls it, and defined
+// in files/ending.cpp, where the slots can be closed and the report drawn; so
+// the call goes up at link time only, never through an include.
 #pragma once
 
-#include "console/locations.h"
+#include "failure/locations.h"
+
+namespace tolvek {
 
 // Failure codes the converter raises by its own checks. Codes that come from
 // the operating system go through the error table (system/error_table.h).
@@ -22,3 +25,5 @@ inline constexpr int emptyName = 64;
 // Writes the failure report (code and location) on the console and ends the
 // run through normalEnd with the code as exit status. Never returns.
 [[noreturn]] void failRun(int code, Location where);
+
+}  // namespace tolvek

@@ -6,6 +6,8 @@
 
 #include "system/error_table.h"
 
+namespace tolvek {
+
 // The converter's answer to a failing device: records the kind (lowest four
 // bits) and returns at once, so the call comes back. Nothing is shown, nothing
 // is asked, nothing is retried.
@@ -34,3 +36,5 @@ int checkSystemCall(Call call) {
   }
   return 0;
 }
+
+}  // namespace tolvek

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tolvek {
+
 // X(name, number). Keep numbers unique; the check below refuses a repeat.
 #define TOLVEK_LOCATIONS(X)      \
   /* run sequence */             \
@@ -71,11 +73,7 @@
   X(callJoin14, 333)             \
   X(callJoin15, 334)             \
   X(callJoin16, 335)             \
-  X(callRecordWrite, 336)        \
-  /* test-only call sites; never used by the converter */ \
-  X(testSite, 65000)             \
-  X(testSite2, 65001)            \
-  X(testSite3, 65002)
+  X(callRecordWrite, 336)
 
 enum class Location : std::uint16_t {
 #define TOLVEK_LOCATION_ENUM(name, number) name = number,
@@ -104,4 +102,8 @@ constexpr bool allUnique() {
 static_assert(allUnique(), "two call sites share a location number");
 }  // namespace location_check
 
-constexpr int locationNumber(Location where) { return static_cast<int>(where); }
+constexpr int locationNumber(Location where) {
+  return static_cast<int>(where);
+}
+
+}  // namespace tolvek
