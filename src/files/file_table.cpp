@@ -1,6 +1,8 @@
 #include "files/file_table.h"
 
+#include "console/device_failure.h"
 #include "failure/fail_run.h"
+#include "files/file_name.h"
 #include "files/files_testing.h"
 #include "system/error_table.h"
 #include "text/store.h"
@@ -13,6 +15,75 @@ void resetFileTableForTest() {
   fileTable.count = 0;
 }
 
+namespace {
+
+// How a slot is opened in one direction.
+enum class OpenWay : std::uint8_t {
+  refused,     // the device gives no bytes: 54
+  openFile,    // an existing disk file, for reading
+  createFile,  // a disk file created or emptied
+  openDevice,  // the device through the system
+  noHandle,    // nothing to open
+};
+
+struct DeviceRule {
+  os::Device device;
+  OpenWay reading;
+  OpenWay writing;
+  SlotUse writtenTo;  // what a writing slot does with its lines
+};
+
+// What each device does when read or written. The screen, the null device
+// and the printers give no bytes; the keyboard takes none, which its first
+// line finds out.
+constexpr DeviceRule deviceRules[] = {
+    {os::Device::none, OpenWay::openFile, OpenWay::createFile, SlotUse::systemHandle},
+    {os::Device::keyboard, OpenWay::openDevice, OpenWay::noHandle, SlotUse::refusedLater},
+    {os::Device::screen, OpenWay::refused, OpenWay::noHandle, SlotUse::screen},
+    {os::Device::null, OpenWay::refused, OpenWay::noHandle, SlotUse::dropped},
+    {os::Device::printer1, OpenWay::refused, OpenWay::openDevice, SlotUse::systemHandle},
+    {os::Device::printer2, OpenWay::refused, OpenWay::openDevice, SlotUse::systemHandle},
+    {os::Device::printer3, OpenWay::refused, OpenWay::openDevice, SlotUse::systemHandle},
+    {os::Device::serial1, OpenWay::openDevice, OpenWay::openDevice, SlotUse::systemHandle},
+    {os::Device::serial2, OpenWay::openDevice, OpenWay::openDevice, SlotUse::systemHandle},
+};
+
+const DeviceRule& ruleFor(os::Device device) {
+  for (const DeviceRule& rule : deviceRules) {
+    if (rule.device == device) {
+      return rule;
+    }
+  }
+  return deviceRules[0];
+}
+
+// The system's open call for the slot. Gives 0 or the failure code; the
+// slot remembers whether a handle was handed out, since a device failure can
+// fail an open that the system itself reports as successful.
+int openThroughSystem(FileSlot& slot, OpenWay way, const char* path) {
+  bool opened = false;
+  const int code = checkSystemCall([&] {
+    int error = 0;
+    switch (way) {
+      case OpenWay::openFile:
+        error = os::openFile(path, &slot.handle);
+        break;
+      case OpenWay::createFile:
+        error = os::createFile(path, &slot.handle);
+        break;
+      default:
+        error = os::openDevice(slot.device, slot.mode == SlotMode::writing, &slot.handle);
+        break;
+    }
+    opened = error == 0;
+    return error;
+  });
+  slot.hasHandle = opened;
+  return code;
+}
+
+}  // namespace
+
 FileSlot* findSlot(int number) {
   for (int i = 0; i < fileTable.count; ++i) {
     if (fileTable.slots[i].number == number) {
@@ -22,52 +93,75 @@ FileSlot* findSlot(int number) {
   return nullptr;
 }
 
-void checkSlotFree(int number, Location where) {
+FileSlot& openSlot(int number, const Text& name, SlotMode mode, Location where) {
+  const PreparedName prepared = prepareFileName(name, where);
   if (findSlot(number) != nullptr) {
     failRun(failure::slotAlreadyOpen, where);
   }
   if (fileTable.count == maxOpenSlots) {
     failRun(failureCodeForError(dos::tooManyOpenFiles), where);
   }
-}
-
-FileSlot beginOpen(int number, SlotMode mode, os::Device device, Location where) {
-  checkSlotFree(number, where);
   storeTake(slotStoreBytes, where);
-  FileSlot slot;
+
+  const DeviceRule& rule = ruleFor(prepared.device);
+  const OpenWay way = mode == SlotMode::reading ? rule.reading : rule.writing;
+  FileSlot& slot = fileTable.slots[fileTable.count++];
+  slot = FileSlot();
   slot.number = number;
   slot.mode = mode;
-  slot.device = device;
+  slot.device = prepared.device;
+  slot.use = mode == SlotMode::reading ? SlotUse::systemHandle : rule.writtenTo;
+
+  int code = 0;
+  if (way == OpenWay::refused) {
+    code = failure::wrongDirection;
+  } else if (way != OpenWay::noHandle) {
+    code = openThroughSystem(slot, way, prepared.path);
+  }
+  if (code == 0 && mode == SlotMode::reading) {
+    code = loadBlock(slot);
+  }
+  if (code != 0) {
+    // The open failed already; a failing close has nothing more to report.
+    (void)releaseSlot(number);
+    failRun(code, where);
+  }
   return slot;
 }
 
-void endOpen(const FileSlot& slot, int code, Location where) {
+int loadBlock(FileSlot& slot) {
+  int delivered = 0;
+  const int code = checkSystemCall(
+      [&] { return os::readFile(slot.handle, slot.block, readBlockSize, &delivered); });
   if (code != 0) {
-    if (slot.hasHandle) {
-      os::closeFile(slot.handle);  // the open failed already; nothing more to report
-    }
-    storeGive(slotStoreBytes);
-    failRun(code, where);
+    return code;
   }
-  addSlot(slot);
+  slot.blockCount = delivered;
+  slot.blockPosition = 0;
+  if (delivered < readBlockSize) {
+    slot.fileEnded = true;
+  }
+  return 0;
 }
 
-FileSlot& addSlot(const FileSlot& slot) {
-  FileSlot& added = fileTable.slots[fileTable.count++];
-  added = slot;
-  return added;
-}
-
-void removeSlot(int number) {
+int releaseSlot(int number) {
   for (int i = 0; i < fileTable.count; ++i) {
-    if (fileTable.slots[i].number == number) {
-      for (int j = i + 1; j < fileTable.count; ++j) {
-        fileTable.slots[j - 1] = fileTable.slots[j];
-      }
-      --fileTable.count;
-      return;
+    if (fileTable.slots[i].number != number) {
+      continue;
     }
+    const bool hasHandle = fileTable.slots[i].hasHandle;
+    const os::Handle handle = fileTable.slots[i].handle;
+    for (int j = i + 1; j < fileTable.count; ++j) {
+      fileTable.slots[j - 1] = fileTable.slots[j];
+    }
+    --fileTable.count;
+    storeGive(slotStoreBytes);
+    if (!hasHandle) {
+      return 0;
+    }
+    return checkSystemCall([&] { return os::closeFile(handle); });
   }
+  return 0;
 }
 
 }  // namespace tolvek

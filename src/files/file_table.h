@@ -1,13 +1,14 @@
 // The table of open files: slots addressed by small positive numbers, kept in
 // the order they were opened, each with its handle or device and, for
 // reading, its 128-byte read block. Every open slot takes room in the store.
+// Opening and releasing a slot happen here alone, for reading and writing.
 #pragma once
 
 #include <cstdint>
 
-#include "console/device_failure.h"
 #include "failure/locations.h"
 #include "system/os.h"
+#include "text/text.h"
 
 namespace tolvek {
 
@@ -18,11 +19,21 @@ inline constexpr std::int32_t slotStoreBytes = readBlockSize + 32;
 
 enum class SlotMode : std::uint8_t { reading, writing };
 
+// Where a slot's bytes come from or go, chosen at the open by the device the
+// name denotes and the direction.
+enum class SlotUse : std::uint8_t {
+  systemHandle,  // a file or device opened through the system
+  screen,        // each line is shown as a console line
+  dropped,       // each line goes nowhere
+  refusedLater,  // the open succeeds, the first line fails with 54
+};
+
 struct FileSlot {
   int number = 0;
   SlotMode mode = SlotMode::reading;
   os::Device device = os::Device::none;
-  bool hasHandle = false;  // false for the screen, the null device and the keyboard written to
+  SlotUse use = SlotUse::systemHandle;
+  bool hasHandle = false;  // the system handed out a handle that must be closed
   os::Handle handle = 0;
   // Reading only: the current piece of the file and where the next byte is.
   std::uint8_t block[readBlockSize];
@@ -42,39 +53,20 @@ extern FileTable fileTable;
 // The open slot with this number, or nullptr.
 FileSlot* findSlot(int number);
 
-// The checks every open makes before it takes room: 55 when the number is
-// already open, 67 when the table holds as many slots as it can.
-void checkSlotFree(int number, Location where);
+// Opens the named file or device in slot `number`, making the checks every
+// open shares in their order: the file-name rule (64), the number already
+// open (55), the table full (67), room in the store (14); then what the
+// device does in that direction, through the system where it needs a handle
+// (54 for a device that cannot be read). A reading slot has its first block
+// loaded on return. Any failure leaves the number free and ends the run.
+FileSlot& openSlot(int number, const Text& name, SlotMode mode, Location where);
 
-// The first steps every open shares: the checks of checkSlotFree, then room
-// in the store for the slot (14 when there is none). Gives the new slot's
-// record, not yet in the table.
-FileSlot beginOpen(int number, SlotMode mode, os::Device device, Location where);
+// Reads the slot's next block. Gives 0 or the failure code.
+int loadBlock(FileSlot& slot);
 
-// Makes the open call of the system for `slot`: `call(&handle)` returns 0 or
-// an MS-DOS error number. Gives 0 or the failure code; the slot remembers
-// whether a handle was handed out, since a device failure can fail an open
-// that the system itself reports as successful.
-template <typename Call>
-int openHandle(FileSlot& slot, Call call) {
-  bool opened = false;
-  const int code = checkSystemCall([&] {
-    const int error = call(&slot.handle);
-    opened = error == 0;
-    return error;
-  });
-  slot.hasHandle = opened;
-  return code;
-}
-
-// The last step: on success the slot joins the table; on failure any handle
-// is given back, the store's room too, and the run ends with `code`.
-void endOpen(const FileSlot& slot, int code, Location where);
-
-// Appends a slot after the open ones; the caller has checked there is room.
-FileSlot& addSlot(const FileSlot& slot);
-
-// Takes the slot out of the table, keeping the others in opening order.
-void removeSlot(int number);
+// Takes an open slot out of the table, keeping the others in opening order,
+// gives its room back to the store and closes its handle. Gives 0 or the
+// failure code of the close; the slot is free either way.
+int releaseSlot(int number);
 
 }  // namespace tolvek

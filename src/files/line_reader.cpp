@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/device_failure.h"
 #include "failure/fail_run.h"
-#include "files/file_name.h"
 #include "files/file_table.h"
-#include "system/os.h"
-#include "text/store.h"
 
 namespace tolvek {
 
@@ -21,22 +17,6 @@ inline constexpr int maxLineLength = 255;
 
 // Where a line is built before it becomes a text.
 std::uint8_t lineWork[maxLineLength];
-
-// Reads the next block into the slot. Gives 0 or a failure code.
-int loadBlock(FileSlot& slot) {
-  int delivered = 0;
-  const int code = checkSystemCall(
-      [&] { return os::readFile(slot.handle, slot.block, readBlockSize, &delivered); });
-  if (code != 0) {
-    return code;
-  }
-  slot.blockCount = delivered;
-  slot.blockPosition = 0;
-  if (delivered < readBlockSize) {
-    slot.fileEnded = true;
-  }
-  return 0;
-}
 
 FileSlot& readingSlot(int number, Location where) {
   FileSlot* slot = findSlot(number);
@@ -78,29 +58,7 @@ bool nextByteReady(FileSlot& slot, Location where) {
 }  // namespace
 
 void openForReading(int number, const Text& name, Location where) {
-  const PreparedName prepared = prepareFileName(name, where);
-  FileSlot slot = beginOpen(number, SlotMode::reading, prepared.device, where);
-  int code = 0;
-  switch (prepared.device) {
-    case os::Device::none:
-      code =
-          openHandle(slot, [&](os::Handle* handle) { return os::openFile(prepared.path, handle); });
-      break;
-    case os::Device::keyboard:
-    case os::Device::serial1:
-    case os::Device::serial2:
-      code = openHandle(
-          slot, [&](os::Handle* handle) { return os::openDevice(prepared.device, false, handle); });
-      break;
-    default:
-      // The screen, the null device and the printers give no bytes.
-      code = failure::wrongDirection;
-      break;
-  }
-  if (code == 0) {
-    code = loadBlock(slot);
-  }
-  endOpen(slot, code, where);
+  openSlot(number, name, SlotMode::reading, where);
 }
 
 bool atEnd(int number, Location where) {
@@ -148,19 +106,12 @@ Text readLine(int number, Location where) {
 }
 
 void closeSlot(int number, Location where) {
-  FileSlot* slot = findSlot(number);
-  if (slot == nullptr) {
+  if (findSlot(number) == nullptr) {
     return;
   }
-  const bool hasHandle = slot->hasHandle;
-  const os::Handle handle = slot->handle;
-  removeSlot(number);
-  storeGive(slotStoreBytes);
-  if (hasHandle) {
-    const int code = checkSystemCall([&] { return os::closeFile(handle); });
-    if (code != 0) {
-      failRun(code, where);
-    }
+  const int code = releaseSlot(number);
+  if (code != 0) {
+    failRun(code, where);
   }
 }
 

@@ -3,7 +3,6 @@
 #include "console/console.h"
 #include "console/device_failure.h"
 #include "failure/fail_run.h"
-#include "files/file_name.h"
 #include "files/file_table.h"
 #include "system/os.h"
 
@@ -29,24 +28,7 @@ void writeOnce(const FileSlot& slot, const std::uint8_t* bytes, int count, Locat
 }  // namespace
 
 void openForWriting(int number, const Text& name, Location where) {
-  const PreparedName prepared = prepareFileName(name, where);
-  FileSlot slot = beginOpen(number, SlotMode::writing, prepared.device, where);
-  int code = 0;
-  switch (prepared.device) {
-    case os::Device::none:
-      code = openHandle(slot,
-                        [&](os::Handle* handle) { return os::createFile(prepared.path, handle); });
-      break;
-    case os::Device::screen:
-    case os::Device::null:
-    case os::Device::keyboard:
-      break;
-    default:
-      code = openHandle(
-          slot, [&](os::Handle* handle) { return os::openDevice(prepared.device, true, handle); });
-      break;
-  }
-  endOpen(slot, code, where);
+  openSlot(number, name, SlotMode::writing, where);
 }
 
 void writeLine(int number, const Text& line, Location where) {
@@ -57,15 +39,15 @@ void writeLine(int number, const Text& line, Location where) {
   if (slot->mode != SlotMode::writing) {
     failRun(failure::wrongDirection, where);
   }
-  switch (slot->device) {
-    case os::Device::null:
+  switch (slot->use) {
+    case SlotUse::dropped:
       return;
-    case os::Device::keyboard:
+    case SlotUse::refusedLater:
       failRun(failure::wrongDirection, where);
-    case os::Device::screen:
+    case SlotUse::screen:
       writeConsoleLine(line);
       return;
-    default:
+    case SlotUse::systemHandle:
       break;
   }
   if (line.length() > 0) {
