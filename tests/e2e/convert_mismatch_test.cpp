@@ -5,15 +5,13 @@
 #include <string>
 
 #include "e2e/run_binary.h"
+#include "support/fixtures.h"
 
 namespace {
-// Windows-1251 bytes.
-const std::string phone = "\xD2\xE5\xEB\xE5\xF4\xEE\xED:";         // "Телефон:"
-const std::string info = "\xD1\xC2\xC5\xC4\xC5\xCD\xC8\xDF \xCE";  // "СВЕДЕНИЯ О"
-const std::string title =  // "Ведомость разговоров."
-    "\xC2\xE5\xE4\xEE\xEC\xEE\xF1\xF2\xFC \xF0\xE0\xE7\xE3\xEE\xE2\xEE\xF0\xEE\xE2.";
-const std::string mismatch =  // "НОМЕРА ТЛФ НЕ СОВПАДАЮТ"
-    "\xCD\xCE\xCC\xC5\xD0\xC0 \xD2\xCB\xD4 \xCD\xC5 \xD1\xCE\xC2\xCF\xC0\xC4\xC0\xDE\xD2";
+const std::string& phone = fixtures::phoneMarker;
+const std::string& info = fixtures::infoMarker;
+const std::string& title = fixtures::titleMarker;
+const std::string& mismatch = fixtures::mismatchMessage;
 }  // namespace
 
 TEST(ConvertMismatch, refusesWithStatusOneAndKeepsTheEarlierLines) {

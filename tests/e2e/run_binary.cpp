@@ -13,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/fixtures.h"
+
 namespace e2e {
 
 std::string converterPath() {
@@ -28,8 +30,7 @@ std::string readFile(const std::string& path) {
 }
 
 std::string failureRows(int code, Location where) {
-  return "\nError " + std::to_string(code) +
-         "  at pgm-ctr: " + std::to_string(locationNumber(where)) + " \n";
+  return fixtures::failureRows(code, tolvek::locationNumber(where));
 }
 
 ScratchFolder::ScratchFolder() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "support/fixtures.h"
+
 namespace tolvek::fake {
 namespace {
 
@@ -39,16 +41,9 @@ struct Loader {
   }
 };
 
-bool contains(const std::string& line, const char* marker) {
+bool contains(const std::string& line, const std::string& marker) {
   return line.find(marker) != std::string::npos;
 }
-
-// The filter's marker texts and constants, in Windows-1251 bytes.
-constexpr char phoneMarker[] = "\xD2\xE5\xEB\xE5\xF4\xEE\xED:";
-constexpr char infoMarker[] = "\xD1\xC2\xC5\xC4\xC5\xCD\xC8\xDF \xCE";
-constexpr char balanceMarker[] = "\xC1\xC0\xCB\xC0\xCD\xD1 \xCD\xC0:";
-constexpr char titleMarker[] =
-    "\xC2\xE5\xE4\xEE\xEC\xEE\xF1\xF2\xFC \xF0\xE0\xE7\xE3\xEE\xE2\xEE\xF0\xEE\xE2.";
 
 bool callShaped(const std::string& line) {
   return line.size() >= 17 && line[2] == '.' && line[5] == '.' && line[13] == ':' &&
@@ -99,7 +94,7 @@ FilterModel modelFilter(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     ++lineCount;
     ++model.linesRead;
-    const std::size_t phone = line.find(phoneMarker);
+    const std::size_t phone = line.find(fixtures::phoneMarker);
     if (phone != std::string::npos && lineCount < 30) {
       phoneLinesLeft = 5;
       label = line.substr(phone, 22);
@@ -109,11 +104,11 @@ FilterModel modelFilter(const std::vector<std::string>& lines) {
       --phoneLinesLeft;
       continue;
     }
-    if (contains(line, infoMarker)) {
+    if (contains(line, fixtures::infoMarker)) {
       model.reportLines.push_back(Location::infoLineWrite);
       continue;
     }
-    if (contains(line, balanceMarker) && stage == 0 && lineCount > 70) {
+    if (contains(line, fixtures::balanceMarker) && stage == 0 && lineCount > 70) {
       model.reportLines.push_back(Location::balanceLineWrite);
       stage = 1;
       continue;
@@ -122,7 +117,7 @@ FilterModel modelFilter(const std::vector<std::string>& lines) {
       model.reportLines.push_back(Location::copiedLineWrite);
       continue;
     }
-    if (contains(line, titleMarker) && phone != std::string::npos && stage != 2) {
+    if (contains(line, fixtures::titleMarker) && phone != std::string::npos && stage != 2) {
       stage = 2;
       if (line.substr(phone, 22) != label) {
         model.mismatch = true;

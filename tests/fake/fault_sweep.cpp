@@ -8,6 +8,7 @@
 #include "fake/call_model.h"
 #include "fake/fake_run.h"
 #include "files/file_table.h"
+#include "support/fixtures.h"
 #include "text/store.h"
 #include "text/text_testing.h"
 
@@ -182,7 +183,7 @@ Expected expectedOutcome(const Judge& judge, const Fault& fault) {
   }
   const int code = expectedCode(fault);
   expected.exitStatus = code;
-  expected.standardError = failureRows(code, locationNumber(site.where));
+  expected.standardError = fixtures::failureRows(code, locationNumber(site.where));
   if (fault.callNumber < judge.createCall ||
       (fault.callNumber == judge.createCall && fault.deviceKind < 0)) {
     // Nothing has touched the report yet, or the system refused to create it.
@@ -298,10 +299,6 @@ int expectedCode(const Fault& fault) {
     return 61;
   }
   return errorCode(fault.dosError);
-}
-
-std::string failureRows(int code, int location) {
-  return "\nError " + std::to_string(code) + "  at pgm-ctr: " + std::to_string(location) + " \n";
 }
 
 namespace {

@@ -49,10 +49,6 @@ std::vector<Fault> faultsForCall(int callNumber, int count, bool cutEveryByte);
 // The failure code the tables give for a planned fault.
 int expectedCode(const Fault& fault);
 
-// What standard error shows for a failure report on a freshly cleared
-// console: the blank first row, then the report.
-std::string failureRows(int code, int location);
-
 SweepResult sweepFaults(const Scenario& scenario);
 
 // One fault of the sweep on its own: the clean run, then the run with

@@ -8,6 +8,7 @@
 #include "e2e/run_binary.h"
 #include "failure/locations.h"
 #include "screen/tmux_pane.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -72,7 +73,9 @@ struct ScreenCase {
 };
 
 std::string failureRow(int code, Location where) {
-  return "Error " + std::to_string(code) + "  at pgm-ctr: " + std::to_string(locationNumber(where));
+  std::string row = fixtures::failureRow(code, tolvek::locationNumber(where));
+  row.pop_back();  // the pane drops a row's trailing blanks
+  return row;
 }
 
 const std::string mismatchMessage = "НОМЕРА ТЛФ НЕ СОВПАДАЮТ";

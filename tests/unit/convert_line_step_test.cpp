@@ -7,17 +7,16 @@
 #include <vector>
 
 #include "fake/fake_run.h"
+#include "support/fixtures.h"
 
 namespace tolvek {
 
 namespace {
 
-// Windows-1251 bytes of the marker texts.
-const std::string phone = "\xD2\xE5\xEB\xE5\xF4\xEE\xED:";         // "Телефон:"
-const std::string info = "\xD1\xC2\xC5\xC4\xC5\xCD\xC8\xDF \xCE";  // "СВЕДЕНИЯ О"
-const std::string balance = "\xC1\xC0\xCB\xC0\xCD\xD1 \xCD\xC0:";  // "БАЛАНС НА:"
-const std::string title =  // "Ведомость разговоров."
-    "\xC2\xE5\xE4\xEE\xEC\xEE\xF1\xF2\xFC \xF0\xE0\xE7\xE3\xEE\xE2\xEE\xF0\xEE\xE2.";
+const std::string& phone = fixtures::phoneMarker;
+const std::string& info = fixtures::infoMarker;
+const std::string& balance = fixtures::balanceMarker;
+const std::string& title = fixtures::titleMarker;
 
 // Page header lines, spelled out here rather than taken from the converter.
 const std::string pageLead = "     \xD1\xF2\xF0. 4";  // "     Стр. 4"

@@ -8,19 +8,17 @@
 #include "console/console.h"
 #include "console/console_testing.h"
 #include "fake/fake_run.h"
+#include "support/fixtures.h"
 
 namespace tolvek {
 
 namespace {
 
-// Windows-1251 bytes.
-const std::string phone = "\xD2\xE5\xEB\xE5\xF4\xEE\xED:";  // "Телефон:"
-const std::string title =  // "Ведомость разговоров."
-    "\xC2\xE5\xE4\xEE\xEC\xEE\xF1\xF2\xFC \xF0\xE0\xE7\xE3\xEE\xE2\xEE\xF0\xEE\xE2.";
-const std::string info = "\xD1\xC2\xC5\xC4\xC5\xCD\xC8\xDF \xCE";  // "СВЕДЕНИЯ О"
-const std::string balance = "\xC1\xC0\xCB\xC0\xCD\xD1 \xCD\xC0:";  // "БАЛАНС НА:"
-const std::string mismatch =  // "НОМЕРА ТЛФ НЕ СОВПАДАЮТ"
-    "\xCD\xCE\xCC\xC5\xD0\xC0 \xD2\xCB\xD4 \xCD\xC5 \xD1\xCE\xC2\xCF\xC0\xC4\xC0\xDE\xD2";
+const std::string& phone = fixtures::phoneMarker;
+const std::string& title = fixtures::titleMarker;
+const std::string& info = fixtures::infoMarker;
+const std::string& balance = fixtures::balanceMarker;
+const std::string& mismatch = fixtures::mismatchMessage;
 
 const std::string callLine =
     "05.03.2026 07:55:21  3452412755  G   AB      305          6     0.00  2.70      2.70 Tobolsk";

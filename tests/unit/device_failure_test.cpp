@@ -6,6 +6,7 @@
 
 #include "expect_failure.h"
 #include "fake/fake_run.h"
+#include "support/fixtures.h"
 #include "system/error_table.h"
 
 namespace tolvek {
@@ -78,7 +79,7 @@ TEST_F(DeviceFailureRunTest, aDeviceFailingDuringASuccessfulOpenEndsTheRunWithou
   EXPECT_EQ(fake::runWholeConverter(), 71);
   // The report row and nothing else: no question, no message.
   EXPECT_EQ(fake::stringOf(fake::world().standardError),
-            testing_support::reportRows(71, locationNumber(Location::settingsOpen)));
+            fixtures::failureRows(71, locationNumber(Location::settingsOpen)));
   EXPECT_TRUE(fake::world().standardOutput.empty());
   EXPECT_FALSE(fake::fileExists("R.TXT"));
 }
@@ -92,7 +93,7 @@ TEST_F(DeviceFailureRunTest, aWriteProtectedReportIs70AtItsCreation) {
   EXPECT_EQ(fake::runWholeConverter(), 70);
   EXPECT_EQ(fake::world().calls.at(5), "create R.TXT");
   EXPECT_EQ(fake::stringOf(fake::world().standardError),
-            testing_support::reportRows(70, locationNumber(Location::reportOpen)));
+            fixtures::failureRows(70, locationNumber(Location::reportOpen)));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include "console/console.h"
 #include "console/console_testing.h"
-#include "console/failure_report.h"
 #include "fake/fake_os.h"
+#include "support/fixtures.h"
 
 namespace tolvek {
 
@@ -26,14 +26,6 @@ int exitStatusOf(Body body) {
   return -1;
 }
 
-// What standard error shows for a failure report on a fresh console: the
-// blank first row, then the report row.
-inline std::string reportRows(int code, int location) {
-  std::uint8_t bytes[maxFailureReportLength];
-  const int length = formatFailureReport(code, location, bytes);
-  return "\n" + std::string(bytes, bytes + length) + "\n";
-}
-
 }  // namespace testing_support
 
 // Expects `statement` to end the run with failure `code` at `where`.
@@ -44,7 +36,7 @@ inline std::string reportRows(int code, int location) {
     const int status_ = testing_support::exitStatusOf([&] { statement; }); \
     EXPECT_EQ(status_, (code));                                            \
     EXPECT_EQ(fake::stringOf(fake::world().standardError),                 \
-              testing_support::reportRows((code), locationNumber(where))); \
+              fixtures::failureRows((code), locationNumber(where)));       \
   } while (false)
 
 }  // namespace tolvek

@@ -7,6 +7,7 @@
 
 #include "fake/fake_run.h"
 #include "fake/fault_sweep.h"
+#include "support/fixtures.h"
 #include "text/store.h"
 #include "text/text_testing.h"
 
@@ -35,7 +36,7 @@ TEST(FaultOpen, aDeviceFailureDuringASuccessfulOpenClosesTheHandle) {
     fake::world().fault = fake::Fault{c.callNumber, 0, c.deviceKind, -1};
     EXPECT_EQ(fake::runWholeConverter(), c.code) << c.what;
     EXPECT_EQ(fake::stringOf(fake::world().standardError),
-              fake::failureRows(c.code, locationNumber(c.where)))
+              fixtures::failureRows(c.code, locationNumber(c.where)))
         << c.what;
     EXPECT_EQ(fake::world().openHandles, 0) << c.what;
     EXPECT_EQ(storeInUse(), 0) << c.what;

@@ -15,6 +15,7 @@
 
 #include "fake/call_model.h"
 #include "fake/fake_run.h"
+#include "support/fixtures.h"
 
 namespace tolvek {
 
@@ -27,10 +28,9 @@ void PrintTo(const Scenario& scenario, std::ostream* out) {
 
 namespace {
 
-const std::string phone = "\xD2\xE5\xEB\xE5\xF4\xEE\xED:";         // "Телефон:"
-const std::string info = "\xD1\xC2\xC5\xC4\xC5\xCD\xC8\xDF \xCE";  // "СВЕДЕНИЯ О"
-const std::string title =  // "Ведомость разговоров."
-    "\xC2\xE5\xE4\xEE\xEC\xEE\xF1\xF2\xFC \xF0\xE0\xE7\xE3\xEE\xE2\xEE\xF0\xEE\xE2.";
+const std::string& phone = fixtures::phoneMarker;
+const std::string& info = fixtures::infoMarker;
+const std::string& title = fixtures::titleMarker;
 
 const std::string callLine =
     "05.03.2026 07:55:21  3452412755  G   AB      305          6     0.00  2.70      2.70 Tobolsk";

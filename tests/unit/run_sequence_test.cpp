@@ -6,6 +6,7 @@
 
 #include "expect_failure.h"
 #include "fake/fake_run.h"
+#include "support/fixtures.h"
 #include "system/error_table.h"
 #include "text/store.h"
 
@@ -53,7 +54,7 @@ class RunSequenceTest : public ::testing::Test {
     EXPECT_TRUE(fake::world().standardOutput.empty());
   }
   static std::string failureRows(int code, Location where) {
-    return testing_support::reportRows(code, locationNumber(where));
+    return fixtures::failureRows(code, locationNumber(where));
   }
 };
 
