@@ -41,7 +41,7 @@ void Text::release() {
   owned_ = false;
 }
 
-Text makeText(const std::uint8_t* bytes, std::int32_t length, Location where) {
+Text newText(std::int32_t length, Location where) {
   if (length > maxTextLength) {
     failRun(failure::textTooLong, where);
   }
@@ -51,9 +51,16 @@ Text makeText(const std::uint8_t* bytes, std::int32_t length, Location where) {
   }
   storeTake(length, where);
   result.data_ = takeTextBytes(length);
-  std::memcpy(result.data_, bytes, static_cast<std::size_t>(length));
   result.length_ = static_cast<std::int16_t>(length);
   result.owned_ = true;
+  return result;
+}
+
+Text makeText(const std::uint8_t* bytes, std::int32_t length, Location where) {
+  Text result = newText(length, where);
+  if (length > 0) {
+    std::memcpy(result.data_, bytes, static_cast<std::size_t>(length));
+  }
   return result;
 }
 
@@ -125,16 +132,7 @@ Text spaces(std::int16_t count, Location where) {
 }
 
 Text concat(const Text& left, const Text& right, Location where) {
-  const std::int32_t total = std::int32_t{left.length()} + right.length();
-  if (total > maxTextLength) {
-    failRun(failure::textTooLong, where);
-  }
-  Text result;
-  if (total == 0) {
-    return result;
-  }
-  storeTake(total, where);
-  result.data_ = takeTextBytes(total);
+  Text result = newText(std::int32_t{left.length()} + right.length(), where);
   if (left.length() > 0) {
     std::memcpy(result.data_, left.bytes(), static_cast<std::size_t>(left.length()));
   }
@@ -142,8 +140,6 @@ Text concat(const Text& left, const Text& right, Location where) {
     std::memcpy(result.data_ + left.length(), right.bytes(),
                 static_cast<std::size_t>(right.length()));
   }
-  result.length_ = static_cast<std::int16_t>(total);
-  result.owned_ = true;
   return result;
 }
 

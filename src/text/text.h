@@ -37,6 +37,9 @@ class Text {
   std::uint8_t at(std::int16_t position) const { return data_[position - 1]; }
 
  private:
+  // Room for `length` bytes, not yet filled: 15 over 32767 bytes, 14 when
+  // the store has no room.
+  friend Text newText(std::int32_t length, Location where);
   friend Text makeText(const std::uint8_t* bytes, std::int32_t length, Location where);
   friend Text concat(const Text& left, const Text& right, Location where);
   friend Text concat(Text&& left, const Text& right, Location where);
