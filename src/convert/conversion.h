@@ -7,7 +7,7 @@
 namespace tolvek {
 
 struct ConversionState {
-  int lineCount = 0;       // statement lines read so far, this one included
+  int lineCount = 0;       // statement lines read so far, this one included, up to 86
   int phoneLinesLeft = 0;  // phone-block lines still to copy whole
   int stage = 0;           // 0 nothing yet, 1 balance line written, 2 page header written
   Text phoneLabel;         // at most 22 bytes, from the head's phone marker

@@ -38,7 +38,11 @@ bool isCallLine(const Text& line) {
 }  // namespace
 
 void lineStep(const Text& line, ConversionState& state) {
-  ++state.lineCount;
+  // Past line 85 no rule tells one line number from the next, so the count
+  // stops there: no statement is long enough to run it over.
+  if (state.lineCount <= copiedLastLine) {
+    ++state.lineCount;
+  }
   const bool inHead = state.lineCount <= headLastLine;
 
   const std::int16_t phoneAt = find(line, Text::literal(phoneMarker), Location::phoneMarkerFind);

@@ -2,11 +2,17 @@
 // report, whole or cut, by line-number window and marker text.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "convert/conversion.h"
+#include "failure/failure_testing.h"
 #include "fake/fake_run.h"
+#include "files/line_reader.h"
+#include "files/line_writer.h"
+#include "files/slots.h"
 #include "support/fixtures.h"
 
 namespace tolvek {
@@ -204,6 +210,25 @@ INSTANTIATE_TEST_SUITE_P(ConvertLineStep, FilterTable, testing::ValuesIn(filterC
                          [](const testing::TestParamInfo<FilterCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// Only "past the head and the copied lines" matters after line 85, so no
+// statement is long enough to run the count over and bring the head back.
+TEST(ConvertLineStep, theLineCountNeverRunsOverOnAVeryLongStatement) {
+  fake::resetWorld();
+  openForWriting(reportSlot, Text::literal("R.TXT"), testSite);
+  ConversionState state;
+  state.lineCount = std::numeric_limits<int>::max() - 1;  // as after 2^31 - 2 lines
+  {
+    const Text phoneLine = makeText(reinterpret_cast<const std::uint8_t*>(headPhone.data()),
+                                    static_cast<std::int32_t>(headPhone.size()), testSite);
+    for (int i = 0; i < 3; ++i) {
+      lineStep(phoneLine, state);
+    }
+  }
+  closeSlot(reportSlot, testSite);
+  EXPECT_EQ(fake::fileContent("R.TXT"), "");
+  EXPECT_GT(state.lineCount, 85);
+}
 
 }  // namespace
 
