@@ -49,11 +49,11 @@ fi
 
 # --- The .deb: built in release with the C++ run-time linked in.
 if need cpack cmake && need dpkg-deb dpkg && need dpkg-shlibdeps dpkg-dev && need file file; then
-  cmake --preset release -B build/h8-package -DTOLVEK_TESTS=OFF -DTOLVEK_STATIC_RUNTIME=ON >/dev/null
-  cmake --build build/h8-package -j "$jobs" --target tolvek_m
-  rm -rf build/h8-package/packages
-  (cd build/h8-package && cpack -G DEB >/dev/null)
-  deb=$(ls build/h8-package/packages/tolvek-m_*.deb)
+  cmake --preset release -B build/package -DTOLVEK_TESTS=OFF -DTOLVEK_STATIC_RUNTIME=ON >/dev/null
+  cmake --build build/package -j "$jobs" --target tolvek_m
+  rm -rf build/package/packages
+  (cd build/package && cpack -G DEB >/dev/null)
+  deb=$(ls build/package/packages/tolvek-m_*.deb)
   dpkg-deb -c "$deb" | awk '{print $6}' >"$work/deb.files"
   for file in ./usr/bin/tolvek_m ./usr/bin/tolvek_m-folder ./usr/share/man/man1/tolvek_m.1 \
     ./usr/share/doc/tolvek_m/README.md ./usr/share/doc/tolvek_m/examples/tolvek_m.ini \
@@ -101,12 +101,12 @@ fi
 
 # --- The Windows .zip, from a cross build of the converter alone.
 if have x86_64-w64-mingw32-g++-posix || have x86_64-w64-mingw32-g++; then
-  cmake -S . -B build/h8-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  cmake -S . -B build/windows-package -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF >/dev/null
-  cmake --build build/h8-windows -j "$jobs" --target tolvek_m
-  rm -rf build/h8-windows/packages
-  (cd build/h8-windows && cpack -G ZIP >/dev/null)
-  zip=$(ls build/h8-windows/packages/tolvek_m-*-windows-*.zip)
+  cmake --build build/windows-package -j "$jobs" --target tolvek_m
+  rm -rf build/windows-package/packages
+  (cd build/windows-package && cpack -G ZIP >/dev/null)
+  zip=$(ls build/windows-package/packages/tolvek_m-*-windows-*.zip)
   mkdir "$work/zip"
   (cd "$work/zip" && cmake -E tar xf "$root/$zip")
   top=$(ls "$work/zip")
