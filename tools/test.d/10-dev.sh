@@ -1,8 +1,8 @@
 #!/bin/sh
 # Debug build with -Werror: unit and end-to-end tests, the micro-benchmarks
-# built (so that they cannot rot) and the sources checked against
-# .clang-format. A failed check does not stop the build and tests; the tier
-# fails at the end.
+# built (so that they cannot rot), the sources checked against .clang-format
+# and the layer order of src/ (tools/check-layers.sh). A failed check does
+# not stop the build and tests; the tier fails at the end.
 set -eu
 cd "$(dirname "$0")/../.."
 tierName="dev tier"
@@ -26,6 +26,13 @@ if need clang-format clang-format; then
     echo "$tierName: these files are not formatted (clang-format -i FILE; details in build/dev-format.log)" >&2
     failed="$failed formatting"
   fi
+fi
+
+# --- Layers: no file under src/ includes a header of a layer above its own.
+if sh tools/check-layers.sh src >&2; then
+  echo "$tierName: the layers of src/ include only downwards"
+else
+  failed="$failed layers"
 fi
 
 # --- Google Benchmark, looked for the way the build looks for it.
