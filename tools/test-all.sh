@@ -1,12 +1,14 @@
 #!/bin/sh
-# Builds and runs every test tier. Each tier is a script in tools/test.d,
-# run in name order; a tier whose tools are missing says so and skips.
+# Builds and runs every test tier, in this order. Each tier is a script in
+# tools/test.d; a tier whose tools are missing says so and skips, or fails
+# under CI (CI=true, see tools/tier-lib.sh).
 set -eu
 cd "$(dirname "$0")/.."
+tiers="10-dev 20-asan 30-fuzz 40-windows 50-package"
 jobs=$(nproc 2>/dev/null || echo 2)
 export TOLVEK_JOBS="$jobs"
-for step in tools/test.d/*.sh; do
-  echo "==> $step"
-  sh "$step"
+for tier in $tiers; do
+  echo "==> tools/test.d/$tier.sh"
+  "tools/test.d/$tier.sh"
 done
 echo "==> all test tiers passed"

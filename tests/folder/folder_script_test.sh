@@ -7,25 +7,24 @@
 #   folder_script_test.sh posix SCRIPT CONVERTER        tolvek_m-folder
 #   folder_script_test.sh cmd SCRIPT CONVERTER.exe WINE tolvek_m-folder.cmd
 #
-# Exit status 0 passed, 1 failed, 77 skipped (a tool is missing).
+# Exit status 0 passed, 1 failed, 77 skipped (a tool is missing; under CI,
+# CI=true, that fails instead: tools/tier-lib.sh).
 set -u
+# shellcheck source=tools/tier-lib.sh
+. "$(dirname "$0")/../../tools/tier-lib.sh"
 
 mode=$1
 script=$2
 converter=$3
 wine=${4:-}
 
-skip() {
-  echo "SKIP: $1"
-  exit 77
-}
-[ -f "$script" ] || skip "no script $script"
-[ -f "$converter" ] || skip "no converter $converter (not built)"
+[ -f "$script" ] || skipTest "no script $script"
+[ -f "$converter" ] || skipTest "no converter $converter (not built)"
 case $converter in /*) ;; *) converter=$(pwd)/$converter ;; esac
-command -v iconv >/dev/null || skip "iconv is missing"
+command -v iconv >/dev/null || skipTest "iconv is missing"
 if [ "$mode" = cmd ]; then
   if [ -z "$wine" ] || ! command -v "$wine" >/dev/null; then
-    skip "Wine is not installed"
+    skipTest "Wine is not installed"
   fi
 fi
 

@@ -2,6 +2,7 @@
 // row, and where the shell's prompt comes next.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -164,9 +165,16 @@ void PrintTo(const ScreenCase& c, std::ostream* out) {
 class ScreenTest : public ::testing::TestWithParam<ScreenCase> {
  protected:
   void SetUp() override {
-    if (screen::tmuxPath().empty()) {
-      GTEST_SKIP() << "tmux is not installed; the screen tests need a terminal emulator";
+    if (!screen::tmuxPath().empty()) {
+      return;
     }
+    // Under CI (CI=true) nothing is skipped, as in tools/tier-lib.sh: a lost
+    // install step must not pass as a run of these tests.
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true") {
+      FAIL() << "tmux is not installed (package tmux); under CI the screen tests must run";
+    }
+    GTEST_SKIP() << "tmux is not installed; the screen tests need a terminal emulator";
   }
 };
 

@@ -1,6 +1,7 @@
 # Screen tests: the real converter inside a real terminal emulator (tmux,
 # 80x25), its screen captured and compared row by row. Label `screen`; each
-# test reports itself skipped, with the reason, on a machine without tmux.
+# test reports itself skipped, with the reason, on a machine without tmux,
+# and fails instead under CI (CI=true).
 find_program(TOLVEK_TMUX_PROGRAM tmux)
 add_executable(screen_tests
   ${CMAKE_CURRENT_LIST_DIR}/screen_test.cpp

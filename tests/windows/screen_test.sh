@@ -4,18 +4,15 @@
 # failure report on row 2 (row 1 stays blank). Wine's console draws the
 # screen buffer on the terminal, so this is the console API path of the
 # Windows display. $1 runs the .exe (the Wine wrapper), $2 a scratch folder.
-# Exit status 77 (skipped) when tmux is missing.
+# Exit status 77 (skipped) when tmux is missing; under CI (CI=true) that
+# fails instead (tools/tier-lib.sh).
 set -u
+# shellcheck source=tools/tier-lib.sh
+. "$(dirname "$0")/../../tools/tier-lib.sh"
 run=$1
 work=$2
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed: the Windows screen test is skipped"
-  exit 77
-fi
-if ! command -v iconv >/dev/null 2>&1; then
-  echo "iconv is not installed: the Windows screen test is skipped"
-  exit 77
-fi
+have tmux || skipTest "tmux is not installed: the Windows screen test needs it"
+have iconv || skipTest "iconv is not installed: the Windows screen test needs it"
 export LC_ALL=C.UTF-8
 socket=tolvek-windows-screen-$$
 rm -rf "$work"

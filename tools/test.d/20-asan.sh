@@ -1,5 +1,7 @@
+#!/bin/sh
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -eu
+cd "$(dirname "$0")/../.."
 cmake --preset asan
 cmake --build --preset asan -j "${TOLVEK_JOBS:-2}"
 ctest --preset asan -j "${TOLVEK_JOBS:-2}"

@@ -1,17 +1,14 @@
+#!/bin/sh
 # libFuzzer over whole runs on the fake backend, under AddressSanitizer and
 # UndefinedBehaviorSanitizer: first every kept regression input and the seed
 # corpus once, then a bounded fuzzing run from the seeds (TOLVEK_FUZZ_SECONDS,
 # 60 by default). Any finding fails the tier; libFuzzer leaves the input as
 # build/fuzz/crash-* (or leak-*, timeout-*, oom-*).
 set -eu
-if ! command -v clang++ >/dev/null 2>&1; then
-  if [ -n "${CI:-}" ]; then
-    echo "30-fuzz: clang++ is missing (see .ci/packages.d/fuzz.txt)" >&2
-    exit 1
-  fi
-  echo "30-fuzz: clang++ not installed, skipping the fuzz tier"
-  exit 0
-fi
+cd "$(dirname "$0")/../.."
+tierName=30-fuzz
+. tools/tier-lib.sh
+need clang++ clang || exit 0
 build=build/fuzz
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "${TOLVEK_JOBS:-2}"

@@ -1,10 +1,14 @@
+#!/bin/sh
 # Distribution: the manual page renders without a warning; the .deb is
 # built, installed with dpkg -i, run on its installed example and removed;
 # the Windows .zip is built, checked and, under Wine, run on its example and
-# with its folder script. A missing tool skips its part with a note; under
-# CI (CI=true) it is a failure, so a lost install step cannot pass unseen.
+# with its folder script. A missing tool skips its part with a note, or
+# fails the tier under CI (tools/tier-lib.sh).
 set -eu
+cd "$(dirname "$0")/../.."
 root=$(pwd)
+tierName="package tier"
+. tools/tier-lib.sh
 jobs=${TOLVEK_JOBS:-2}
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvek_m-package.XXXXXX")
 installed=no
@@ -20,19 +24,12 @@ fail() {
   echo "package tier: $1" >&2
   exit 1
 }
-missing() { # what, package
-  if [ "${CI:-}" = "true" ]; then
-    fail "missing $1 (listed in .ci/packages.d/package.txt)"
-  fi
-  echo "package tier: $1 missing ($2), skipped"
-}
-have() { command -v "$1" >/dev/null 2>&1; }
 # The converter clears the screen of a terminal it finds; the runs here
 # have none.
 detached() { setsid -w "$@" </dev/null; }
 
 # --- The manual page: groff warns about nothing, man renders it.
-if have groff && have man; then
+if need groff groff && need man man-db; then
   groff -man -Tutf8 -ww docs/tolvek_m.1 >"$work/man.groff" 2>"$work/man.warnings"
   if [ -s "$work/man.warnings" ]; then
     cat "$work/man.warnings" >&2
@@ -48,17 +45,15 @@ if have groff && have man; then
     grep -q "$section" "$work/man.txt" || fail "the manual page lacks \"$section\""
   done
   echo "package tier: manual page renders cleanly"
-else
-  missing "groff or man" "groff, man-db"
 fi
 
 # --- The .deb: built in release with the C++ run-time linked in.
-if have cpack && have dpkg-deb && have dpkg-shlibdeps && have file; then
-  cmake --preset release -B build/h8-package -DTOLVEK_TESTS=OFF -DTOLVEK_STATIC_RUNTIME=ON >/dev/null
-  cmake --build build/h8-package -j "$jobs" --target tolvek_m
-  rm -rf build/h8-package/packages
-  (cd build/h8-package && cpack -G DEB >/dev/null)
-  deb=$(ls build/h8-package/packages/tolvek-m_*.deb)
+if need cpack cmake && need dpkg-deb dpkg && need dpkg-shlibdeps dpkg-dev && need file file; then
+  cmake --preset release -B build/package -DTOLVEK_TESTS=OFF -DTOLVEK_STATIC_RUNTIME=ON >/dev/null
+  cmake --build build/package -j "$jobs" --target tolvek_m
+  rm -rf build/package/packages
+  (cd build/package && cpack -G DEB >/dev/null)
+  deb=$(ls build/package/packages/tolvek-m_*.deb)
   dpkg-deb -c "$deb" | awk '{print $6}' >"$work/deb.files"
   for file in ./usr/bin/tolvek_m ./usr/bin/tolvek_m-folder ./usr/share/man/man1/tolvek_m.1 \
     ./usr/share/doc/tolvek_m/README.md ./usr/share/doc/tolvek_m/examples/tolvek_m.ini \
@@ -73,9 +68,9 @@ if have cpack && have dpkg-deb && have dpkg-shlibdeps && have file; then
   echo "package tier: built $deb (Depends: $depends)"
 
   if [ "$(id -u)" -ne 0 ]; then
-    missing "root for dpkg -i" "run as root"
+    notRun "the install test needs root (dpkg -i)"
   elif dpkg-query -W tolvek-m >/dev/null 2>&1; then
-    echo "package tier: tolvek-m is installed already; not touching it, install test skipped"
+    notRun "the install test: tolvek-m is installed already and is left alone"
   else
     installed=yes
     dpkg -i "$deb" >/dev/null
@@ -102,18 +97,16 @@ if have cpack && have dpkg-deb && have dpkg-shlibdeps && have file; then
     fi
     echo "package tier: installed, ran the example and the folder script, removed"
   fi
-else
-  missing "cpack, dpkg-deb, dpkg-shlibdeps or file" "cmake, dpkg-dev, file"
 fi
 
 # --- The Windows .zip, from a cross build of the converter alone.
 if have x86_64-w64-mingw32-g++-posix || have x86_64-w64-mingw32-g++; then
-  cmake -S . -B build/h8-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  cmake -S . -B build/windows-package -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF >/dev/null
-  cmake --build build/h8-windows -j "$jobs" --target tolvek_m
-  rm -rf build/h8-windows/packages
-  (cd build/h8-windows && cpack -G ZIP >/dev/null)
-  zip=$(ls build/h8-windows/packages/tolvek_m-*-windows-*.zip)
+  cmake --build build/windows-package -j "$jobs" --target tolvek_m
+  rm -rf build/windows-package/packages
+  (cd build/windows-package && cpack -G ZIP >/dev/null)
+  zip=$(ls build/windows-package/packages/tolvek_m-*-windows-*.zip)
   mkdir "$work/zip"
   (cd "$work/zip" && cmake -E tar xf "$root/$zip")
   top=$(ls "$work/zip")
@@ -149,9 +142,9 @@ if have x86_64-w64-mingw32-g++-posix || have x86_64-w64-mingw32-g++; then
       "$unpacked/tolvek_m.exe" "$wine" || fail "the .zip's tolvek_m-folder.cmd failed its test"
     echo "package tier: the .zip's folder script passed under Wine"
   else
-    missing "Wine" "wine64"
+    missingTool Wine wine64
   fi
 else
-  missing "the MinGW-w64 cross compiler" "g++-mingw-w64-x86-64-posix"
+  missingTool "the MinGW-w64 cross compiler" g++-mingw-w64-x86-64-posix
 fi
 echo "package tier: passed"

@@ -1,0 +1,104 @@
+#!/bin/sh
+# Tests the layer check (tools/check-layers.sh) on small source trees made
+# here: it passes a tree whose every layer includes only its own and lower
+# layers, and it fails, naming the file, line and header, on each include
+# that goes upwards.
+#
+#   layer_check_test.sh CHECK      CHECK is tools/check-layers.sh
+set -u
+check=$1
+case $check in /*) ;; *) check=$(pwd)/$check ;; esac
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tolvek_m-layers-test.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL $1"
+  failures=$((failures + 1))
+}
+
+# file PATH LINE...: a source file in the tree under $scratch/tree.
+file() {
+  path=$scratch/tree/$1
+  shift
+  mkdir -p "$(dirname "$path")"
+  printf '%s\n' "$@" >"$path"
+}
+
+# runCheck [ARGUMENT]: the check, run in $scratch/tree; its output in
+# $scratch/out and its exit status in $status.
+runCheck() {
+  (cd "$scratch/tree" && sh "$check" "$@" >"$scratch/out" 2>"$scratch/err")
+  status=$?
+}
+
+# A clean tree: each layer includes its own and every lower layer, plus
+# headers the check must leave alone (the standard library, the fake, a
+# header beside the file).
+file src/system/os.h '#pragma once' '#include <cstdint>'
+file src/system/posix.cpp '#include "system/os.h"' '#include <unistd.h>'
+file src/failure/failure.h '#pragma once' '#include "system/os.h"'
+file src/text/text.h '#pragma once' '#include "failure/failure.h"' '#include "system/os.h"'
+file src/text/text.cpp '#include "text/text.h"' '#include "text_bytes.h"' '#include <string>'
+file src/console/console.h '#pragma once' '#include "text/text.h"'
+file src/files/line_reader.h '#pragma once' '#include "console/console.h"' '#include "fake/fake_os.h"'
+file src/convert/conversion.h '#pragma once' '#include "files/line_reader.h"'
+file src/run/main.cpp '#include "convert/conversion.h"' '#include "files/line_reader.h"' \
+  '#include "console/console.h"' '#include "text/text.h"' '#include "failure/failure.h"' \
+  '#include "system/os.h"' '#include "run/run_sequence.h"'
+file src/CMakeLists.txt 'add_library(tolvek_core)' '# #include "run/main.h"'
+
+runCheck src
+[ "$status" -eq 0 ] || fail "clean tree: exit status $status, expected 0: $(cat "$scratch/out" "$scratch/err")"
+[ ! -s "$scratch/out" ] || fail "clean tree: it printed $(cat "$scratch/out")"
+runCheck
+[ "$status" -eq 0 ] || fail "clean tree, the default folder src: exit status $status, expected 0"
+
+# An upward include: the text layer reaching into the console.
+file src/text/x.cpp '// Text primitives.' '#include <cstdint>' '#include "console/console.h"'
+runCheck src
+[ "$status" -eq 1 ] || fail "text including console: exit status $status, expected 1"
+expected='src/text/x.cpp:3: includes console/console.h from a higher layer'
+[ "$(cat "$scratch/out")" = "$expected" ] ||
+  fail "text including console: printed [$(cat "$scratch/out")], expected [$expected]"
+runCheck
+[ "$status" -eq 1 ] || fail "text including console, the default folder src: exit status $status"
+
+# Every offence is named, in file and line order, whatever the spelling of
+# the include: the lowest layer reaching the top one, a relative path, two
+# in one file (lines 2 and 11), and the failure layer (just above system)
+# reaching text.
+file src/system/posix.cpp '#include "system/os.h"' '  #  include "run/run_sequence.h"'
+file src/console/screen.cpp '#include "console/console.h"' '#include "../files/line_reader.h"' \
+  '' '' '' '' '' '' '' '' '#include "convert/conversion.h"'
+file src/failure/failure.cpp '#include "failure/failure.h"' '#include "text/text.h"'
+runCheck src
+[ "$status" -eq 1 ] || fail "five upward includes: exit status $status, expected 1"
+printf '%s\n' \
+  'src/console/screen.cpp:2: includes ../files/line_reader.h from a higher layer' \
+  'src/console/screen.cpp:11: includes convert/conversion.h from a higher layer' \
+  'src/failure/failure.cpp:2: includes text/text.h from a higher layer' \
+  'src/system/posix.cpp:2: includes run/run_sequence.h from a higher layer' \
+  'src/text/x.cpp:3: includes console/console.h from a higher layer' >"$scratch/expected"
+cmp -s "$scratch/out" "$scratch/expected" || {
+  fail "five upward includes: the lines differ"
+  diff "$scratch/expected" "$scratch/out"
+}
+
+# A source folder given by path, with a trailing slash, names files by it.
+(cd "$scratch" && sh "$check" tree/src/ >"$scratch/out" 2>/dev/null)
+status=$?
+[ "$status" -eq 1 ] || fail "tree/src/: exit status $status, expected 1"
+grep -qx 'tree/src/text/x.cpp:3: includes console/console.h from a higher layer' "$scratch/out" ||
+  fail "tree/src/: printed [$(cat "$scratch/out")]"
+
+# A missing folder is an error, never a pass.
+runCheck no-such-folder
+[ "$status" -eq 2 ] || fail "a missing folder: exit status $status, expected 2"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "layer check test passed"

@@ -1,0 +1,6 @@
+# The layer check itself (tools/check-layers.sh, run on src/ by the dev tier)
+# on small trees made by the test: clean ones pass, upward includes fail.
+add_test(NAME layer_check
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/layer_check_test.sh
+                 ${PROJECT_SOURCE_DIR}/tools/check-layers.sh)
+set_tests_properties(layer_check PROPERTIES LABELS layers)
