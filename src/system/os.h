@@ -1,12 +1,18 @@
 // Operating-system services: the only door from the converter to files,
 // devices, the screen, the standard streams and the process. Plain functions
 // over plain values; one source file per host implements them (posix.cpp,
-// win32.cpp), and the unit tests link an in-memory fake instead.
+// win32.cpp), and the unit tests link an in-memory fake instead. All three
+// keep the contracts below; tests/system runs the same cases against the fake
+// and the host's backend.
 //
 // File services return 0 on success or an MS-DOS error number (2 file not
-// found, 3 path not found, 5 access denied, ...). A failure of the device
-// itself is not returned: the backend reports it to the device-failure hook
-// during the call, as the original host's critical-error handler did.
+// found, 3 path not found, 5 access denied, 6 invalid handle, ...; see
+// system/error_table.h). A host error that no MS-DOS number fits comes back
+// as dos::unmapped, which the error table turns into failure code 51. A
+// failure of the device itself is not returned: the backend reports it to the
+// device-failure hook during the call, as the original host's critical-error
+// handler did, and that mark outranks whatever the call returns beside it
+// (dos::unmapped, another number, or even 0).
 #pragma once
 
 #include <cstdint>
@@ -29,27 +35,43 @@ enum class Device : std::uint8_t {
 };
 
 // Opens an existing file for reading only, in the compatibility sharing
-// mode. Never creates a file. `name` is zero-terminated, as prepared by the
-// file-name rule (letters raised to capitals).
+// mode; never creates one. `name` is zero-terminated, as prepared by the
+// file-name rule, and its ASCII letters match either case. On success stores
+// a new handle, at the file's first byte, in `*handle`. On failure leaves
+// `*handle` unchanged: 2 when the folder exists but the file does not, 3 when
+// the folder part names no folder, 5 for a folder.
 int openFile(const char* name, Handle* handle);
 
-// Creates a file with ordinary attributes, or empties an existing one to
-// 0 bytes, and opens it for writing. A read-only file or a directory is
-// refused with 5 and left as it was.
+// Creates a file with ordinary attributes, or empties an existing one (found
+// as by openFile, whatever the case of its letters) to 0 bytes, and opens it
+// for writing. On success stores the new handle in `*handle`. On failure
+// leaves `*handle` unchanged: 5 for a read-only file or a folder, which stay
+// as they were; 3 when the folder part names no folder.
 int createFile(const char* name, Handle* handle);
 
 // Opens a device: the keyboard (standard input) for reading, a printer or a
-// serial port for reading or writing.
+// serial port for reading or writing. Nothing else is opened: the screen, the
+// null device, Device::none and the keyboard for writing give dos::unmapped
+// (the converter never asks for them). On success stores a new handle in
+// `*handle`; on failure leaves it unchanged.
 int openDevice(Device device, bool forWriting, Handle* handle);
 
-// Reads up to `wanted` bytes; fewer than asked only at the end of the file.
+// Reads up to `wanted` bytes from the handle's position on, and moves past
+// them. On success `*delivered` is the count read: `wanted`, or fewer only
+// where the data ends (0 at the end), so a short count always means the end.
+// On failure `*delivered` is 0; the buffer may hold anything and the position
+// is lost. A handle not opened for reading fails.
 int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered);
 
-// Writes `count` bytes in one call and reports how many were accepted.
-// A full disk is no error: it accepts fewer bytes (possibly none).
+// Writes `count` bytes in one call at the handle's position. On success
+// `*accepted` is how many of them were taken: all, or fewer (possibly none)
+// when the disk is full, which is no error. On failure `*accepted` is 0,
+// whatever reached the file. A handle not opened for writing fails.
 int writeFile(Handle handle, const std::uint8_t* bytes, int count, int* accepted);
 
-// Closes a handle from openFile, createFile or openDevice.
+// Closes a handle from openFile, createFile or openDevice. The handle is
+// gone afterwards whatever the result: an error (data that could not be
+// written out, say) is reported, but the handle is not to be closed again.
 int closeFile(Handle handle);
 
 // The routine the backend calls, inside a file service, when the device

@@ -25,10 +25,25 @@ constexpr int kindNotReady = 2;
 constexpr int kindWriteFault = 10;
 constexpr int kindReadFault = 11;
 
+// The file service a host error ended: the same error can mean something
+// else to another service.
+enum class Operation {
+  open,
+  create,
+  openDeviceForReading,
+  openDeviceForWriting,
+  read,
+  write,
+  close
+};
+
 // Which way the data was going when the device failed: an I/O error while
 // opening or reading is a read fault, while creating, writing or closing (a
 // close can still flush written data) a write fault.
-enum class Direction { reading, writing };
+bool isReading(Operation operation) {
+  return operation == Operation::open || operation == Operation::openDeviceForReading ||
+         operation == Operation::read;
+}
 
 void reportDeviceFailure(int kind) {
   if (deviceFailureHook != nullptr) {
@@ -52,10 +67,13 @@ std::string parentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The one place where host errors become MS-DOS error numbers. Errors that
-// mean the device itself failed go to the device-failure hook first; the
-// number returned beside them is then outranked by the mark.
-int dosError(int error, const std::string& path, Direction direction) {
+// The one place where host errors become MS-DOS error numbers, for the
+// operation they ended; `path` is the name an open or a create was given,
+// else empty. Errors that mean the device itself failed go to the
+// device-failure hook first; the number returned beside them is then
+// outranked by the mark. 0 means the operation ends without an error after
+// all: a full disk makes a write short, and an interrupted close has closed.
+int dosError(Operation operation, int error, const std::string& path) {
   switch (error) {
     case ENOENT:
       return isDirectory(parentOf(path)) ? dos::fileNotFound : dos::pathNotFound;
@@ -88,8 +106,23 @@ int dosError(int error, const std::string& path, Direction direction) {
       reportDeviceFailure(kindNotReady);
       return dos::unmapped;
     case EIO:
-      reportDeviceFailure(direction == Direction::reading ? kindReadFault : kindWriteFault);
+      reportDeviceFailure(isReading(operation) ? kindReadFault : kindWriteFault);
       return dos::unmapped;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      if (operation == Operation::write) {
+        return 0;  // the original host reported a full disk as a short write
+      }
+      // No room for a new entry: the original host denied access.
+      return operation == Operation::create ? dos::accessDenied : dos::unmapped;
+    case EFBIG:
+      return operation == Operation::write ? 0 : dos::unmapped;
+    case EINTR:
+      // Reads and writes ask again instead; Linux releases the descriptor
+      // even when a signal interrupts its close.
+      return operation == Operation::close ? 0 : dos::unmapped;
     default:
       return dos::unmapped;
   }
@@ -167,13 +200,13 @@ int openFile(const char* name, Handle* handle) {
   const std::string path = resolveIgnoringCase(name);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    return dosError(errno, path, Direction::reading);
+    return dosError(Operation::open, errno, path);
   }
   struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    // A folder is no file to read; the original host denied access to it.
+    // This host opens a folder for reading; the original host denied access.
     ::close(fd);
-    return dos::accessDenied;
+    return dosError(Operation::open, EISDIR, path);
   }
   *handle = fd;
   return 0;
@@ -185,37 +218,32 @@ int createFile(const char* name, Handle* handle) {
   if (::stat(path.c_str(), &info) == 0) {
     // The owner-write bit stands for the read-only attribute: refuse before
     // anything can empty the file, also when running as root.
-    if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)) {
-      return dos::accessDenied;
+    if (S_ISDIR(info.st_mode)) {
+      return dosError(Operation::create, EISDIR, path);
+    }
+    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) {
+      return dosError(Operation::create, EACCES, path);
     }
   }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
-    if (errno == ENOSPC
-#ifdef EDQUOT
-        || errno == EDQUOT
-#endif
-    ) {
-      // No room for a new entry: the original host denied access.
-      return dos::accessDenied;
-    }
-    return dosError(errno, path, Direction::writing);
+    return dosError(Operation::create, errno, path);
   }
   *handle = fd;
   return 0;
 }
 
 int openDevice(Device device, bool forWriting, Handle* handle) {
+  if (device == Device::keyboard && !forWriting) {
+    const int fd = ::dup(STDIN_FILENO);
+    if (fd < 0) {
+      return dosError(Operation::openDeviceForReading, errno, "");
+    }
+    *handle = fd;
+    return 0;
+  }
   const char* path = nullptr;
   switch (device) {
-    case Device::keyboard: {
-      const int fd = ::dup(STDIN_FILENO);
-      if (fd < 0) {
-        return dosError(errno, "", Direction::reading);
-      }
-      *handle = fd;
-      return 0;
-    }
     case Device::printer1:
       path = "/dev/lp0";
       break;
@@ -232,12 +260,14 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
       path = "/dev/ttyS1";
       break;
     default:
+      // The screen, the null device, a disk file, the keyboard for writing.
       return dos::unmapped;
   }
   const int flags = (forWriting ? O_WRONLY : O_RDONLY) | O_NOCTTY | O_CLOEXEC;
   const int fd = ::open(path, flags);
   if (fd < 0) {
-    return dosError(errno, path, forWriting ? Direction::writing : Direction::reading);
+    return dosError(forWriting ? Operation::openDeviceForWriting : Operation::openDeviceForReading,
+                    errno, path);
   }
   *handle = fd;
   return 0;
@@ -254,8 +284,8 @@ int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
       if (errno == EINTR) {
         continue;
       }
-      *delivered = total;
-      return dosError(errno, "", Direction::reading);
+      *delivered = 0;
+      return dosError(Operation::read, errno, "");
     }
     if (got == 0) {
       break;
@@ -276,24 +306,15 @@ int writeFile(Handle handle, const std::uint8_t* bytes, int count, int* accepted
     if (errno == EINTR) {
       continue;
     }
+    // Nothing was taken: a failure, or a full disk's short write of no bytes.
     *accepted = 0;
-    switch (errno) {
-      case ENOSPC:
-#ifdef EDQUOT
-      case EDQUOT:
-#endif
-      case EFBIG:
-        // The original host reported a full disk as a short write.
-        return 0;
-      default:
-        return dosError(errno, "", Direction::writing);
-    }
+    return dosError(Operation::write, errno, "");
   }
 }
 
 int closeFile(Handle handle) {
-  if (::close(static_cast<int>(handle)) != 0 && errno != EINTR) {
-    return dosError(errno, "", Direction::writing);
+  if (::close(static_cast<int>(handle)) != 0) {
+    return dosError(Operation::close, errno, "");
   }
   return 0;
 }

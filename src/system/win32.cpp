@@ -31,17 +31,6 @@ Handle asHandle(HANDLE handle) {
   return reinterpret_cast<Handle>(handle);
 }
 
-// The one place where Win32 errors become MS-DOS error numbers. A critical
-// error goes to the device-failure hook, whose mark outranks the number
-// returned beside it.
-int dosError(DWORD error) {
-  const win32::ErrorMeaning meaning = win32::meaningOf(error);
-  if (meaning.deviceKind >= 0 && deviceFailureHook != nullptr) {
-    deviceFailureHook(meaning.deviceKind);
-  }
-  return meaning.dosError;
-}
-
 // The character a name byte stands for: Windows-1251 from 80h up, with 98h,
 // unassigned there, keeping its own value as the system's converter does, so
 // that every byte names a distinct character.
@@ -70,15 +59,29 @@ bool folderOfExists(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-int openPath(const std::wstring& path, DWORD access, DWORD disposition, Handle* handle) {
+// The one place where Win32 errors become MS-DOS error numbers, for the
+// operation they ended; `path` is the name an open or a create was given,
+// else empty. A critical error goes to the device-failure hook, whose mark
+// outranks the number returned beside it. 0 means the operation ends without
+// an error after all: a full disk makes a write short, and a read has come
+// to the end of the data.
+int dosError(win32::Operation operation, DWORD error, const std::wstring& path = {}) {
+  if (error == win32::errorInvalidName && !path.empty() && !folderOfExists(path)) {
+    return dos::pathNotFound;
+  }
+  const win32::ErrorMeaning meaning = win32::meaningOf(operation, error);
+  if (meaning.deviceKind >= 0 && deviceFailureHook != nullptr) {
+    deviceFailureHook(meaning.deviceKind);
+  }
+  return meaning.dosError;
+}
+
+int openPath(win32::Operation operation, const std::wstring& path, DWORD access, DWORD disposition,
+             Handle* handle) {
   const HANDLE opened = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
-    if (error == win32::errorInvalidName && !folderOfExists(path)) {
-      return dos::pathNotFound;
-    }
-    return dosError(error);
+    return dosError(operation, ::GetLastError(), path);
   }
   *handle = asHandle(opened);
   return 0;
@@ -89,7 +92,7 @@ int openPath(const std::wstring& path, DWORD access, DWORD disposition, Handle* 
 int openFile(const char* name, Handle* handle) {
   // Read access and sharing for reading and writing: what the compatibility
   // mode of the original host let other programs do meanwhile.
-  return openPath(wideName(name), GENERIC_READ, OPEN_EXISTING, handle);
+  return openPath(win32::Operation::open, wideName(name), GENERIC_READ, OPEN_EXISTING, handle);
 }
 
 int createFile(const char* name, Handle* handle) {
@@ -99,29 +102,26 @@ int createFile(const char* name, Handle* handle) {
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
     // Windows refuses these too; Wine run by root would empty a read-only
     // file, so refuse before anything can touch it.
-    return dos::accessDenied;
+    return dosError(win32::Operation::create, ERROR_ACCESS_DENIED, path);
   }
-  return openPath(path, GENERIC_WRITE, CREATE_ALWAYS, handle);
+  return openPath(win32::Operation::create, path, GENERIC_WRITE, CREATE_ALWAYS, handle);
 }
 
 int openDevice(Device device, bool forWriting, Handle* handle) {
+  if (device == Device::keyboard && !forWriting) {
+    // A handle of our own on standard input, so closing it leaves the
+    // process's standard input alone.
+    HANDLE copy = nullptr;
+    const HANDLE process = ::GetCurrentProcess();
+    if (!::DuplicateHandle(process, ::GetStdHandle(STD_INPUT_HANDLE), process, &copy, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS)) {
+      return dosError(win32::Operation::openDevice, ::GetLastError());
+    }
+    *handle = asHandle(copy);
+    return 0;
+  }
   std::wstring path;
   switch (device) {
-    case Device::keyboard: {
-      // A handle of our own on standard input, so closing it leaves the
-      // process's standard input alone.
-      HANDLE copy = nullptr;
-      const HANDLE process = ::GetCurrentProcess();
-      if (!::DuplicateHandle(process, ::GetStdHandle(STD_INPUT_HANDLE), process, &copy, 0, FALSE,
-                             DUPLICATE_SAME_ACCESS)) {
-        return dosError(::GetLastError());
-      }
-      *handle = asHandle(copy);
-      return 0;
-    }
-    case Device::null:
-      path = L"NUL";
-      break;
     case Device::printer1:
       path = L"\\\\.\\LPT1";
       break;
@@ -138,9 +138,11 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
       path = L"\\\\.\\COM2";
       break;
     default:
+      // The screen, the null device, a disk file, the keyboard for writing.
       return dos::unmapped;
   }
-  return openPath(path, forWriting ? GENERIC_WRITE : GENERIC_READ, OPEN_EXISTING, handle);
+  return openPath(win32::Operation::openDevice, path, forWriting ? GENERIC_WRITE : GENERIC_READ,
+                  OPEN_EXISTING, handle);
 }
 
 int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
@@ -152,12 +154,12 @@ int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
     DWORD got = 0;
     if (!::ReadFile(asWindowsHandle(handle), buffer + total, static_cast<DWORD>(wanted - total),
                     &got, nullptr)) {
-      const DWORD error = ::GetLastError();
-      if (win32::isEndOfData(error)) {
-        break;
+      const int error = dosError(win32::Operation::read, ::GetLastError());
+      if (error == 0) {
+        break;  // the end of the data
       }
-      *delivered = total;
-      return dosError(error);
+      *delivered = 0;
+      return error;
     }
     if (got == 0) {
       break;
@@ -174,18 +176,15 @@ int writeFile(Handle handle, const std::uint8_t* bytes, int count, int* accepted
     *accepted = static_cast<int>(put);
     return 0;
   }
-  const DWORD error = ::GetLastError();
-  *accepted = static_cast<int>(put);
-  if (win32::isDiskFull(error)) {
-    // The original host reported a full disk as a short write.
-    return 0;
-  }
-  return dosError(error);
+  const int error = dosError(win32::Operation::write, ::GetLastError());
+  // A full disk's short write keeps what went through; a failure counts none.
+  *accepted = error == 0 ? static_cast<int>(put) : 0;
+  return error;
 }
 
 int closeFile(Handle handle) {
   if (!::CloseHandle(asWindowsHandle(handle))) {
-    return dosError(::GetLastError());
+    return dosError(win32::Operation::close, ::GetLastError());
   }
   return 0;
 }

@@ -17,14 +17,19 @@ inline constexpr unsigned long errorInvalidName = 123;
 inline constexpr unsigned long errorBadPathname = 161;
 inline constexpr unsigned long errorFilenameTooLong = 206;
 
-// What one Win32 error means to the converter: an MS-DOS error number, and a
-// device-failure kind (or -1) to be reported through the hook first.
+// The file service a Win32 error ended: a full disk or the end of the data
+// means something else to a write or a read than to the others.
+enum class Operation { open, create, openDevice, read, write, close };
+
+// What one Win32 error means to the converter: an MS-DOS error number (0: no
+// error after all), and a device-failure kind (or -1) to be reported through
+// the hook first.
 struct ErrorMeaning {
   int dosError = dos::unmapped;
   int deviceKind = -1;
 };
 
-constexpr ErrorMeaning meaningOf(unsigned long error) {
+constexpr ErrorMeaning meaningOf(Operation operation, unsigned long error) {
   ErrorMeaning meaning;
   if (error >= 1 && error <= 18) {
     // Windows kept the MS-DOS numbers for these.
@@ -40,21 +45,16 @@ constexpr ErrorMeaning meaningOf(unsigned long error) {
   } else if (error == errorBadPathname || error == errorFilenameTooLong) {
     meaning.dosError = dos::pathNotFound;
   } else if (error == errorDiskFull || error == errorHandleDiskFull) {
-    // Outside a write, a full disk is a directory with no room for the new
-    // entry, which the original host refused as access denied.
-    meaning.dosError = dos::accessDenied;
+    // The original host reported a full disk during a write as a short
+    // write. Elsewhere it is a directory with no room for the new entry,
+    // which that host refused as access denied.
+    meaning.dosError = operation == Operation::write ? 0 : dos::accessDenied;
+  } else if ((error == errorHandleEof || error == errorBrokenPipe) &&
+             operation == Operation::read) {
+    // The other side has nothing more: the end of the data.
+    meaning.dosError = 0;
   }
   return meaning;
-}
-
-// A write refused because the disk is full: reported as a short write.
-constexpr bool isDiskFull(unsigned long error) {
-  return error == errorDiskFull || error == errorHandleDiskFull;
-}
-
-// A read that ended because the other side has nothing more: end of data.
-constexpr bool isEndOfData(unsigned long error) {
-  return error == errorHandleEof || error == errorBrokenPipe;
 }
 
 }  // namespace tolvek::win32

@@ -41,18 +41,37 @@ std::string keyFor(const std::string& name) {
   return std::string();
 }
 
-bool folderExists(const std::string& name) {
-  const std::size_t slash = name.find_last_of('/');
-  if (slash == std::string::npos) {
-    return true;
-  }
-  const std::string folder = upper(name.substr(0, slash));
+// A folder is a name in World::folders, or a file entry marked as one.
+bool isFolder(const std::string& name) {
   for (const std::string& known : theWorld.folders) {
-    if (upper(known) == folder) {
+    if (upper(known) == upper(name)) {
       return true;
     }
   }
-  return false;
+  const std::string key = keyFor(name);
+  return !key.empty() && theWorld.files[key].directory;
+}
+
+bool folderExists(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  return slash == std::string::npos || isFolder(name.substr(0, slash));
+}
+
+// The devices os::openDevice accepts; the converter itself writes to the
+// screen and the null device.
+bool isDeviceToOpen(os::Device device, bool forWriting) {
+  switch (device) {
+    case os::Device::keyboard:
+      return !forWriting;
+    case os::Device::printer1:
+    case os::Device::printer2:
+    case os::Device::printer3:
+    case os::Device::serial1:
+    case os::Device::serial2:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Counts a file service call and applies a planned fault to it. Gives the
@@ -128,12 +147,12 @@ int openFile(const char* name, Handle* handle) {
   if (const int error = serviceCall("open " + given)) {
     return error;
   }
+  if (isFolder(given)) {
+    return dos::accessDenied;
+  }
   const std::string key = keyFor(given);
   if (key.empty()) {
     return folderExists(given) ? dos::fileNotFound : dos::pathNotFound;
-  }
-  if (theWorld.files[key].directory) {
-    return dos::accessDenied;
   }
   *handle = nextHandle++;
   handles[*handle] = OpenFile{key, Device::none, false, 0};
@@ -150,7 +169,7 @@ int createFile(const char* name, Handle* handle) {
     return dos::pathNotFound;
   }
   std::string key = keyFor(given);
-  if (!key.empty() && (theWorld.files[key].readOnly || theWorld.files[key].directory)) {
+  if (isFolder(given) || (!key.empty() && theWorld.files[key].readOnly)) {
     return dos::accessDenied;
   }
   if (key.empty()) {
@@ -166,6 +185,9 @@ int createFile(const char* name, Handle* handle) {
 int openDevice(Device device, bool forWriting, Handle* handle) {
   if (const int error = serviceCall("device " + std::to_string(static_cast<int>(device)))) {
     return error;
+  }
+  if (!isDeviceToOpen(device, forWriting)) {
+    return dos::unmapped;
   }
   *handle = nextHandle++;
   handles[*handle] = OpenFile{std::string(), device, forWriting, 0};
@@ -183,8 +205,10 @@ int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
     return dos::invalidHandle;
   }
   OpenFile& open = found->second;
-  const Bytes& source =
-      open.device == Device::keyboard ? theWorld.standardInput : theWorld.files[open.name].bytes;
+  static const Bytes nothing;  // a printer or a serial port here never sends a byte
+  const Bytes& source = open.device == Device::none       ? theWorld.files[open.name].bytes
+                        : open.device == Device::keyboard ? theWorld.standardInput
+                                                          : nothing;
   const std::size_t left = source.size() > open.position ? source.size() - open.position : 0;
   const std::size_t count = std::min<std::size_t>(left, static_cast<std::size_t>(wanted));
   if (count > 0) {

@@ -1,8 +1,9 @@
 // An in-memory stand-in for the operating-system services, linked into the
-// unit tests in place of a host backend. It needs nothing of the converter
-// above the system layer. Files live in a map, the process end
-// throws ProcessExit, and every service call is counted so that a test can
-// make the Nth one fail.
+// unit tests in place of a host backend, keeping the contracts of
+// system/os.h (tests/system checks it beside the host backend). It needs
+// nothing of the converter above the system layer. Files live in a map, the
+// process end throws ProcessExit, and every service call is counted so that a
+// test can make the Nth one fail.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,7 @@ std::string stringOf(const Bytes& bytes);
 struct FakeFile {
   Bytes bytes;
   bool readOnly = false;
-  bool directory = false;
+  bool directory = false;  // a folder, as a name in World::folders is
 };
 
 // What the process's end threw: the exit status it asked for.

@@ -1,6 +1,7 @@
-// The Win32 backend through its real calls, under Wine or on Windows: error
-// numbers, opening, creating, reading in blocks, writing, names in
-// Windows-1251, and the display without a console.
+// The Win32 backend through its real calls, under Wine or on Windows:
+// opening, creating, reading in blocks, writing, names in Windows-1251,
+// critical errors, and the display without a console. The error table alone
+// is tested with the unit tests (tests/unit/win32_errors_test.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,57 +10,10 @@
 
 #include "system/error_table.h"
 #include "system/os.h"
-#include "system/win32_errors.h"
 
 namespace {
 
 using namespace tolvek;
-
-struct ErrorCase {
-  unsigned long win32Error;
-  int dosError;
-  int deviceKind;
-  int failureCode;
-};
-
-TEST(Win32Errors, mapToDosNumbersAndDeviceKinds) {
-  const ErrorCase cases[] = {
-      {2, 2, -1, 53},               // file not found
-      {3, 3, -1, 76},               // path not found
-      {4, 4, -1, 67},               // too many open files
-      {5, 5, -1, 75},               // access denied
-      {8, 8, -1, 7},                // not enough memory
-      {15, 15, -1, 53},             // invalid drive
-      {17, 17, -1, 74},             // not the same device
-      {18, 18, -1, 53},             // no more files
-      {19, dos::unmapped, 0, 70},   // write-protected
-      {21, dos::unmapped, 2, 71},   // not ready
-      {23, dos::unmapped, 4, 72},   // data error (CRC)
-      {27, dos::unmapped, 8, 72},   // sector not found
-      {28, dos::unmapped, 9, 27},   // out of paper
-      {31, dos::unmapped, 12, 57},  // general failure
-      {32, dos::unmapped, 13, 51},  // sharing violation
-      {34, dos::unmapped, 15, 51},  // wrong disk
-      {112, 5, -1, 75},             // disk full outside a write
-      {123, 2, -1, 53},             // invalid name
-      {206, 3, -1, 76},             // name too long
-      {87, dos::unmapped, -1, 51},  // invalid parameter: no MS-DOS number
-  };
-  for (const ErrorCase& c : cases) {
-    const win32::ErrorMeaning meaning = win32::meaningOf(c.win32Error);
-    EXPECT_EQ(meaning.dosError, c.dosError) << "error " << c.win32Error;
-    EXPECT_EQ(meaning.deviceKind, c.deviceKind) << "error " << c.win32Error;
-    const int code = meaning.deviceKind >= 0 ? failureCodeForDeviceFailure(meaning.deviceKind)
-                                             : failureCodeForError(meaning.dosError);
-    EXPECT_EQ(code, c.failureCode) << "error " << c.win32Error;
-  }
-  EXPECT_TRUE(win32::isDiskFull(112));
-  EXPECT_TRUE(win32::isDiskFull(39));
-  EXPECT_FALSE(win32::isDiskFull(5));
-  EXPECT_TRUE(win32::isEndOfData(109));
-  EXPECT_TRUE(win32::isEndOfData(38));
-  EXPECT_FALSE(win32::isEndOfData(2));
-}
 
 // A fresh folder under the temporary folder, made the current folder for the
 // test and removed afterwards.

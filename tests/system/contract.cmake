@@ -1,0 +1,25 @@
+# The contract of the file services (src/system/os.h): one test source, built
+# once over the fake and once over this host's backend (the Win32 one in the
+# cross build, run under Wine like the unit tests), each with the contract
+# world that makes files the way that implementation keeps them.
+set(TOLVEK_CONTRACT_DIR ${CMAKE_CURRENT_LIST_DIR})
+if(WIN32)
+  set(TOLVEK_HOST_WORLD win32)
+else()
+  set(TOLVEK_HOST_WORLD posix)
+endif()
+
+add_executable(os_contract_fake ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
+                                ${TOLVEK_CONTRACT_DIR}/contract_world_fake.cpp)
+target_link_libraries(os_contract_fake PRIVATE tolvek_fake_os GTest::gtest_main)
+
+add_executable(os_contract_${TOLVEK_HOST_WORLD}
+  ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
+  ${TOLVEK_CONTRACT_DIR}/contract_world_${TOLVEK_HOST_WORLD}.cpp)
+target_link_libraries(os_contract_${TOLVEK_HOST_WORLD} PRIVATE tolvek_backend GTest::gtest_main)
+
+foreach(implementation IN ITEMS fake ${TOLVEK_HOST_WORLD})
+  gtest_discover_tests(os_contract_${implementation} TEST_PREFIX ${implementation}.
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS unit ${TOLVEK_UNIT_TEST_PROPERTIES})
+endforeach()

@@ -1,0 +1,36 @@
+// The contract world of the fake backend: its in-memory map of files.
+#include "contract_world.h"
+#include "fake/fake_os.h"
+
+namespace tolvek::contract {
+
+void reset() {
+  fake::resetFakeSystem();
+}
+
+void clear() {
+  fake::resetFakeSystem();
+}
+
+void makeFile(const std::string& name, const std::string& bytes) {
+  fake::putFile(name, bytes);
+}
+
+void makeReadOnly(const std::string& name) {
+  fake::putFile(name, fake::fileContent(name), true);
+}
+
+void makeFolder(const std::string& name) {
+  fake::world().folders.insert(name);
+}
+
+std::optional<std::string> bytesOf(const std::string& name) {
+  // By the exact key: a lookup ignoring case would hide a second file.
+  const auto found = fake::world().files.find(name);
+  if (found == fake::world().files.end()) {
+    return std::nullopt;
+  }
+  return fake::stringOf(found->second.bytes);
+}
+
+}  // namespace tolvek::contract

@@ -1,0 +1,118 @@
+// The contract world of the Win32 backend: a fresh folder under the
+// temporary folder, the current one while a case runs. Read-only is the
+// file attribute.
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "contract_world.h"
+
+namespace tolvek::contract {
+namespace {
+
+std::wstring folder;
+std::wstring previous;
+
+void fail(const std::string& what) {
+  throw std::runtime_error("contract world: " + what);
+}
+
+// The names here are ASCII, so each byte is its own character.
+std::wstring wide(const std::string& name) {
+  return std::wstring(name.begin(), name.end());
+}
+
+void removeAll(const std::wstring& path) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring entry = found.cFileName;
+      if (entry == L"." || entry == L"..") {
+        continue;
+      }
+      const std::wstring inner = path + L"\\" + entry;
+      ::SetFileAttributesW(inner.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        removeAll(inner);
+      } else {
+        ::DeleteFileW(inner.c_str());
+      }
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+  }
+  ::RemoveDirectoryW(path.c_str());
+}
+
+}  // namespace
+
+void reset() {
+  clear();
+  wchar_t temp[MAX_PATH];
+  wchar_t current[MAX_PATH];
+  if (::GetTempPathW(MAX_PATH, temp) == 0 || ::GetCurrentDirectoryW(MAX_PATH, current) == 0) {
+    fail("no temporary folder");
+  }
+  previous = current;
+  folder = std::wstring(temp) + L"tolvek-os-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+           std::to_wstring(::GetTickCount64());
+  if (!::CreateDirectoryW(folder.c_str(), nullptr) || !::SetCurrentDirectoryW(folder.c_str())) {
+    fail("no scratch folder");
+  }
+}
+
+void clear() {
+  if (folder.empty()) {
+    return;
+  }
+  ::SetCurrentDirectoryW(previous.c_str());
+  removeAll(folder);
+  folder.clear();
+}
+
+void makeFile(const std::string& name, const std::string& bytes) {
+  const HANDLE file = ::CreateFileW(wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    fail("cannot make " + name);
+  }
+  DWORD put = 0;
+  const bool written =
+      ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+      put == bytes.size();
+  ::CloseHandle(file);
+  if (!written) {
+    fail("cannot write " + name);
+  }
+}
+
+void makeReadOnly(const std::string& name) {
+  if (!::SetFileAttributesW(wide(name).c_str(), FILE_ATTRIBUTE_READONLY)) {
+    fail("cannot make " + name + " read-only");
+  }
+}
+
+void makeFolder(const std::string& name) {
+  if (!::CreateDirectoryW(wide(name).c_str(), nullptr)) {
+    fail("cannot make folder " + name);
+  }
+}
+
+std::optional<std::string> bytesOf(const std::string& name) {
+  const HANDLE file =
+      ::CreateFileW(wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  char block[512];
+  DWORD got = 0;
+  while (::ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) {
+    bytes.append(block, got);
+  }
+  ::CloseHandle(file);
+  return bytes;
+}
+
+}  // namespace tolvek::contract
