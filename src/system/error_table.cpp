@@ -2,26 +2,28 @@
 
 namespace tolvek {
 
+namespace {
+
+// The MS-DOS numbers the converter names; every other number gives 51.
+struct ErrorCode {
+  int dosError;
+  int code;
+};
+constexpr ErrorCode errorCodes[] = {
+    {dos::fileNotFound, 53},     {dos::invalidDrive, 53},     {dos::noMoreFiles, 53},
+    {dos::pathNotFound, 76},     {dos::tooManyOpenFiles, 67}, {dos::accessDenied, 75},
+    {dos::currentDirectory, 75}, {dos::notEnoughMemory, 7},   {dos::notSameDevice, 74},
+};
+
+}  // namespace
+
 int failureCodeForError(int dosError) {
-  switch (dosError) {
-    case dos::fileNotFound:
-    case dos::invalidDrive:
-    case dos::noMoreFiles:
-      return 53;
-    case dos::pathNotFound:
-      return 76;
-    case dos::tooManyOpenFiles:
-      return 67;
-    case dos::accessDenied:
-    case dos::currentDirectory:
-      return 75;
-    case dos::notEnoughMemory:
-      return 7;
-    case dos::notSameDevice:
-      return 74;
-    default:
-      return 51;
+  for (const ErrorCode& entry : errorCodes) {
+    if (entry.dosError == dosError) {
+      return entry.code;
+    }
   }
+  return 51;
 }
 
 int failureCodeForDeviceFailure(int kind) {

@@ -7,18 +7,20 @@ namespace tolvek {
 
 // MS-DOS error numbers the backends report.
 namespace dos {
-inline constexpr int fileNotFound = 2;
-inline constexpr int pathNotFound = 3;
-inline constexpr int tooManyOpenFiles = 4;
-inline constexpr int accessDenied = 5;
-inline constexpr int invalidHandle = 6;
-inline constexpr int notEnoughMemory = 8;
-inline constexpr int invalidDrive = 15;
-inline constexpr int currentDirectory = 16;
-inline constexpr int notSameDevice = 17;
-inline constexpr int noMoreFiles = 18;
-// No MS-DOS number fits; the table gives 51 as for every unnamed number.
-inline constexpr int unmapped = 1000;
+enum : int {
+  fileNotFound = 2,
+  pathNotFound = 3,
+  tooManyOpenFiles = 4,
+  accessDenied = 5,
+  invalidHandle = 6,
+  notEnoughMemory = 8,
+  invalidDrive = 15,
+  currentDirectory = 16,
+  notSameDevice = 17,
+  noMoreFiles = 18,
+  // No MS-DOS number fits; the table gives 51 as for every unnamed number.
+  unmapped = 1000,
+};
 }  // namespace dos
 
 // The failure code for an MS-DOS error number (51 for any number not named).

@@ -242,26 +242,24 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
     *handle = fd;
     return 0;
   }
+  // Where each printer and serial port is on this host.
+  static constexpr struct {
+    Device device;
+    const char* path;
+  } devicePaths[] = {
+      {Device::printer1, "/dev/lp0"},  {Device::printer2, "/dev/lp1"},
+      {Device::printer3, "/dev/lp2"},  {Device::serial1, "/dev/ttyS0"},
+      {Device::serial2, "/dev/ttyS1"},
+  };
   const char* path = nullptr;
-  switch (device) {
-    case Device::printer1:
-      path = "/dev/lp0";
-      break;
-    case Device::printer2:
-      path = "/dev/lp1";
-      break;
-    case Device::printer3:
-      path = "/dev/lp2";
-      break;
-    case Device::serial1:
-      path = "/dev/ttyS0";
-      break;
-    case Device::serial2:
-      path = "/dev/ttyS1";
-      break;
-    default:
-      // The screen, the null device, a disk file, the keyboard for writing.
-      return dos::unmapped;
+  for (const auto& entry : devicePaths) {
+    if (entry.device == device) {
+      path = entry.path;
+    }
+  }
+  if (path == nullptr) {
+    // The screen, the null device, a disk file, the keyboard for writing.
+    return dos::unmapped;
   }
   const int flags = (forWriting ? O_WRONLY : O_RDONLY) | O_NOCTTY | O_CLOEXEC;
   const int fd = ::open(path, flags);

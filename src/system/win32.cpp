@@ -120,26 +120,24 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
     *handle = asHandle(copy);
     return 0;
   }
-  std::wstring path;
-  switch (device) {
-    case Device::printer1:
-      path = L"\\\\.\\LPT1";
-      break;
-    case Device::printer2:
-      path = L"\\\\.\\LPT2";
-      break;
-    case Device::printer3:
-      path = L"\\\\.\\LPT3";
-      break;
-    case Device::serial1:
-      path = L"\\\\.\\COM1";
-      break;
-    case Device::serial2:
-      path = L"\\\\.\\COM2";
-      break;
-    default:
-      // The screen, the null device, a disk file, the keyboard for writing.
-      return dos::unmapped;
+  // Where each printer and serial port is on this host.
+  static constexpr struct {
+    Device device;
+    const wchar_t* path;
+  } devicePaths[] = {
+      {Device::printer1, L"\\\\.\\LPT1"}, {Device::printer2, L"\\\\.\\LPT2"},
+      {Device::printer3, L"\\\\.\\LPT3"}, {Device::serial1, L"\\\\.\\COM1"},
+      {Device::serial2, L"\\\\.\\COM2"},
+  };
+  const wchar_t* path = nullptr;
+  for (const auto& entry : devicePaths) {
+    if (entry.device == device) {
+      path = entry.path;
+    }
+  }
+  if (path == nullptr) {
+    // The screen, the null device, a disk file, the keyboard for writing.
+    return dos::unmapped;
   }
   return openPath(win32::Operation::openDevice, path, forWriting ? GENERIC_WRITE : GENERIC_READ,
                   OPEN_EXISTING, handle);
