@@ -3,8 +3,10 @@
 #include "console/device_failure.h"
 #include "console/start_checks.h"
 #include "run/run_sequence.h"
+#include "system/os.h"
 
 int main() {
+  tolvek::os::prepareProcess();
   tolvek::installDeviceFailureAnswer();
   tolvek::startChecks();
   tolvek::runConverter();

@@ -34,6 +34,12 @@ enum class Device : std::uint8_t {
   serial2,
 };
 
+// Makes the process safe to run in, before anything else: a standard stream
+// that is closed is opened on the null device, so that no file takes its
+// place, and a write the system refuses (a file-size limit, a pipe nobody
+// reads) comes back as an error instead of ending the process.
+void prepareProcess();
+
 // Opens an existing file for reading only, in the compatibility sharing
 // mode; never creates one. `name` is zero-terminated, as prepared by the
 // file-name rule, and its ASCII letters match either case. On success stores
@@ -46,7 +52,10 @@ int openFile(const char* name, Handle* handle);
 // as by openFile, whatever the case of its letters) to 0 bytes, and opens it
 // for writing. On success stores the new handle in `*handle`. On failure
 // leaves `*handle` unchanged: 5 for a read-only file or a folder, which stay
-// as they were; 3 when the folder part names no folder.
+// as they were; 3 when the folder part names no folder. A name that leads to
+// a file openFile opened in this process (through a link, another spelling or
+// another case of its letters) is refused with 5 too, the file untouched:
+// an input is never emptied. A link to any other file is followed.
 int createFile(const char* name, Handle* handle);
 
 // Opens a device: the keyboard (standard input) for reading, a printer or a

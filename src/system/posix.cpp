@@ -2,6 +2,8 @@
 // process). The display lives in posix_display.cpp.
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -194,7 +196,60 @@ std::string resolveIgnoringCase(const std::string& name) {
   return resolved;
 }
 
+// The files opened for reading in this process, each as the file it was
+// (device and inode) and where it was then: a report that is another name
+// for one of them would empty an input. A remembered file counts only while
+// its path still leads to it, so an inode the system handed out again after
+// a deletion is never taken for it.
+struct InputFile {
+  dev_t device = 0;
+  ino_t inode = 0;
+  char path[PATH_MAX] = {};
+};
+constexpr int maxInputs = 8;  // the converter opens two
+InputFile inputs[maxInputs];
+int inputCount = 0;
+
+void rememberInput(const std::string& path, const struct stat& info) {
+  InputFile& input = inputs[inputCount < maxInputs ? inputCount++ : maxInputs - 1];
+  input.device = info.st_dev;
+  input.inode = info.st_ino;
+  if (::realpath(path.c_str(), input.path) == nullptr) {
+    input.path[0] = '\0';
+  }
+}
+
+bool isInput(const struct stat& info) {
+  for (int i = 0; i < inputCount; ++i) {
+    struct stat now;
+    if (inputs[i].device == info.st_dev && inputs[i].inode == info.st_ino &&
+        ::stat(inputs[i].path, &now) == 0 && now.st_dev == info.st_dev &&
+        now.st_ino == info.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+void prepareProcess() {
+  // A closed standard stream would be the next descriptor a file gets, and
+  // console text meant for standard error would land in the report.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+      if (opened >= 0 && opened != fd) {
+        ::dup2(opened, fd);
+        ::close(opened);
+      }
+    }
+  }
+  // A write past the file-size limit or into a pipe nobody reads must come
+  // back as an error the converter reports, not end the process unseen.
+  ::signal(SIGXFSZ, SIG_IGN);
+  ::signal(SIGPIPE, SIG_IGN);
+}
 
 int openFile(const char* name, Handle* handle) {
   const std::string path = resolveIgnoringCase(name);
@@ -203,10 +258,13 @@ int openFile(const char* name, Handle* handle) {
     return dosError(Operation::open, errno, path);
   }
   struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    // This host opens a folder for reading; the original host denied access.
-    ::close(fd);
-    return dosError(Operation::open, EISDIR, path);
+  if (::fstat(fd, &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      // This host opens a folder for reading; the original host denied access.
+      ::close(fd);
+      return dosError(Operation::open, EISDIR, path);
+    }
+    rememberInput(path, info);
   }
   *handle = fd;
   return 0;
@@ -225,9 +283,24 @@ int createFile(const char* name, Handle* handle) {
       return dosError(Operation::create, EACCES, path);
     }
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Opened first and emptied only once it is known to be no input, so that
+  // there is no moment in which an input has lost its bytes.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     return dosError(Operation::create, errno, path);
+  }
+  struct stat opened;
+  int error = 0;
+  if (::fstat(fd, &opened) != 0) {
+    error = errno;
+  } else if (isInput(opened)) {
+    error = EACCES;
+  } else if (S_ISREG(opened.st_mode) && ::ftruncate(fd, 0) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    ::close(fd);
+    return dosError(Operation::create, error, path);
   }
   *handle = fd;
   return 0;

@@ -87,24 +87,121 @@ int openPath(win32::Operation operation, const std::wstring& path, DWORD access,
   return 0;
 }
 
+// The files opened for reading in this process, each as the file it was
+// (volume serial number and file index) and where it was then: a report that
+// is another name for one of them would empty an input. A remembered file
+// counts only while its full path still leads to it, so an index the system
+// handed out again after a deletion is never taken for it.
+struct InputFile {
+  DWORD volume = 0;
+  DWORD indexHigh = 0;
+  DWORD indexLow = 0;
+  std::wstring fullPath;
+};
+constexpr int maxInputs = 8;  // the converter opens two
+InputFile inputs[maxInputs];
+int inputCount = 0;
+
+bool identityOf(HANDLE file, InputFile* identity) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!::GetFileInformationByHandle(file, &information)) {
+    return false;
+  }
+  identity->volume = information.dwVolumeSerialNumber;
+  identity->indexHigh = information.nFileIndexHigh;
+  identity->indexLow = information.nFileIndexLow;
+  return true;
+}
+
+bool sameFile(const InputFile& a, const InputFile& b) {
+  return a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
+}
+
+void rememberInput(const std::wstring& path, HANDLE file) {
+  InputFile& input = inputs[inputCount < maxInputs ? inputCount++ : maxInputs - 1];
+  if (!identityOf(file, &input)) {
+    input = InputFile();
+    return;
+  }
+  wchar_t full[MAX_PATH * 2];
+  const DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, nullptr);
+  input.fullPath = length > 0 && length < MAX_PATH * 2 ? std::wstring(full, length) : path;
+}
+
+bool isInput(HANDLE file) {
+  InputFile opened;
+  if (!identityOf(file, &opened)) {
+    return false;
+  }
+  for (int i = 0; i < inputCount; ++i) {
+    if (!sameFile(inputs[i], opened)) {
+      continue;
+    }
+    const HANDLE again = ::CreateFileW(inputs[i].fullPath.c_str(), 0,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (again == INVALID_HANDLE_VALUE) {
+      continue;
+    }
+    InputFile now;
+    const bool still = identityOf(again, &now) && sameFile(now, opened);
+    ::CloseHandle(again);
+    if (still) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+void prepareProcess() {
+  // Nothing to do here: a file never takes the place of a closed standard
+  // handle, and a refused write already comes back as an error.
+}
 
 int openFile(const char* name, Handle* handle) {
   // Read access and sharing for reading and writing: what the compatibility
   // mode of the original host let other programs do meanwhile.
-  return openPath(win32::Operation::open, wideName(name), GENERIC_READ, OPEN_EXISTING, handle);
+  const std::wstring path = wideName(name);
+  const int error = openPath(win32::Operation::open, path, GENERIC_READ, OPEN_EXISTING, handle);
+  if (error == 0) {
+    rememberInput(path, asWindowsHandle(*handle));
+  }
+  return error;
 }
 
 int createFile(const char* name, Handle* handle) {
   const std::wstring path = wideName(name);
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-    // Windows refuses these too; Wine run by root would empty a read-only
-    // file, so refuse before anything can touch it.
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                     FILE_ATTRIBUTE_SYSTEM)) != 0) {
+    // Windows refuses these too when it creates a file over them; Wine run by
+    // root would empty a read-only file, so refuse before anything can touch
+    // it.
     return dosError(win32::Operation::create, ERROR_ACCESS_DENIED, path);
   }
-  return openPath(win32::Operation::create, path, GENERIC_WRITE, CREATE_ALWAYS, handle);
+  // Opened first and emptied only once it is known to be no input, so that
+  // there is no moment in which an input has lost its bytes.
+  Handle opened = 0;
+  const int error = openPath(win32::Operation::create, path, GENERIC_WRITE, OPEN_ALWAYS, &opened);
+  if (error != 0) {
+    return error;
+  }
+  const HANDLE file = asWindowsHandle(opened);
+  DWORD refusal = 0;
+  if (isInput(file)) {
+    refusal = ERROR_ACCESS_DENIED;
+  } else if (::GetFileType(file) == FILE_TYPE_DISK && !::SetEndOfFile(file)) {
+    refusal = ::GetLastError();
+  }
+  if (refusal != 0) {
+    ::CloseHandle(file);
+    return dosError(win32::Operation::create, refusal, path);
+  }
+  *handle = opened;
+  return 0;
 }
 
 int openDevice(Device device, bool forWriting, Handle* handle) {

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,52 +14,17 @@
 
 namespace {
 
+using e2e::expectOnlyReportChanged;
 using e2e::Location;
 using e2e::RunResult;
 using e2e::ScratchFolder;
+using e2e::Snapshot;
+using e2e::snapshotOf;
 
 using e2e::failureRows;
 
 std::string example(const std::string& name) {
   return e2e::readFile(std::string(TOLVEK_EXAMPLES) + "/" + name);
-}
-
-// Every entry under the folder: its kind, permission bits and bytes.
-struct Entry {
-  bool folder = false;
-  unsigned mode = 0;
-  std::string bytes;
-  bool operator==(const Entry&) const = default;
-};
-using Snapshot = std::map<std::string, Entry>;
-
-Snapshot snapshotOf(const ScratchFolder& folder) {
-  Snapshot snapshot;
-  for (const auto& item : std::filesystem::recursive_directory_iterator(folder.path())) {
-    Entry entry;
-    entry.folder = item.is_directory();
-    entry.mode = static_cast<unsigned>(item.status().permissions());
-    if (!entry.folder) {
-      entry.bytes = e2e::readFile(item.path().string());
-    }
-    snapshot[std::filesystem::relative(item.path(), folder.path()).string()] = entry;
-  }
-  return snapshot;
-}
-
-// Nothing but `report` (when not empty) was created, removed or changed.
-void expectOnlyReportChanged(const Snapshot& before, const Snapshot& after,
-                             const std::string& report) {
-  for (const auto& [name, entry] : before) {
-    if (name == report) {
-      continue;
-    }
-    const auto found = after.find(name);
-    EXPECT_TRUE(found != after.end() && found->second == entry) << name << " changed";
-  }
-  for (const auto& [name, entry] : after) {
-    EXPECT_TRUE(name == report || before.count(name) == 1) << name << " appeared";
-  }
 }
 
 // The example's report: which call site writes each of its 71 lines.

@@ -1,6 +1,7 @@
 #include "e2e/run_binary.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -64,6 +65,34 @@ bool ScratchFolder::exists(const std::string& name) const {
   return std::filesystem::exists(file(name));
 }
 
+Snapshot snapshotOf(const ScratchFolder& folder) {
+  Snapshot snapshot;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(folder.path())) {
+    Entry entry;
+    entry.folder = item.is_directory();
+    entry.mode = static_cast<unsigned>(item.status().permissions());
+    if (!entry.folder) {
+      entry.bytes = readFile(item.path().string());
+    }
+    snapshot[std::filesystem::relative(item.path(), folder.path()).string()] = entry;
+  }
+  return snapshot;
+}
+
+void expectOnlyReportChanged(const Snapshot& before, const Snapshot& after,
+                             const std::string& report) {
+  for (const auto& [name, entry] : before) {
+    if (name == report) {
+      continue;
+    }
+    const auto found = after.find(name);
+    EXPECT_TRUE(found != after.end() && found->second == entry) << name << " changed";
+  }
+  for (const auto& [name, entry] : after) {
+    EXPECT_TRUE(name == report || before.count(name) == 1) << name << " appeared";
+  }
+}
+
 namespace {
 std::string drain(int fd) {
   std::string all;
@@ -96,14 +125,31 @@ RunResult runConverter(const std::string& folder, const RunOptions& options) {
   }
   ::lseek(inFd, 0, SEEK_SET);
   const std::string binary = converterPath();
+  // A pipe whose reading end is closed before the child starts: its first
+  // write finds the pipe broken, whatever the timing.
+  int pipeEnds[2] = {-1, -1};
+  if (options.outputToClosedPipe) {
+    if (::pipe(pipeEnds) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+    ::close(pipeEnds[0]);
+  }
   const pid_t child = ::fork();
   if (child == 0) {
     ::setsid();  // no controlling terminal
+    ::signal(SIGXFSZ, SIG_DFL);
+    ::signal(SIGPIPE, SIG_DFL);
     ::dup2(inFd, 0);
-    ::dup2(outFd, 1);
+    ::dup2(options.outputToClosedPipe ? pipeEnds[1] : outFd, 1);
     ::dup2(errFd, 2);
+    if (options.outputToClosedPipe) {
+      ::close(pipeEnds[1]);
+    }
+    if (options.closeOutputAndError) {
+      ::close(1);
+      ::close(2);
+    }
     if (options.fileSizeLimit >= 0) {
-      ::signal(SIGXFSZ, SIG_IGN);
       struct rlimit limit;
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.fileSizeLimit);
       ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -113,6 +159,9 @@ RunResult runConverter(const std::string& folder, const RunOptions& options) {
     }
     ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
+  }
+  if (options.outputToClosedPipe) {
+    ::close(pipeEnds[1]);
   }
   int status = 0;
   ::waitpid(child, &status, 0);

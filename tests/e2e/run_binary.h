@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 
 #include "failure/locations.h"
@@ -37,9 +38,13 @@ class ScratchFolder {
   std::string path_;
 };
 
+// The child always starts with the default signal dispositions, as from a
+// shell: a limit or a pipe must not kill the converter.
 struct RunOptions {
-  std::string input;        // standard input
-  long fileSizeLimit = -1;  // RLIMIT_FSIZE in the child, SIGXFSZ ignored
+  std::string input;                 // standard input
+  long fileSizeLimit = -1;           // RLIMIT_FSIZE in the child, when not -1
+  bool closeOutputAndError = false;  // descriptors 1 and 2 closed in the child
+  bool outputToClosedPipe = false;   // standard output a pipe nobody reads any more
 };
 
 // Runs the binary with `folder` as its working directory.
@@ -54,5 +59,22 @@ std::string failureRows(int code, Location where);
 
 // Reads a whole file; empty when it does not exist.
 std::string readFile(const std::string& path);
+
+// Every entry under a folder: its kind, permission bits and bytes (through
+// links).
+struct Entry {
+  bool folder = false;
+  unsigned mode = 0;
+  std::string bytes;
+  bool operator==(const Entry&) const = default;
+};
+using Snapshot = std::map<std::string, Entry>;
+
+Snapshot snapshotOf(const ScratchFolder& folder);
+
+// Expects nothing but `report` (when not empty) to have been created,
+// removed or changed.
+void expectOnlyReportChanged(const Snapshot& before, const Snapshot& after,
+                             const std::string& report);
 
 }  // namespace e2e

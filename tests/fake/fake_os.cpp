@@ -157,6 +157,7 @@ int openFile(const char* name, Handle* handle) {
   *handle = nextHandle++;
   handles[*handle] = OpenFile{key, Device::none, false, 0};
   ++theWorld.openHandles;
+  theWorld.openedForReading.insert(key);
   return 0;
 }
 
@@ -169,7 +170,8 @@ int createFile(const char* name, Handle* handle) {
     return dos::pathNotFound;
   }
   std::string key = keyFor(given);
-  if (isFolder(given) || (!key.empty() && theWorld.files[key].readOnly)) {
+  if (isFolder(given) || (!key.empty() && (theWorld.files[key].readOnly ||
+                                           theWorld.openedForReading.count(key) > 0))) {
     return dos::accessDenied;
   }
   if (key.empty()) {
@@ -252,6 +254,10 @@ int closeFile(Handle handle) {
 
 void setDeviceFailureHook(DeviceFailureHook newHook) {
   hook = newHook;
+}
+
+void prepareProcess() {
+  theWorld.processPrepared = true;
 }
 
 int majorVersion() {

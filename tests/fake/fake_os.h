@@ -64,6 +64,10 @@ struct World {
   std::vector<std::string> fileCallLog;
   Fault fault;
   int openHandles = 0;
+  // Files openFile opened, by key: createFile refuses them, as the hosts
+  // refuse a report that is another name for an input.
+  std::set<std::string> openedForReading;
+  bool processPrepared = false;
 };
 
 World& world();

@@ -20,6 +20,7 @@ void resetWorld() {
 
 int runWholeConverter() {
   try {
+    os::prepareProcess();
     installDeviceFailureAnswer();
     startChecks();
     runConverter();

@@ -250,5 +250,24 @@ TEST_F(OsContract, openDeviceRefusesWhatIsNoDeviceToOpen) {
   }
 }
 
+TEST_F(OsContract, createRefusesAFileOpenedForReadingAndLeavesItsBytes) {
+  contract::makeFile("INPUT.TXT", "keep me");
+  contract::makeFile("OTHER.TXT", "old report");
+  os::Handle input = untouched;
+  ASSERT_EQ(os::openFile("INPUT.TXT", &input), 0);
+  EXPECT_EQ(os::closeFile(input), 0);
+  // Closed or not, and in any case of its letters, it stays an input.
+  for (const char* name : {"INPUT.TXT", "input.txt"}) {
+    os::Handle created = untouched;
+    EXPECT_EQ(os::createFile(name, &created), dos::accessDenied) << name;
+    EXPECT_EQ(created, untouched) << name;
+    EXPECT_EQ(contract::bytesOf("INPUT.TXT"), "keep me") << name;
+  }
+  os::Handle report = untouched;
+  ASSERT_EQ(os::createFile("OTHER.TXT", &report), 0);
+  EXPECT_EQ(os::closeFile(report), 0);
+  EXPECT_EQ(contract::bytesOf("OTHER.TXT"), "");
+}
+
 }  // namespace
 }  // namespace tolvek

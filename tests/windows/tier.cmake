@@ -61,10 +61,13 @@ exec sh '${PROJECT_SOURCE_DIR}/cmake/wine-run.sh' '${TOLVEK_WINEPREFIX}' '${TOLV
 # cases and expectations as for the Linux binary, the example conversion
 # included. Split in shards to run side by side.
 #
-# One case stays Linux-only: it fills the disk with a file-size limit, whose
+# Three cases stay Linux-only. Two fill the disk with a file-size limit, whose
 # EFBIG Wine hands to Windows programs as a general failure (57), an error a
-# full disk on Windows never gives. The backend tests check the full disk
-# with a real one instead (/dev/full, which Wine reports as ERROR_DISK_FULL).
+# full disk on Windows never gives, and whose SIGXFSZ ends Wine itself when
+# the limit falls at the end of a write: a Windows program has no say over
+# Unix signals. The backend tests check the full disk with a real one instead
+# (/dev/full, which Wine reports as ERROR_DISK_FULL). The third writes the
+# report through a link to a pipe nobody reads, which Windows has no name for.
 set(TOLVEK_HOST_E2E_TESTS ${PROJECT_SOURCE_DIR}/build/dev/e2e_tests
     CACHE FILEPATH "The Linux end-to-end test program (of the dev preset)")
 set(TOLVEK_E2E_SHARDS 4)
@@ -73,7 +76,7 @@ foreach(shard RANGE ${lastShard})
   add_test(NAME windows_e2e_shard_${shard}
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_host_e2e.sh ${TOLVEK_HOST_E2E_TESTS}
             ${TOLVEK_EXE_UNDER_WINE} ${TOLVEK_E2E_SHARDS} ${shard}
-            -RealFault.fullDiskIs61AndTheReportIsCutWhereTheLimitFell)
+            "-RealFault.fullDiskIs61AndTheReportIsCutWhereTheLimitFell:FilesKept.aFileSizeLimitAtTheEndOfAWriteIsAFullDiskNotAKill:FilesKept.aReportOnABrokenPipeEndsWithAFailureReport")
   set_tests_properties(windows_e2e_shard_${shard} PROPERTIES
     LABELS "windows;e2e" TIMEOUT 900 FIXTURES_REQUIRED wine_session)
 endforeach()
