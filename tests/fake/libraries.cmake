@@ -11,4 +11,4 @@ add_library(tolvek_fake_runs STATIC
   ${TOLVEK_FAKE_DIR}/call_model.cpp
   ${TOLVEK_FAKE_DIR}/fault_sweep.cpp
   ${TOLVEK_FAKE_DIR}/whole_run_check.cpp)
-target_link_libraries(tolvek_fake_runs PUBLIC tolvek_core tolvek_fake_os)
+target_link_libraries(tolvek_fake_runs PUBLIC tolvek_core_with_exceptions tolvek_fake_os)
