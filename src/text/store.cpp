@@ -16,6 +16,10 @@ void storeTake(std::int32_t bytes, Location where) {
   inUse += bytes;
 }
 
+bool storeHasRoom(std::int32_t bytes) {
+  return bytes <= storeSize - inUse;
+}
+
 void storeGive(std::int32_t bytes) {
   inUse -= bytes;
 }

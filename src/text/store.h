@@ -15,6 +15,10 @@ inline constexpr std::int32_t storeSize = 65536;
 // when fewer are left. Zero bytes always succeed.
 void storeTake(std::int32_t bytes, Location where);
 
+// Whether `bytes` could be taken now; takes nothing. A step that knows how
+// much it holds at most may skip the takes that cannot fail.
+bool storeHasRoom(std::int32_t bytes);
+
 // Gives back bytes taken earlier. Never fails.
 void storeGive(std::int32_t bytes);
 

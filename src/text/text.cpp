@@ -125,10 +125,13 @@ Text spaces(std::int16_t count, Location where) {
   if (count < 0) {
     failRun(failure::badArgument, where);
   }
-  static std::uint8_t blanks[maxTextLength];
-  static const bool filled = (std::memset(blanks, ' ', sizeof blanks), true);
-  (void)filled;
-  return makeText(blanks, count, where);
+  // Filled in place: a table of 32767 blanks to copy from would cost a fill
+  // of 32 KiB the first time and the memory for it in every run.
+  Text result = newText(count, where);
+  if (count > 0) {
+    std::memset(result.data_, ' ', static_cast<std::size_t>(count));
+  }
+  return result;
 }
 
 Text concat(const Text& left, const Text& right, Location where) {

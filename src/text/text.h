@@ -31,6 +31,10 @@ class Text {
     return Text(reinterpret_cast<const std::uint8_t*>(bytes), static_cast<std::int16_t>(N - 1));
   }
 
+  // A text over bytes of the caller's that stay in place and unchanged for
+  // as long as the text lives, as a literal's do; takes no room in the store.
+  static Text view(const std::uint8_t* bytes, std::int16_t length) { return Text(bytes, length); }
+
   std::int16_t length() const { return length_; }
   const std::uint8_t* bytes() const { return data_; }
   // The byte at 1-based `position`; the caller keeps it within 1..length().
@@ -41,6 +45,7 @@ class Text {
   // the store has no room.
   friend Text newText(std::int32_t length, Location where);
   friend Text makeText(const std::uint8_t* bytes, std::int32_t length, Location where);
+  friend Text spaces(std::int16_t count, Location where);
   friend Text concat(const Text& left, const Text& right, Location where);
   friend Text concat(Text&& left, const Text& right, Location where);
   Text(const std::uint8_t* constant, std::int16_t length);

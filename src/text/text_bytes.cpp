@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "text/store.h"
+
 namespace tolvek {
 
 namespace {
@@ -17,6 +19,24 @@ constexpr std::int32_t largestPooled = classStep * classCount;
 // A free block keeps the address of the next free block of its class in
 // its own first bytes (every class holds at least 32).
 std::uint8_t* freeLists[classCount] = {};
+
+// New blocks are cut from this area, so that a run takes no memory from the
+// heap for its texts: the store's budget of live text bytes is as large, and
+// pages of it no text ever used are never touched. Blocks stay in their class
+// once cut, so a run that shifts between sizes can use the area up; the heap
+// serves from then on.
+constexpr std::int32_t areaSize = storeSize;
+alignas(alignof(std::uint8_t*)) std::uint8_t area[areaSize];
+std::int32_t areaUsed = 0;
+
+std::uint8_t* newBlock(std::int32_t blockSize) {
+  if (blockSize > areaSize - areaUsed) {
+    return new std::uint8_t[static_cast<std::size_t>(blockSize)];
+  }
+  std::uint8_t* block = area + areaUsed;
+  areaUsed += blockSize;
+  return block;
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool pooling = false;  // let the sanitizer see every use after release
@@ -45,7 +65,7 @@ std::uint8_t* takeTextBytes(std::int32_t length) {
     std::memcpy(&freeLists[sizeClass], block, sizeof(std::uint8_t*));
     return block;
   }
-  return new std::uint8_t[static_cast<std::size_t>((sizeClass + 1) * classStep)];
+  return newBlock((sizeClass + 1) * classStep);
 }
 
 std::int32_t textBytesRoom(std::int32_t length) {

@@ -2,8 +2,9 @@
 // (slices, blanks, partial joins) and drops them again at once; taking each
 // from the general heap cost about as much as the system calls of the line.
 // Short texts therefore reuse blocks of their size class, kept on free
-// lists; long ones go to the heap. This only places bytes: the room a text
-// takes in the store is counted by the callers, as before.
+// lists and first cut from a static area; long ones go to the heap. This
+// only places bytes: the room a text takes in the store is counted by the
+// callers, as before.
 #pragma once
 
 #include <cstdint>

@@ -172,10 +172,35 @@ TEST_F(TextTest, storeFullIsFailure14AndKeepsTheOldValue) {
   EXPECT_EQ(spaces(0, here).length(), 0);
 }
 
-TEST_F(TextTest, literalsTakeNoRoom) {
+TEST_F(TextTest, literalsAndViewsTakeNoRoom) {
   const Text marker = Text::literal("abc");
   EXPECT_EQ(marker.length(), 3);
+  const std::uint8_t buffer[] = {'x', 'y', 'z'};
+  const Text view = Text::view(buffer, 2);
+  EXPECT_EQ(bytesOf(view), "xy");
+  EXPECT_EQ(view.bytes(), buffer);
   EXPECT_EQ(storeInUse(), 0);
+  // A copy or a join of a view is a text of its own, in the store.
+  Text copy;
+  assign(copy, view, here);
+  EXPECT_NE(copy.bytes(), buffer);
+  Text joined = Text::view(buffer, 1);
+  joined = concat(std::move(joined), view, here);
+  EXPECT_EQ(bytesOf(joined), "xxy");
+  EXPECT_EQ(buffer[0], 'x');
+  EXPECT_EQ(storeInUse(), 5);
+}
+
+TEST_F(TextTest, storeHasRoomTellsWhatATakeWouldDoAndTakesNothing) {
+  const Text first = spaces(32767, here);
+  const Text second = spaces(32767, here);
+  EXPECT_TRUE(storeHasRoom(2));
+  EXPECT_FALSE(storeHasRoom(3));
+  EXPECT_EQ(storeInUse(), 65534);
+  const Text last = spaces(2, here);
+  EXPECT_TRUE(storeHasRoom(0));
+  EXPECT_FALSE(storeHasRoom(1));
+  EXPECT_FAILS_WITH(14, here, spaces(1, here));
 }
 
 }  // namespace
