@@ -45,7 +45,12 @@ void lineStep(const Text& line, ConversionState& state) {
   }
   const bool inHead = state.lineCount <= headLastLine;
 
-  const std::int16_t phoneAt = find(line, Text::literal(phoneMarker), Location::phoneMarkerFind);
+  // A search never fails, so one whose result no rule can read on this line
+  // is left out. The phone marker counts in the head, and for the title line
+  // until the page header is written.
+  const bool phoneRead = inHead || state.stage != 2;
+  const std::int16_t phoneAt =
+      phoneRead ? find(line, Text::literal(phoneMarker), Location::phoneMarkerFind) : 0;
   if (phoneAt != 0 && inHead) {
     // The last phone-marker line of the head wins and restarts the block.
     state.phoneLinesLeft = phoneBlockLines;
@@ -58,16 +63,15 @@ void lineStep(const Text& line, ConversionState& state) {
     return;
   }
 
-  const std::int16_t infoAt = find(line, Text::literal(infoMarker), Location::infoMarkerFind);
-  const std::int16_t balanceAt =
-      find(line, Text::literal(balanceMarker), Location::balanceMarkerFind);
-  if (infoAt != 0) {
+  if (find(line, Text::literal(infoMarker), Location::infoMarkerFind) != 0) {
     writeLine(reportSlot, slice(line, infoStart, infoLength, Location::infoLineSlice),
               Location::infoLineWrite);
     return;
   }
 
-  if (balanceAt != 0 && state.stage == 0 && state.lineCount > balanceAfterLine) {
+  // The balance marker is looked for only where the balance rule can apply.
+  if (state.stage == 0 && state.lineCount > balanceAfterLine &&
+      find(line, Text::literal(balanceMarker), Location::balanceMarkerFind) != 0) {
     writeLine(reportSlot, leftPart(line, balanceLength, Location::balanceLineLeft),
               Location::balanceLineWrite);
     state.stage = 1;
@@ -79,8 +83,10 @@ void lineStep(const Text& line, ConversionState& state) {
     return;
   }
 
-  const std::int16_t titleAt = find(line, Text::literal(titleMarker), Location::titleMarkerFind);
-  if (titleAt != 0 && phoneAt != 0 && state.stage != 2) {
+  // The title marker only on a line that holds the phone marker, before the
+  // page header is written.
+  if (phoneAt != 0 && state.stage != 2 &&
+      find(line, Text::literal(titleMarker), Location::titleMarkerFind) != 0) {
     // Set first: the header is written at most once, even for a second title.
     state.stage = 2;
     pageHeaderStep(line, phoneAt, state);

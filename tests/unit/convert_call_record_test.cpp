@@ -4,7 +4,15 @@
 
 #include <string>
 
+#include "convert/call_record.h"
+#include "expect_failure.h"
+#include "failure/failure_testing.h"
 #include "fake/fake_run.h"
+#include "files/line_reader.h"
+#include "files/line_writer.h"
+#include "files/slots.h"
+#include "text/store.h"
+#include "text/text_testing.h"
 
 namespace tolvek {
 
@@ -119,6 +127,68 @@ TEST(ConvertCallRecord, onlyDotsAt3And6AndColonsAt14And17Qualify) {
   for (const Shape& shape : shapes) {
     const std::string report = convertOneLine(shape.line);
     EXPECT_EQ(!report.empty(), shape.qualifies) << '"' << shape.line << '"';
+  }
+}
+
+// The call record step on `line` with the report open and exactly `room`
+// bytes left in the store: the report's bytes, or "" when the run ended
+// (EXPECT_FAILS_WITH then tells how).
+struct NearlyFull {
+  std::string line;
+  std::int32_t room;
+
+  template <typename Check>
+  void run(Check check) const {
+    fake::resetWorld();
+    openForWriting(reportSlot, Text::literal("r.txt"), testSite);
+    const Text callLine = makeText(reinterpret_cast<const std::uint8_t*>(line.data()),
+                                   static_cast<std::int32_t>(line.size()), testSite);
+    const std::int32_t filler = storeSize - storeInUse() - room;
+    storeTake(filler, testSite);
+    check(callLine);
+    storeGive(filler);
+  }
+};
+
+TEST(ConvertCallRecord, nearlyFullStoreFailsAtTheFirstFieldOrJoinWithoutRoom) {
+  // A full-width line: the fields take 19, 11, 1, 2, 4, 5, 6, 6 and 6 bytes,
+  // all held to the end; the first join makes a text of 4 + 19 bytes.
+  struct RoomCase {
+    std::int32_t room;
+    Location where;
+  };
+  const RoomCase cases[] = {
+      {0, Location::callFieldDate},    {18, Location::callFieldDate},
+      {19, Location::callFieldNumber}, {29, Location::callFieldNumber},
+      {30, Location::callFieldCode},   {54, Location::callFieldTotal},
+      {59, Location::callFieldTotal},  {60, Location::callJoin1},
+      {82, Location::callJoin1},
+  };
+  for (const RoomCase& c : cases) {
+    SCOPED_TRACE(c.room);
+    NearlyFull{callLineOf(120), c.room}.run(
+        [&](const Text& callLine) { EXPECT_FAILS_WITH(14, c.where, callRecordStep(callLine)); });
+    EXPECT_EQ(fake::fileContent("R.TXT"), "");
+    EXPECT_EQ(storeInUse(), 0);
+  }
+}
+
+TEST(ConvertCallRecord, sameLineWhetherTheStoreIsNearlyFullOrNot) {
+  // 247 bytes of room are too few to skip the primitives, yet enough for them
+  // all; 248 and more let the step copy the fields at once.
+  for (const std::size_t length : {17u, 33u, 60u, 80u, 84u, 120u, 255u}) {
+    std::string reports[3];
+    const std::int32_t rooms[] = {247, 248, 60000};
+    for (int i = 0; i < 3; ++i) {
+      NearlyFull{callLineOf(length), rooms[i]}.run([&](const Text& callLine) {
+        callRecordStep(callLine);
+        closeSlot(reportSlot, testSite);
+      });
+      reports[i] = fake::fileContent("R.TXT");
+    }
+    EXPECT_EQ(reports[0], reports[2]) << length << " bytes";
+    EXPECT_EQ(reports[1], reports[2]) << length << " bytes";
+    EXPECT_EQ(reports[2], convertOneLine(callLineOf(length))) << length << " bytes";
   }
 }
 
