@@ -1,10 +1,15 @@
-// bench_table: runs the converter and the floor program on generated
-// statements of several sizes, alternating, and prints one table row per
-// size (median wall and CPU time of each, their ratio, throughput, peak
-// resident memory), then whether the targets hold. Before timing, both must
-// turn the example into its expected report, and one run of each on every
-// size must leave byte-identical reports with the expected number of lines;
-// --smoke stops after these checks (a ctest uses it).
+// bench_table: times the converter against the floor program (bench/floor.c)
+// on generated statements, for one or more builds side by side, and prints
+// one Markdown table. Every round runs every program once, in a new shuffled
+// order; a build's ratio for the round is its converter's wall time over its
+// floor's, and the table gives the median of those ratios with their range.
+//
+// Before anything is timed, every program must turn the example into its
+// expected report, and on every size each converter and floor must leave
+// byte-identical reports with the expected number of lines. --smoke stops
+// after these checks (a ctest uses it); with --calls it also runs each pair
+// under strace and requires the same system calls in the same order, with
+// the same sizes for every read and write.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,6 +25,8 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,39 +36,65 @@ namespace {
 
 struct Size {
   std::string label;
-  std::int64_t bytes;
-  int runs;  // default rounds; small sizes take more, their runs are short and noisy
+  std::int64_t bytes;  // 0: an empty statement file
+  int rounds;          // default rounds; short runs are noisy and take more
 };
 
 const Size knownSizes[] = {
-    {"10K", 10 * 1000, 201},
-    {"1M", 1000 * 1000, 41},
-    {"10M", 10 * 1000 * 1000, 11},
-    {"100M", 100 * 1000 * 1000, 7},
+    {"empty", 0, 2001},
+    {"10K", 10 * 1000, 2001},
+    {"1M", 1000 * 1000, 201},
+    {"10M", 10 * 1000 * 1000, 41},
+    {"20M", 20 * 1000 * 1000, 31},
+    {"100M", 100 * 1000 * 1000, 15},
+};
+
+// The targets each build's ratios are held to.
+struct Target {
+  const char* size;
+  double ratio;
+};
+const Target targets[] = {
+    {"empty", 1.10}, {"10K", 1.10}, {"1M", 1.05}, {"20M", 1.05}, {"100M", 1.05}};
+constexpr long rssAboveFloorKiB = 256;
+
+// A build: its converter and the floor linked the same way.
+struct Build {
+  std::string label;
+  std::string converter;
+  std::string floorProgram;
 };
 
 struct Options {
-  std::string converter;
-  std::string floorProgram;
+  std::vector<Build> builds;
+  std::vector<std::string> emulator;  // e.g. Wine: the programs run under it
   std::string work;
   std::string examples = TOLVEK_EXAMPLES;
   std::vector<Size> sizes;
-  int runs = 0;  // 0: each size's default
+  int rounds = 0;  // 0: each size's default
   bool smoke = false;
+  bool calls = false;
+  bool instructions = true;
+  unsigned seed = 1;
 };
 
 struct Sample {
   double wallMs = 0;
-  double cpuMs = 0;
+  double userMs = 0;
+  double systemMs = 0;
   long peakKiB = 0;
+};
+
+struct Series {
+  std::vector<Sample> converter;
+  std::vector<Sample> floorRun;
 };
 
 struct Row {
   Size size;
   GeneratedStatement statement;
-  int runs = 0;
-  Sample converter;  // medians; peakKiB is the largest seen
-  Sample floorRun;
+  int rounds = 0;
+  std::vector<Series> builds;  // in the order of Options::builds
 };
 
 [[noreturn]] void die(const std::string& message) {
@@ -70,12 +103,12 @@ struct Row {
 }
 
 double milliseconds(const timeval& t) {
-  return t.tv_sec * 1e3 + t.tv_usec / 1e3;
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
 }
 
-// Runs `program` once in `folder`, in a new session with no terminal and
-// the standard streams on /dev/null, as the converter is run unattended.
-Sample runOnce(const std::string& program, const std::string& folder) {
+// Runs `command` in `folder`, in a new session with no terminal and the
+// standard streams on /dev/null, as the converter is run unattended.
+Sample runOnce(const std::vector<std::string>& command, const std::string& folder) {
   timespec start{};
   timespec end{};
   clock_gettime(CLOCK_MONOTONIC, &start);
@@ -95,8 +128,12 @@ Sample runOnce(const std::string& program, const std::string& folder) {
     if (null > 2) {
       close(null);
     }
-    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    execv(program.c_str(), argv);
+    std::vector<char*> argv;
+    for (const std::string& word : command) {
+      argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;
@@ -108,13 +145,21 @@ Sample runOnce(const std::string& program, const std::string& folder) {
   }
   clock_gettime(CLOCK_MONOTONIC, &end);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    die(program + " did not end with status 0 in " + folder);
+    die(command.back() + " did not end with status 0 in " + folder);
   }
   Sample sample;
-  sample.wallMs = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
-  sample.cpuMs = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+  sample.wallMs = static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 +
+                  static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
+  sample.userMs = milliseconds(usage.ru_utime);
+  sample.systemMs = milliseconds(usage.ru_stime);
   sample.peakKiB = usage.ru_maxrss;
   return sample;
+}
+
+std::vector<std::string> commandFor(const Options& options, const std::string& program) {
+  std::vector<std::string> command = options.emulator;
+  command.push_back(program);
+  return command;
 }
 
 double median(std::vector<double> values) {
@@ -123,18 +168,29 @@ double median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-Sample summarise(const std::vector<Sample>& samples) {
-  std::vector<double> wall;
-  std::vector<double> cpu;
-  Sample result;
-  for (const Sample& s : samples) {
-    wall.push_back(s.wallMs);
-    cpu.push_back(s.cpuMs);
-    result.peakKiB = std::max(result.peakKiB, s.peakKiB);
+template <typename Field>
+double medianOf(const std::vector<Sample>& samples, Field field) {
+  std::vector<double> values;
+  for (const Sample& sample : samples) {
+    values.push_back(sample.*field);
   }
-  result.wallMs = median(wall);
-  result.cpuMs = median(cpu);
-  return result;
+  return median(values);
+}
+
+long peakOf(const std::vector<Sample>& samples) {
+  long peak = 0;
+  for (const Sample& sample : samples) {
+    peak = std::max(peak, sample.peakKiB);
+  }
+  return peak;
+}
+
+std::vector<double> ratiosOf(const Series& series) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < series.converter.size(); ++i) {
+    ratios.push_back(series.converter[i].wallMs / series.floorRun[i].wallMs);
+  }
+  return ratios;
 }
 
 std::string readWhole(const std::string& path) {
@@ -157,7 +213,7 @@ void makeFolder(const std::string& path) {
 }
 
 // A run folder: the settings file and the shared statement, hard-linked so
-// that both programs read the same cached file.
+// that every program reads the same cached file.
 void prepareRunFolder(const std::string& folder, const std::string& statement) {
   makeFolder(folder);
   writeWhole(folder + "/" + settingsFileName, settingsFileText());
@@ -178,81 +234,239 @@ std::int64_t countLines(const std::string& report) {
   return lines;
 }
 
-// Both reports must be the same bytes and hold every expected line: the
-// floor stands for the same work only if it wrote the same report.
-void checkReports(const Row& row, const std::string& converterFolder,
+std::string folderOf(const Options& options, const std::string& size, std::size_t build,
+                     const char* program) {
+  return options.work + "/" + size + "/" + std::to_string(build) + "-" + program;
+}
+
+// The floor stands for the same work only if it wrote the same report.
+void checkReports(const Row& row, const Build& build, const std::string& converterFolder,
                   const std::string& floorFolder) {
   const std::string converterReport = readWhole(converterFolder + "/" + reportFileName);
   const std::string floorReport = readWhole(floorFolder + "/" + reportFileName);
+  const std::string what = build.label + ", " + row.size.label;
   if (converterReport != floorReport) {
-    die(row.size.label + ": the converter's report (" + std::to_string(converterReport.size()) +
+    die(what + ": the converter's report (" + std::to_string(converterReport.size()) +
         " bytes) differs from the floor's (" + std::to_string(floorReport.size()) + " bytes)");
   }
   const std::int64_t lines = countLines(converterReport);
   if (lines != row.statement.reportLines) {
-    die(row.size.label + ": the report holds " + std::to_string(lines) + " lines, not " +
+    die(what + ": the report holds " + std::to_string(lines) + " lines, not " +
         std::to_string(row.statement.reportLines));
   }
 }
 
-// Both programs on the example statement itself must give its expected
-// report: this is what makes the floor a fair stand-in for the converter.
+// Every program on the example itself must give its expected report.
 void checkExample(const Options& options) {
   const std::string folder = options.work + "/example";
   makeFolder(folder);
   const std::string statement = folder + "/" + statementFileName;
   writeWhole(statement, readWhole(options.examples + "/statement.htm"));
   const std::string expected = readWhole(options.examples + "/expected.txt");
-  for (const std::string* program : {&options.converter, &options.floorProgram}) {
-    const std::string runFolder =
-        folder + (program == &options.converter ? "/converter" : "/floor");
-    prepareRunFolder(runFolder, statement);
-    runOnce(*program, runFolder);
-    if (readWhole(runFolder + "/" + reportFileName) != expected) {
-      die(*program + " does not turn the example into its expected report");
+  for (std::size_t b = 0; b < options.builds.size(); ++b) {
+    for (const std::string* program :
+         {&options.builds[b].converter, &options.builds[b].floorProgram}) {
+      const std::string runFolder =
+          folder + "/" + std::to_string(b) +
+          (program == &options.builds[b].converter ? "-converter" : "-floor");
+      prepareRunFolder(runFolder, statement);
+      runOnce(commandFor(options, *program), runFolder);
+      if (readWhole(runFolder + "/" + reportFileName) != expected) {
+        die(*program + " does not turn the example into its expected report");
+      }
     }
   }
 }
 
-Row measure(const Options& options, const ExampleStatement& example, const Size& size) {
+// --- The system calls under strace.
+
+bool haveStrace() {
+  return std::system("strace -V >/dev/null 2>&1") == 0;
+}
+
+// What one traced call is for the comparison: its name, and for a read or a
+// write also the handle, the size asked for and the result. Addresses,
+// buffers and the program's own path are left out.
+std::vector<std::string> tracedCalls(const std::string& traceFile) {
+  std::ifstream in(traceFile);
+  std::vector<std::string> calls;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line.rfind("---", 0) == 0 || line.rfind("+++", 0) == 0) {
+      continue;
+    }
+    const std::size_t open = line.find('(');
+    if (open == std::string::npos) {
+      continue;
+    }
+    const std::string name = line.substr(0, open);
+    if (name == "execve") {
+      continue;
+    }
+    if (name != "read" && name != "write") {
+      calls.push_back(name);
+      continue;
+    }
+    // read(3, ""..., 128)     = 128: strace pads before the result.
+    const std::size_t comma = line.find(',', open);
+    const std::size_t equals = line.rfind(" = ");
+    const std::size_t close = equals == std::string::npos ? equals : line.rfind(')', equals);
+    const std::size_t lastComma = close == std::string::npos ? close : line.rfind(", ", close);
+    if (comma == std::string::npos || lastComma == std::string::npos || lastComma < comma) {
+      calls.push_back(line);
+      continue;
+    }
+    calls.push_back(name + "(" + line.substr(open + 1, comma - open - 1) + ", " +
+                    line.substr(lastComma + 2, close - lastComma - 2) +
+                    ") = " + line.substr(equals + 3));
+  }
+  return calls;
+}
+
+std::vector<std::string> traceRun(const Options& options, const std::string& program,
+                                  const std::string& folder) {
+  const std::string traceFile = folder + ".strace";
+  std::vector<std::string> command = {"strace", "-qq", "-s", "0", "-o", traceFile};
+  for (const std::string& word : commandFor(options, program)) {
+    command.push_back(word);
+  }
+  runOnce(command, folder);
+  return tracedCalls(traceFile);
+}
+
+void compareCalls(const Options& options, const Build& build, const std::string& label,
+                  const std::string& converterFolder, const std::string& floorFolder) {
+  const std::vector<std::string> converter = traceRun(options, build.converter, converterFolder);
+  const std::vector<std::string> floorCalls = traceRun(options, build.floorProgram, floorFolder);
+  if (converter == floorCalls) {
+    std::printf("%s, %s: the same %zu system calls\n", build.label.c_str(), label.c_str(),
+                converter.size());
+    return;
+  }
+  std::size_t at = 0;
+  while (at < converter.size() && at < floorCalls.size() && converter[at] == floorCalls[at]) {
+    ++at;
+  }
+  std::string message = build.label + ", " + label + ": the system calls differ at call " +
+                        std::to_string(at + 1) + " (converter " + std::to_string(converter.size()) +
+                        " calls, floor " + std::to_string(floorCalls.size()) + "):";
+  for (std::size_t i = at >= 3 ? at - 3 : 0; i < at + 4; ++i) {
+    message += "\n  " + (i < converter.size() ? converter[i] : std::string("-")) + "   |   " +
+               (i < floorCalls.size() ? floorCalls[i] : std::string("-"));
+  }
+  die(message + "\n(traces: " + converterFolder + ".strace, " + floorFolder + ".strace)");
+}
+
+// --- Instructions, counted by callgrind.
+
+bool haveValgrind() {
+  return std::system("valgrind --version >/dev/null 2>&1") == 0;
+}
+
+// The instructions of one run, as callgrind counts them (user space only).
+double instructionsOf(const std::string& program, const std::string& folder) {
+  const std::string out = folder + ".callgrind";
+  const std::string log = folder + ".callgrind.log";
+  runOnce(
+      {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, "--log-file=" + log, program},
+      folder);
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find("Collected : ");
+    if (at != std::string::npos) {
+      return std::strtod(line.c_str() + at + 12, nullptr);
+    }
+  }
+  die("no instruction count in " + log);
+}
+
+struct Instructions {
+  double converterStart = 0;  // a run on the empty statement
+  double floorStart = 0;
+  double converterPerCall = 0;  // (the 1M run minus the empty one) per call line
+  double floorPerCall = 0;
+};
+
+// --- Measuring.
+
+GeneratedStatement makeStatement(const ExampleStatement& example, const Size& size,
+                                 const std::string& path) {
+  GeneratedStatement made;
+  if (size.bytes == 0) {
+    writeWhole(path, "");
+    return made;
+  }
+  if (!writeStatement(example, path, size.bytes, 1, &made)) {
+    die("cannot write " + path);
+  }
+  return made;
+}
+
+Row prepare(const Options& options, const ExampleStatement& example, const Size& size) {
   Row row;
   row.size = size;
-  const std::string folder = options.work + "/" + size.label;
-  makeFolder(folder);
-  const std::string statement = folder + "/" + statementFileName;
-  if (!writeStatement(example, statement, size.bytes, 1, &row.statement)) {
-    die("cannot write " + statement);
-  }
-  const std::string converterFolder = folder + "/converter";
-  const std::string floorFolder = folder + "/floor";
-  prepareRunFolder(converterFolder, statement);
-  prepareRunFolder(floorFolder, statement);
-
-  // The first run of each warms the caches and proves the two equivalent.
-  runOnce(options.converter, converterFolder);
-  runOnce(options.floorProgram, floorFolder);
-  checkReports(row, converterFolder, floorFolder);
-  if (options.smoke) {
-    return row;
-  }
-
-  row.runs = options.runs > 0 ? options.runs : size.runs;
-  std::vector<Sample> converterSamples;
-  std::vector<Sample> floorSamples;
-  for (int round = 0; round < row.runs; ++round) {
-    // Alternate which goes first, so neither always follows the other.
-    if (round % 2 == 0) {
-      converterSamples.push_back(runOnce(options.converter, converterFolder));
-      floorSamples.push_back(runOnce(options.floorProgram, floorFolder));
-    } else {
-      floorSamples.push_back(runOnce(options.floorProgram, floorFolder));
-      converterSamples.push_back(runOnce(options.converter, converterFolder));
+  makeFolder(options.work + "/" + size.label);
+  const std::string statement = options.work + "/" + size.label + "/" + statementFileName;
+  row.statement = makeStatement(example, size, statement);
+  row.builds.resize(options.builds.size());
+  for (std::size_t b = 0; b < options.builds.size(); ++b) {
+    const Build& build = options.builds[b];
+    const std::string converterFolder = folderOf(options, size.label, b, "converter");
+    const std::string floorFolder = folderOf(options, size.label, b, "floor");
+    prepareRunFolder(converterFolder, statement);
+    prepareRunFolder(floorFolder, statement);
+    // The first run of each warms the caches and proves the two equivalent.
+    runOnce(commandFor(options, build.converter), converterFolder);
+    runOnce(commandFor(options, build.floorProgram), floorFolder);
+    checkReports(row, build, converterFolder, floorFolder);
+    if (options.calls) {
+      compareCalls(options, build, size.label, converterFolder, floorFolder);
     }
   }
-  row.converter = summarise(converterSamples);
-  row.floorRun = summarise(floorSamples);
   return row;
 }
+
+void measure(const Options& options, Row& row, std::mt19937& shuffle) {
+  row.rounds = options.rounds > 0 ? options.rounds : row.size.rounds;
+  // Each entry: build * 2 + (0 converter, 1 floor).
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < options.builds.size() * 2; ++i) {
+    order.push_back(i);
+  }
+  for (int round = 0; round < row.rounds; ++round) {
+    std::shuffle(order.begin(), order.end(), shuffle);
+    for (const std::size_t entry : order) {
+      const std::size_t b = entry / 2;
+      const bool isFloor = entry % 2 == 1;
+      const Build& build = options.builds[b];
+      const Sample sample =
+          runOnce(commandFor(options, isFloor ? build.floorProgram : build.converter),
+                  folderOf(options, row.size.label, b, isFloor ? "floor" : "converter"));
+      (isFloor ? row.builds[b].floorRun : row.builds[b].converter).push_back(sample);
+    }
+  }
+}
+
+Instructions countInstructions(const Options& options, std::size_t b, const Row& empty,
+                               const Row& million) {
+  const Build& build = options.builds[b];
+  Instructions counted;
+  counted.converterStart =
+      instructionsOf(build.converter, folderOf(options, empty.size.label, b, "converter"));
+  counted.floorStart =
+      instructionsOf(build.floorProgram, folderOf(options, empty.size.label, b, "floor"));
+  const double calls = static_cast<double>(million.statement.callLines);
+  counted.converterPerCall =
+      (instructionsOf(build.converter, folderOf(options, million.size.label, b, "converter")) -
+       counted.converterStart) /
+      calls;
+  counted.floorPerCall =
+      (instructionsOf(build.floorProgram, folderOf(options, million.size.label, b, "floor")) -
+       counted.floorStart) /
+      calls;
+  return counted;
+}
+
+// --- The table.
 
 std::string machine() {
   std::string cpu = "unknown CPU";
@@ -269,22 +483,58 @@ std::string machine() {
          " " + names.release + " " + names.machine;
 }
 
-void printTable(const std::vector<Row>& rows) {
-  std::printf(
-      "| Statement | Bytes | Calls | Runs | Converter wall ms | Floor wall ms | Wall ratio "
-      "| Converter CPU ms | Floor CPU ms | Converter MB/s | Floor MB/s | Converter peak RSS "
-      "KiB | Floor peak RSS KiB |\n");
-  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+std::string loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double one = 0;
+  double five = 0;
+  double fifteen = 0;
+  if (!(in >> one >> five >> fifteen)) {
+    return "unknown";
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+  return text;
+}
+
+std::string format(const char* pattern, double a, double b = 0, double c = 0) {
+  char text[128];
+  std::snprintf(text, sizeof text, pattern, a, b, c);
+  return text;
+}
+
+void printTable(const Options& options, const std::vector<Row>& rows) {
+  std::string head = "| Statement | Bytes | Call lines | Rounds |";
+  std::string rule = "|---|---:|---:|---:|";
+  for (const Build& build : options.builds) {
+    head += " " + build.label + ": wall ratio, median [min-max] | wall ms, converter / floor |" +
+            " user ms | system ms | peak RSS KiB |";
+    rule += "---:|---:|---:|---:|---:|";
+  }
+  std::printf("%s\n%s\n", head.c_str(), rule.c_str());
   for (const Row& row : rows) {
-    const double megabytes = static_cast<double>(row.statement.bytes) / 1e6;
-    std::printf(
-        "| %s | %lld | %lld | %d | %.3f | %.3f | %.3f | %.3f | %.3f | %.1f | %.1f | %ld | %ld "
-        "|\n",
-        row.size.label.c_str(), static_cast<long long>(row.statement.bytes),
-        static_cast<long long>(row.statement.callLines), row.runs, row.converter.wallMs,
-        row.floorRun.wallMs, row.converter.wallMs / row.floorRun.wallMs, row.converter.cpuMs,
-        row.floorRun.cpuMs, megabytes / (row.converter.wallMs / 1e3),
-        megabytes / (row.floorRun.wallMs / 1e3), row.converter.peakKiB, row.floorRun.peakKiB);
+    std::string line = "| " + row.size.label + " | " + std::to_string(row.statement.bytes) + " | " +
+                       std::to_string(row.statement.callLines) + " | " +
+                       std::to_string(row.rounds) + " |";
+    const bool large = row.size.bytes >= 1000 * 1000;
+    for (const Series& series : row.builds) {
+      const std::vector<double> ratios = ratiosOf(series);
+      line += format(" %.3f [%.3f-%.3f] |", median(ratios),
+                     *std::min_element(ratios.begin(), ratios.end()),
+                     *std::max_element(ratios.begin(), ratios.end()));
+      line += format(" %.3f / %.3f |", medianOf(series.converter, &Sample::wallMs),
+                     medianOf(series.floorRun, &Sample::wallMs));
+      if (large) {
+        line += format(" %.1f / %.1f |", medianOf(series.converter, &Sample::userMs),
+                       medianOf(series.floorRun, &Sample::userMs));
+        line += format(" %.1f / %.1f |", medianOf(series.converter, &Sample::systemMs),
+                       medianOf(series.floorRun, &Sample::systemMs));
+      } else {
+        line += " - | - |";
+      }
+      line += " " + std::to_string(peakOf(series.converter)) + " / " +
+              std::to_string(peakOf(series.floorRun)) + " |";
+    }
+    std::printf("%s\n", line.c_str());
   }
 }
 
@@ -297,30 +547,40 @@ const Row* findRow(const std::vector<Row>& rows, const std::string& label) {
   return nullptr;
 }
 
-void printTargets(const std::vector<Row>& rows) {
+void printTargets(const Options& options, const std::vector<Row>& rows) {
   std::printf("\nTargets:\n");
-  const Row* large = findRow(rows, "100M");
-  const Row* small = findRow(rows, "10K");
-  if (large != nullptr) {
-    const double ratio = large->converter.wallMs / large->floorRun.wallMs;
-    std::printf("- 100M wall ratio %.3f (target <= 1.10): %s\n", ratio,
-                ratio <= 1.10 ? "met" : "MISSED");
-  } else {
-    std::printf("- 100M wall ratio: not measured\n");
-  }
-  if (small != nullptr) {
-    const double ratio = small->converter.wallMs / small->floorRun.wallMs;
-    std::printf("- 10K wall ratio %.3f (target <= 1.30): %s\n", ratio,
-                ratio <= 1.30 ? "met" : "MISSED");
-  } else {
-    std::printf("- 10K wall ratio: not measured\n");
-  }
-  if (large != nullptr && small != nullptr) {
-    const long difference = large->converter.peakKiB - small->converter.peakKiB;
-    std::printf("- peak RSS 100M - 10K = %ld KiB (target within 256 KiB): %s\n", difference,
-                std::labs(difference) <= 256 ? "met" : "MISSED");
-  } else {
-    std::printf("- peak RSS flatness: not measured\n");
+  for (std::size_t b = 0; b < options.builds.size(); ++b) {
+    std::string ratios;
+    for (const Target& target : targets) {
+      if (const Row* row = findRow(rows, target.size)) {
+        const double ratio = median(ratiosOf(row->builds[b]));
+        ratios += std::string(ratios.empty() ? " " : "; ") + target.size +
+                  format(" %.3f (<= %.2f, ", ratio, target.ratio) +
+                  (ratio <= target.ratio ? "met)" : "MISSED)");
+      }
+    }
+    std::printf("- %s, median wall ratio:%s\n", options.builds[b].label.c_str(), ratios.c_str());
+    long worstAbove = 0;
+    long lowest = 0;
+    long highest = 0;
+    bool any = false;
+    for (const Row& row : rows) {
+      const long converter = peakOf(row.builds[b].converter);
+      worstAbove = std::max(worstAbove, converter - peakOf(row.builds[b].floorRun));
+      if (row.size.bytes >= 10 * 1000) {
+        lowest = any ? std::min(lowest, converter) : converter;
+        highest = any ? std::max(highest, converter) : converter;
+        any = true;
+      }
+    }
+    std::printf("- %s, peak RSS: at most %ld KiB above the floor's (<= %ld, %s)",
+                options.builds[b].label.c_str(), worstAbove, rssAboveFloorKiB,
+                worstAbove <= rssAboveFloorKiB ? "met" : "MISSED");
+    if (any) {
+      std::printf("; %ld to %ld KiB from 10K up (flat within %ld: %s)", lowest, highest,
+                  rssAboveFloorKiB, highest - lowest <= rssAboveFloorKiB ? "met" : "MISSED");
+    }
+    std::printf("\n");
   }
 }
 
@@ -341,37 +601,54 @@ std::string absolute(const std::string& path) {
   return result;
 }
 
+[[noreturn]] void usage() {
+  die("usage: bench_table --build LABEL CONVERTER FLOOR [--build ...] --work FOLDER\n"
+      "  [--examples FOLDER] [--sizes empty,10K,1M,20M,100M] [--rounds N] [--seed N]\n"
+      "  [--emulator 'COMMAND WORDS'] [--no-instructions] [--smoke [--calls]]");
+}
+
 Options parse(int argc, char** argv) {
   Options options;
-  std::string sizes = "10K,1M,10M,100M";
+  std::string sizes = "empty,10K,1M,20M,100M";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--converter" && hasValue) {
-      options.converter = argv[++i];
-    } else if (arg == "--floor" && hasValue) {
-      options.floorProgram = argv[++i];
+    if (arg == "--build" && i + 3 < argc) {
+      options.builds.push_back({argv[i + 1], argv[i + 2], argv[i + 3]});
+      i += 3;
     } else if (arg == "--work" && hasValue) {
       options.work = argv[++i];
     } else if (arg == "--examples" && hasValue) {
       options.examples = argv[++i];
     } else if (arg == "--sizes" && hasValue) {
       sizes = argv[++i];
-    } else if (arg == "--runs" && hasValue) {
-      options.runs = std::atoi(argv[++i]);
+    } else if (arg == "--rounds" && hasValue) {
+      options.rounds = std::atoi(argv[++i]);
+    } else if (arg == "--seed" && hasValue) {
+      options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (arg == "--emulator" && hasValue) {
+      std::istringstream words(argv[++i]);
+      for (std::string word; words >> word;) {
+        options.emulator.push_back(word);
+      }
+    } else if (arg == "--no-instructions") {
+      options.instructions = false;
     } else if (arg == "--smoke") {
       options.smoke = true;
+    } else if (arg == "--calls") {
+      options.calls = true;
     } else {
-      die("usage: bench_table --converter PATH --floor PATH --work FOLDER "
-          "[--examples FOLDER] [--sizes 10K,1M,10M,100M] [--runs N] [--smoke]");
+      usage();
     }
   }
-  if (options.converter.empty() || options.floorProgram.empty() || options.work.empty()) {
-    die("--converter, --floor and --work are needed");
+  if (options.builds.empty() || options.work.empty()) {
+    usage();
   }
   // The programs run inside the statement folders.
-  options.converter = absolute(options.converter);
-  options.floorProgram = absolute(options.floorProgram);
+  for (Build& build : options.builds) {
+    build.converter = absolute(build.converter);
+    build.floorProgram = absolute(build.floorProgram);
+  }
   for (std::size_t at = 0; at <= sizes.size();) {
     std::size_t comma = sizes.find(',', at);
     if (comma == std::string::npos) {
@@ -381,10 +658,27 @@ Options parse(int argc, char** argv) {
     const auto known = std::find_if(std::begin(knownSizes), std::end(knownSizes),
                                     [&](const Size& s) { return s.label == label; });
     if (known == std::end(knownSizes)) {
-      die("unknown size " + label + " (known: 10K, 1M, 10M, 100M)");
+      die("unknown size " + label + " (known: empty, 10K, 1M, 10M, 20M, 100M)");
     }
     options.sizes.push_back(*known);
     at = comma + 1;
+  }
+  if (options.calls) {
+    if (!options.emulator.empty()) {
+      die("--calls traces host programs only");
+    }
+    if (!haveStrace()) {
+      // Under CI (CI=true, tools/tier-lib.sh) nothing is skipped.
+      const char* ci = std::getenv("CI");
+      if (ci != nullptr && std::strcmp(ci, "true") == 0) {
+        die("strace is missing (package strace); under CI (CI=true) that is a failure");
+      }
+      std::printf("strace is missing (package strace): the system calls are not compared\n");
+      options.calls = false;
+    }
+  }
+  if (options.instructions && (options.smoke || !options.emulator.empty() || !haveValgrind())) {
+    options.instructions = false;
   }
   return options;
 }
@@ -399,18 +693,40 @@ int main(int argc, char** argv) {
     die("no usable example statement in " + options.examples);
   }
   checkExample(options);
+  const std::string loadBefore = loadAverage();
   std::vector<Row> rows;
   for (const Size& size : options.sizes) {
-    rows.push_back(measure(options, example, size));
-    std::fprintf(stderr, "bench_table: %s done\n", size.label.c_str());
+    rows.push_back(prepare(options, example, size));
   }
   if (options.smoke) {
     std::printf("expected report for the example, identical reports for %zu statement(s)\n",
                 rows.size());
     return 0;
   }
-  std::printf("Machine: %s\nDate: %s\n\n", machine().c_str(), today().c_str());
-  printTable(rows);
-  printTargets(rows);
+  std::mt19937 shuffle(options.seed);
+  for (Row& row : rows) {
+    measure(options, row, shuffle);
+    std::fprintf(stderr, "bench_table: %s done\n", row.size.label.c_str());
+  }
+  const std::string loadAfter = loadAverage();
+  std::printf("Machine: %s\nDate: %s\nLoad average (1, 5, 15 minutes): %s before, %s after\n\n",
+              machine().c_str(), today().c_str(), loadBefore.c_str(), loadAfter.c_str());
+  printTable(options, rows);
+  const Row* empty = findRow(rows, "empty");
+  const Row* million = findRow(rows, "1M");
+  if (options.instructions && empty != nullptr && million != nullptr) {
+    std::printf(
+        "\nInstructions (callgrind, user space): a run on the empty statement, and per "
+        "call line (the 1M run minus the empty one, over its call lines):\n");
+    for (std::size_t b = 0; b < options.builds.size(); ++b) {
+      const Instructions counted = countInstructions(options, b, *empty, *million);
+      std::printf(
+          "- %s: converter %.0f and %.0f per call line, floor %.0f and %.0f per call "
+          "line\n",
+          options.builds[b].label.c_str(), counted.converterStart, counted.converterPerCall,
+          counted.floorStart, counted.floorPerCall);
+    }
+  }
+  printTargets(options, rows);
   return 0;
 }

@@ -1,19 +1,381 @@
-/* The benchmark's floor: does what the converter must do to the operating
- * system for a statement, and nothing more. It opens the settings file,
- * reads it in 128-byte blocks, closes it, opens the statement, creates the
- * report, reads the statement in 128-byte blocks and hands every report line
- * to the system in two unbuffered writes (the bytes, then CR LF; an empty
- * line only the CR LF), then closes both. Which lines become report lines,
- * and their bytes, follow the converter's rules, so the two reports can be
- * compared byte for byte; everything else is plain C with no allocation.
+/* The benchmark's floor: the leanest program that makes the converter's
+ * system calls, in the converter's order, and writes the same report. Its
+ * time is what the operating system and the C library need for a statement
+ * whatever the program; the converter's time above it is its own work.
+ *
+ * The calls are those of a run without a terminal (as the benchmark runs
+ * both): the start-up checks (the version, the memory), the display asked
+ * for and not found, the settings file and the statement found and opened
+ * as the backend finds and opens them (src/system/posix.cpp, win32.cpp),
+ * read in 128-byte blocks, the report created and emptied, every report
+ * line handed to the system in two unbuffered writes (its bytes, then CR LF;
+ * an empty line only the CR LF), the closes. The smoke test (bench_table
+ * --smoke --calls) compares the two programs' system calls under strace,
+ * so a change to the converter's calls shows there.
+ *
+ * Which lines become report lines, and their bytes, follow the converter's
+ * rules, done the plain way: lines are found with memchr, a call line is
+ * written into one buffer, no marker is looked for where no rule reads it.
+ * Nothing is allocated but what the converter's own calls allocate.
  *
  * Run it in the folder that holds tolvek_m.ini; it takes no arguments. */
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+enum { blockSize = 128, maxLine = 255, labelLength = 22, startMemory = 256 * 1024 };
+
+/* ---- The system calls, as the converter's backend makes them. ---- */
+
+#ifdef _WIN32
+#include <windows.h>
+
+typedef HANDLE File;
+
+static void fail(void) {
+  ExitProcess(3);
+}
+
+static void startUp(void) {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  typedef LONG(WINAPI * RtlGetVersion)(OSVERSIONINFOW*);
+  OSVERSIONINFOW info;
+  memset(&info, 0, sizeof info);
+  info.dwOSVersionInfoSize = sizeof info;
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  const FARPROC found = ntdll != NULL ? GetProcAddress(ntdll, "RtlGetVersion") : NULL;
+  if (found == NULL || ((RtlGetVersion)(void (*)(void))found)(&info) != 0 ||
+      info.dwMajorVersion < 6) {
+    fail();
+  }
+  void* block = malloc(startMemory);
+  if (block == NULL) {
+    fail();
+  }
+  free(block);
+  /* The console window: none where the benchmark runs. */
+  const HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  NULL, OPEN_EXISTING, 0, NULL);
+  if (console != INVALID_HANDLE_VALUE) {
+    CloseHandle(console);
+  }
+}
+
+static void wide(const char* name, wchar_t* out) {
+  while ((*out++ = (wchar_t)(unsigned char)*name++) != 0) {
+  }
+}
+
+static File openInput(const char* name) {
+  wchar_t path[maxLine + 1];
+  wide(name, path);
+  const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+  if (file == INVALID_HANDLE_VALUE) {
+    fail();
+  }
+  /* Remembered as an input, as the backend does, with its full name. */
+  BY_HANDLE_FILE_INFORMATION information;
+  wchar_t full[MAX_PATH * 2];
+  if (GetFileInformationByHandle(file, &information)) {
+    GetFullPathNameW(path, MAX_PATH * 2, full, NULL);
+  }
+  return file;
+}
+
+static File createReport(const char* name) {
+  wchar_t path[maxLine + 1];
+  wide(name, path);
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    fail();
+  }
+  const HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+  if (file == INVALID_HANDLE_VALUE) {
+    fail();
+  }
+  /* The check that the report is no input: a different file here. */
+  BY_HANDLE_FILE_INFORMATION information;
+  GetFileInformationByHandle(file, &information);
+  if (GetFileType(file) == FILE_TYPE_DISK && !SetEndOfFile(file)) {
+    fail();
+  }
+  return file;
+}
+
+static int readBlock(File file, unsigned char* block) {
+  int total = 0;
+  while (total < blockSize) {
+    DWORD got = 0;
+    if (!ReadFile(file, block + total, (DWORD)(blockSize - total), &got, NULL)) {
+      fail();
+    }
+    if (got == 0) {
+      break;
+    }
+    total += (int)got;
+  }
+  return total;
+}
+
+static void writeAll(File file, const void* bytes, int count) {
+  DWORD put = 0;
+  if (!WriteFile(file, bytes, (DWORD)count, &put, NULL) || put != (DWORD)count) {
+    fail();
+  }
+}
+
+static void closeFile(File file) {
+  CloseHandle(file);
+}
+
+static void finish(void) {
+  ExitProcess(0);
+}
+
+#else
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <string.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
-enum { blockSize = 128, maxLine = 255, labelLength = 22 };
+typedef int File;
+
+static void fail(void) {
+  _exit(3);
+}
+
+static void startUp(void) {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0) {
+      fail(); /* the benchmark gives every program its three streams */
+    }
+  }
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
+  struct utsname names;
+  if (uname(&names) != 0 || atoi(names.release) < 2) {
+    fail();
+  }
+  void* block = malloc(startMemory);
+  if (block == NULL) {
+    fail();
+  }
+  free(block);
+  /* The terminal: none where the benchmark runs. */
+  const int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (tty >= 0) {
+    close(tty);
+  }
+}
+
+static int sameIgnoringCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    const char x = (char)(*a >= 'a' && *a <= 'z' ? *a - 'a' + 'A' : *a);
+    const char y = (char)(*b >= 'a' && *b <= 'z' ? *b - 'a' + 'A' : *b);
+    if (x != y) {
+      return 0;
+    }
+  }
+  return *a == *b;
+}
+
+/* The name as spelled when it exists, else the folder's entry that matches
+ * it ignoring case (the first in byte order), as the backend looks names up.
+ * The benchmark's names have no folder part. */
+static void resolve(const char* name, char* path) {
+  strcpy(path, name);
+  struct stat info;
+  if (lstat(name, &info) == 0) {
+    return;
+  }
+  DIR* folder = opendir(".");
+  if (folder == NULL) {
+    return;
+  }
+  int found = 0;
+  for (const struct dirent* entry; (entry = readdir(folder)) != NULL;) {
+    if (sameIgnoringCase(entry->d_name, name) && (!found || strcmp(entry->d_name, path) < 0)) {
+      strcpy(path, entry->d_name);
+      found = 1;
+    }
+  }
+  closedir(folder);
+}
+
+static struct stat inputs[2];
+static int inputCount = 0;
+
+static File openInput(const char* name) {
+  char path[maxLine + 1];
+  resolve(name, path);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  if (fd < 0 || fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    fail();
+  }
+  /* Remembered as an input, as the backend does, with its full name. */
+  char full[PATH_MAX];
+  if (realpath(path, full) == NULL) {
+    fail();
+  }
+  inputs[inputCount++] = info;
+  return fd;
+}
+
+static File createReport(const char* name) {
+  char path[maxLine + 1];
+  resolve(name, path);
+  struct stat info;
+  if (stat(path, &info) == 0 && (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0)) {
+    fail();
+  }
+  const int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    fail();
+  }
+  /* The check that the report is no input: a different file here. */
+  for (int i = 0; i < inputCount; ++i) {
+    if (inputs[i].st_dev == info.st_dev && inputs[i].st_ino == info.st_ino) {
+      fail();
+    }
+  }
+  if (S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
+    fail();
+  }
+  return fd;
+}
+
+static int readBlock(File fd, unsigned char* block) {
+  int total = 0;
+  while (total < blockSize) {
+    const ssize_t got = read(fd, block + total, (size_t)(blockSize - total));
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      fail();
+    }
+    if (got == 0) {
+      break;
+    }
+    total += (int)got;
+  }
+  return total;
+}
+
+static void writeAll(File fd, const void* bytes, int count) {
+  if (write(fd, bytes, (size_t)count) != count) {
+    fail();
+  }
+}
+
+static void closeFile(File fd) {
+  close(fd);
+}
+
+static void finish(void) {
+  _exit(0);
+}
+#endif
+
+/* ---- Lines in, report lines out. ---- */
+
+struct Reader {
+  File file;
+  unsigned char block[blockSize];
+  int count;
+  int position;
+  int fileEnded;
+  int dataEnded;
+};
+
+static void loadBlock(struct Reader* reader) {
+  reader->count = readBlock(reader->file, reader->block);
+  reader->position = 0;
+  reader->fileEnded = reader->count < blockSize;
+}
+
+/* Whether a next byte exists; blocks are read when the converter reads them. */
+static int nextByteReady(struct Reader* reader) {
+  if (reader->dataEnded) {
+    return 0;
+  }
+  if (reader->position >= reader->count) {
+    if (reader->fileEnded) {
+      reader->dataEnded = 1;
+      return 0;
+    }
+    loadBlock(reader);
+    if (reader->count == 0) {
+      reader->dataEnded = 1;
+      return 0;
+    }
+  }
+  if (reader->block[reader->position] == 0x1A) {
+    reader->dataEnded = 1;
+    return 0;
+  }
+  return 1;
+}
+
+/* The next line (at most 255 bytes) into `line`; gives its length. */
+static int readLine(struct Reader* reader, unsigned char* line) {
+  int taken = 0;
+  while (taken < maxLine && nextByteReady(reader)) {
+    const unsigned char* run = reader->block + reader->position;
+    int room = reader->count - reader->position;
+    if (room > maxLine - taken) {
+      room = maxLine - taken;
+    }
+    int plain = room;
+    const unsigned char* cr = memchr(run, '\r', (size_t)room);
+    if (cr != NULL) {
+      plain = (int)(cr - run);
+    }
+    const unsigned char* end = memchr(run, 0x1A, (size_t)plain);
+    if (end != NULL) {
+      plain = (int)(end - run);
+    }
+    memcpy(line + taken, run, (size_t)plain);
+    taken += plain;
+    reader->position += plain;
+    if (plain == room || run[plain] != '\r') {
+      continue;
+    }
+    if (taken == 0 || line[taken - 1] != '\n') {
+      ++reader->position;
+      while (nextByteReady(reader) && reader->block[reader->position] == '\n') {
+        ++reader->position;
+      }
+      break;
+    }
+    line[taken++] = '\r';
+    ++reader->position;
+  }
+  return taken;
+}
+
+/* 1-based position of the pattern in the line, 0 when it is not there. */
+static int find(const unsigned char* subject, int length, const char* pattern, int patternLength) {
+  const unsigned char* last = subject + length - patternLength;
+  for (const unsigned char* at = subject; at <= last; ++at) {
+    at = memchr(at, pattern[0], (size_t)(last - at + 1));
+    if (at == NULL) {
+      return 0;
+    }
+    if (memcmp(at + 1, pattern + 1, (size_t)(patternLength - 1)) == 0) {
+      return (int)(at - subject) + 1;
+    }
+  }
+  return 0;
+}
 
 #define TEXT(name, bytes, length)   \
   static const char name[] = bytes; \
@@ -36,118 +398,109 @@ TEXT(columnHeader,
      "\xcc\xd2\xd0         \xc2\xf1\xe5\xe3\xee",
      95);
 
-struct Reader {
-  int fd;
-  unsigned char block[blockSize];
-  int count;
-  int position;
-  int fileEnded;
-  int dataEnded;
+#define FIND(line, length, marker) find(line, length, marker, (int)sizeof marker - 1)
+
+static File report;
+
+static void writeLine(const void* bytes, int count) {
+  if (count > 0) {
+    writeAll(report, bytes, count);
+  }
+  writeAll(report, "\r\n", 2);
+}
+
+/* Bytes start..start+length-1 (1-based) of the line, clipped at its end. */
+static int cut(unsigned char* out, const unsigned char* line, int lineLength, int start,
+               int length) {
+  int available = lineLength - (start - 1);
+  if (available > length) {
+    available = length;
+  }
+  if (available <= 0) {
+    return 0;
+  }
+  memcpy(out, line + start - 1, (size_t)available);
+  return available;
+}
+
+static void writeCallLine(const unsigned char* line, int length) {
+  static const struct {
+    int blanksBefore, start, length;
+  } fields[9] = {
+      {4, 1, 19}, {1, 22, 11}, {7, 34, 1}, {0, 38, 2}, {4, 45, 4},
+      {4, 55, 5}, {5, 63, 6},  {3, 69, 6}, {6, 79, 6},
+  };
+  static const char blanks[94] =
+      "                                                                              "
+      "                ";
+  unsigned char out[94];
+  memcpy(out, blanks, sizeof out);
+  int at = 0;
+  for (int i = 0; i < 9; ++i) {
+    at += fields[i].blanksBefore;
+    at += cut(out + at, line, length, fields[i].start, fields[i].length);
+  }
+  writeLine(out, at);
+}
+
+struct State {
+  int lineCount;
+  int phoneLinesLeft;
+  int stage; /* 0 nothing yet, 1 balance line written, 2 page header written */
+  unsigned char label[labelLength];
+  int labelLength;
 };
 
-/* Fills the block the way the converter's host layer does: read until the
- * block is full or the file gives nothing more, so the calls match. */
-static int loadBlock(struct Reader* reader) {
-  int total = 0;
-  while (total < blockSize) {
-    const ssize_t got = read(reader->fd, reader->block + total, (size_t)(blockSize - total));
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return -1;
-    }
-    if (got == 0) {
-      break;
-    }
-    total += (int)got;
+/* Gives 0 when the run must end here (the two telephone labels differ). */
+static int lineStep(struct State* state, const unsigned char* line, int length) {
+  if (state->lineCount <= 85) {
+    ++state->lineCount;
   }
-  reader->count = total;
-  reader->position = 0;
-  if (total < blockSize) {
-    reader->fileEnded = 1;
+  const int inHead = state->lineCount < 30;
+  const int phone = inHead || state->stage != 2 ? FIND(line, length, phoneMarker) : 0;
+  if (phone != 0 && inHead) {
+    state->phoneLinesLeft = 5;
+    state->labelLength = cut(state->label, line, length, phone, labelLength);
   }
-  return 0;
-}
-
-static int openReader(struct Reader* reader, const char* name) {
-  memset(reader, 0, sizeof *reader);
-  reader->fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (reader->fd < 0) {
-    return -1;
+  if (state->phoneLinesLeft != 0 && inHead) {
+    writeLine(line, length);
+    --state->phoneLinesLeft;
+    return 1;
   }
-  return loadBlock(reader);
-}
-
-static int nextByteReady(struct Reader* reader) {
-  if (reader->dataEnded) {
-    return 0;
+  if (FIND(line, length, infoMarker) != 0) {
+    unsigned char info[60];
+    writeLine(info, cut(info, line, length, 10, 60));
+    return 1;
   }
-  if (reader->position >= reader->count) {
-    if (reader->fileEnded || loadBlock(reader) != 0 || reader->count == 0) {
-      reader->dataEnded = 1;
+  if (state->stage == 0 && state->lineCount > 70 && FIND(line, length, balanceMarker) != 0) {
+    writeLine(line, length < 46 ? length : 46);
+    state->stage = 1;
+    return 1;
+  }
+  if (state->lineCount > 56 && state->lineCount < 86 && state->stage == 0) {
+    writeLine(line, length);
+    return 1;
+  }
+  if (phone != 0 && state->stage != 2 && FIND(line, length, titleMarker) != 0) {
+    state->stage = 2;
+    unsigned char label[labelLength];
+    const int labelSize = cut(label, line, length, phone, labelLength);
+    if (labelSize != state->labelLength || memcmp(label, state->label, (size_t)labelSize) != 0) {
       return 0;
     }
+    unsigned char pageLine[sizeof pageLead - 1 + 59 + labelLength];
+    memcpy(pageLine, pageLead, sizeof pageLead - 1);
+    memset(pageLine + sizeof pageLead - 1, ' ', 59);
+    memcpy(pageLine + sizeof pageLead - 1 + 59, state->label, (size_t)state->labelLength);
+    writeLine(pageLine, (int)sizeof pageLead - 1 + 59 + state->labelLength);
+    writeLine(appendixLine, sizeof appendixLine - 1);
+    writeLine(line, length);
+    writeLine(columnHeader, sizeof columnHeader - 1);
   }
-  if (reader->block[reader->position] == 0x1A) {
-    reader->dataEnded = 1;
-    return 0;
+  if (length >= 17 && line[2] == '.' && line[5] == '.' && line[13] == ':' && line[16] == ':') {
+    writeCallLine(line, length);
   }
   return 1;
-}
-
-/* The next line into `line` (at most 255 bytes); gives its length. Runs of
- * plain bytes are taken a block at a time, as the converter's reader does. */
-static int readLine(struct Reader* reader, unsigned char* line) {
-  int taken = 0;
-  while (taken < maxLine && nextByteReady(reader)) {
-    const unsigned char* run = reader->block + reader->position;
-    int room = reader->count - reader->position;
-    if (room > maxLine - taken) {
-      room = maxLine - taken;
-    }
-    int plain = 0;
-    while (plain < room && run[plain] != '\r' && run[plain] != 0x1A) {
-      ++plain;
-    }
-    memcpy(line + taken, run, (size_t)plain);
-    taken += plain;
-    reader->position += plain;
-    if (plain == room || run[plain] != '\r') {
-      continue;
-    }
-    if (taken == 0 || line[taken - 1] != '\n') {
-      ++reader->position;
-      while (nextByteReady(reader) && reader->block[reader->position] == '\n') {
-        ++reader->position;
-      }
-      break;
-    }
-    line[taken++] = '\r';
-    ++reader->position;
-  }
-  return taken;
-}
-
-static int contains(const unsigned char* subject, int length, const char* pattern,
-                    int patternLength) {
-  const unsigned char* last = subject + length - patternLength;
-  for (const unsigned char* at = subject; at <= last; ++at) {
-    at = memchr(at, pattern[0], (size_t)(last - at + 1));
-    if (at == NULL) {
-      return 0;
-    }
-    if (memcmp(at + 1, pattern + 1, (size_t)(patternLength - 1)) == 0) {
-      return (int)(at - subject) + 1;
-    }
-  }
-  return 0;
-}
-
-static int reportFd = -1;
-
-static void fail(void) {
-  _exit(3);
 }
 
 /* The converter hands names to the system raised to capitals. */
@@ -159,143 +512,35 @@ static void raiseLetters(char* name) {
   }
 }
 
-static void writeAll(const void* bytes, int count) {
-  if (write(reportFd, bytes, (size_t)count) != count) {
-    fail();
-  }
-}
-
-static void writeLine(const void* bytes, int count) {
-  if (count > 0) {
-    writeAll(bytes, count);
-  }
-  writeAll("\r\n", 2);
-}
-
-/* Appends bytes start..start+length-1 (1-based) of the line, clipped. */
-static int appendField(unsigned char* out, int at, const unsigned char* line, int lineLength,
-                       int start, int length) {
-  int available = lineLength - (start - 1);
-  if (available > length) {
-    available = length;
-  }
-  if (available > 0) {
-    memcpy(out + at, line + start - 1, (size_t)available);
-    at += available;
-  }
-  return at;
-}
-
-static int appendBlanks(unsigned char* out, int at, int count) {
-  memset(out + at, ' ', (size_t)count);
-  return at + count;
-}
-
-static void writeCallLine(const unsigned char* line, int length) {
-  static const int fields[9][3] = {
-      /* blanks before, start, length */
-      {4, 1, 19}, {1, 22, 11}, {7, 34, 1}, {0, 38, 2}, {4, 45, 4},
-      {4, 55, 5}, {5, 63, 6},  {3, 69, 6}, {6, 79, 6},
-  };
-  unsigned char out[128];
-  int at = 0;
-  for (int i = 0; i < 9; ++i) {
-    at = appendBlanks(out, at, fields[i][0]);
-    at = appendField(out, at, line, length, fields[i][1], fields[i][2]);
-  }
-  writeLine(out, at);
-}
-
-struct State {
-  int lineCount;
-  int phoneLinesLeft;
-  int stage;
-  unsigned char label[labelLength];
-  int labelLength;
-};
-
-/* Gives 0 when the run must end here (the two telephone labels differ). */
-static int lineStep(struct State* state, const unsigned char* line, int length) {
-  ++state->lineCount;
-  const int phone = contains(line, length, phoneMarker, sizeof phoneMarker - 1);
-  if (phone != 0 && state->lineCount < 30) {
-    state->phoneLinesLeft = 5;
-    state->labelLength = appendField(state->label, 0, line, length, phone, labelLength);
-  }
-  if (state->phoneLinesLeft != 0 && state->lineCount < 30) {
-    writeLine(line, length);
-    --state->phoneLinesLeft;
-    return 1;
-  }
-  if (contains(line, length, infoMarker, sizeof infoMarker - 1) != 0) {
-    unsigned char cut[60];
-    writeLine(cut, appendField(cut, 0, line, length, 10, 60));
-    return 1;
-  }
-  if (state->stage == 0 && state->lineCount > 70 &&
-      contains(line, length, balanceMarker, sizeof balanceMarker - 1) != 0) {
-    writeLine(line, length < 46 ? length : 46);
-    state->stage = 1;
-    return 1;
-  }
-  if (state->lineCount > 56 && state->lineCount < 86 && state->stage == 0) {
-    writeLine(line, length);
-    return 1;
-  }
-  if (phone != 0 && state->stage != 2 &&
-      contains(line, length, titleMarker, sizeof titleMarker - 1) != 0) {
-    state->stage = 2;
-    unsigned char label[labelLength];
-    const int labelSize = appendField(label, 0, line, length, phone, labelLength);
-    if (labelSize != state->labelLength || memcmp(label, state->label, (size_t)labelSize) != 0) {
-      return 0;
-    }
-    unsigned char pageLine[11 + 59 + labelLength];
-    int at = appendField(pageLine, 0, (const unsigned char*)pageLead, sizeof pageLead - 1, 1,
-                         sizeof pageLead - 1);
-    at = appendBlanks(pageLine, at, 59);
-    memcpy(pageLine + at, state->label, (size_t)state->labelLength);
-    writeLine(pageLine, at + state->labelLength);
-    writeLine(appendixLine, sizeof appendixLine - 1);
-    writeLine(line, length);
-    writeLine(columnHeader, sizeof columnHeader - 1);
-  }
-  if (length >= 17 && line[2] == '.' && line[5] == '.' && line[13] == ':' && line[16] == ':') {
-    writeCallLine(line, length);
-  }
-  return 1;
-}
-
 int main(void) {
   static struct Reader reader;
   static unsigned char line[maxLine + 1];
+  static char settingsName[] = "tolvek_m.ini";
   static char statementName[maxLine + 1];
   static char reportName[maxLine + 1];
 
-  if (openReader(&reader, "tolvek_m.ini") != 0) {
-    fail();
-  }
+  startUp();
+  raiseLetters(settingsName);
+  reader.file = openInput(settingsName);
+  loadBlock(&reader);
   while (nextByteReady(&reader)) {
     const int length = readLine(&reader, line);
-    if (contains(line, length, ".htm", 4) != 0) {
+    if (FIND(line, length, ".htm") != 0) {
       memcpy(statementName, line, (size_t)length);
       statementName[length] = '\0';
-    } else if (contains(line, length, ".txt", 4) != 0) {
+    } else if (FIND(line, length, ".txt") != 0) {
       memcpy(reportName, line, (size_t)length);
       reportName[length] = '\0';
     }
   }
-  close(reader.fd);
+  closeFile(reader.file);
   raiseLetters(statementName);
   raiseLetters(reportName);
 
-  if (openReader(&reader, statementName) != 0) {
-    fail();
-  }
-  reportFd = open(reportName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (reportFd < 0) {
-    fail();
-  }
+  memset(&reader, 0, sizeof reader);
+  reader.file = openInput(statementName);
+  loadBlock(&reader);
+  report = createReport(reportName);
   static struct State state;
   while (nextByteReady(&reader)) {
     const int length = readLine(&reader, line);
@@ -303,7 +548,8 @@ int main(void) {
       break;
     }
   }
-  close(reader.fd);
-  close(reportFd);
-  _exit(0);
+  closeFile(reader.file);
+  closeFile(report);
+  finish();
+  return 0;
 }

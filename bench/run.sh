@@ -1,25 +1,35 @@
 #!/bin/sh
-# Builds an optimised tree and prints the benchmark table: the converter
-# against the system-call floor on generated statements of 10 KB, 1 MB,
-# 10 MB and 100 MB. Extra arguments go to bench_table (for example
-# --sizes 10K,1M or --runs 3). The build folder defaults to build/bench. It
-# also builds the micro-benchmarks (TOLVEK_BENCH, Google Benchmark).
-# The converter is built as the .deb ships it, with the C++ run-time linked
-# in (TOLVEK_STATIC_RUNTIME), which also spares it loading libstdc++ at
-# start. Warnings stay warnings here: the optimiser warns about things the
-# debug build with -Werror does not see, and a benchmark must not stop for
-# them.
+# Builds the converter as the README builds it (the release preset) and as
+# the .deb is built (the same with TOLVEK_STATIC_RUNTIME=ON), each tree with
+# its floor program linked the same way, and prints the benchmark table:
+# both builds side by side on an empty statement and generated ones of
+# 10 KB, 1 MB, 20 MB and 100 MB. Extra arguments go to bench_table (for
+# example --sizes 10K,1M or --rounds 3). The trees go to build/bench (or
+# $TOLVEK_BENCH_BUILD). It also builds the micro-benchmarks (TOLVEK_BENCH,
+# Google Benchmark). It takes about ten minutes; bench/RESULTS.md holds the
+# last table. bench/run-windows.sh does the same for the Windows .exe under
+# Wine.
 set -eu
 cd "$(dirname "$0")/.."
 build=${TOLVEK_BENCH_BUILD:-build/bench}
+jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p "$build"
 log="$build/bench-build.log"
-if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF -DTOLVEK_WERROR=OFF \
-  -DTOLVEK_STATIC_RUNTIME=ON -DTOLVEK_BENCH=ON &&
-  cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
-    --target tolvek_m bench_floor bench_table bench_micro; } >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
+: >"$log"
+for tree in readme static; do
+  static=OFF
+  [ "$tree" = static ] && static=ON
+  if ! { cmake --preset release -B "$build/$tree" -DTOLVEK_BENCH=ON -DTOLVEK_STATIC_RUNTIME=$static &&
+    cmake --build "$build/$tree" -j "$jobs" --target tolvek_m bench_floor bench_table bench_micro; } \
+    >>"$log" 2>&1; then
+    cat "$log" >&2
+    exit 1
+  fi
+done
+if cmp -s "$build/readme/tolvek_m" "$build/static/tolvek_m"; then
+  echo "The static build's tolvek_m is the same file as the README build's."
 fi
-exec "$build/bench/bench_table" --converter "$build/tolvek_m" --floor "$build/bench/bench_floor" \
-  --work "$build/bench-data" "$@"
+exec "$build/readme/bench/bench_table" \
+  --build "README build" "$build/readme/tolvek_m" "$build/readme/bench/bench_floor" \
+  --build "static build" "$build/static/tolvek_m" "$build/static/bench/bench_floor" \
+  --work "$build/data" "$@"
