@@ -49,6 +49,18 @@ constexpr std::int32_t reportWidth() {
 
 static_assert(reportWidth() == 94);
 
+// A line of the report's width in blanks, copied in one go.
+struct BlankLine {
+  std::uint8_t bytes[reportWidth()];
+};
+constexpr BlankLine blankLine = [] {
+  BlankLine line{};
+  for (std::uint8_t& byte : line.bytes) {
+    byte = ' ';
+  }
+  return line;
+}();
+
 // The most the joined steps below hold in the store at once: every field,
 // the partial line and, while a join copies it, the line once more.
 constexpr std::int32_t joinedStepsPeak = fieldBytes() + 2 * reportWidth();
@@ -112,7 +124,7 @@ void callRecordStep(const Text& callLine) {
   // Blanks everywhere first; each field then lands after its blanks. A field
   // the line cuts short (or lacks) shortens the line, as the joins did.
   std::uint8_t line[reportWidth()];
-  std::memset(line, ' ', sizeof line);
+  std::memcpy(line, blankLine.bytes, sizeof line);
   const std::int32_t lineLength = callLine.length();
   std::int32_t at = 0;
   for (const CallField& field : callFields) {
