@@ -11,6 +11,8 @@
 // under strace and requires the same system calls in the same order, with
 // the same sizes for every read and write.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -82,12 +84,13 @@ struct Sample {
   double wallMs = 0;
   double userMs = 0;
   double systemMs = 0;
-  long peakKiB = 0;
 };
 
 struct Series {
   std::vector<Sample> converter;
   std::vector<Sample> floorRun;
+  long converterPeakKiB = 0;
+  long floorPeakKiB = 0;
 };
 
 struct Row {
@@ -106,36 +109,52 @@ double milliseconds(const timeval& t) {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
 }
 
-// Runs `command` in `folder`, in a new session with no terminal and the
-// standard streams on /dev/null, as the converter is run unattended.
-Sample runOnce(const std::vector<std::string>& command, const std::string& folder) {
-  timespec start{};
-  timespec end{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
+// Starts `command` in `folder`, in a new session with no terminal and the
+// standard streams on /dev/null, as the converter is run unattended;
+// `traced`: stopped at its start for ptrace.
+pid_t start(const std::vector<std::string>& command, const std::string& folder, bool traced) {
   const pid_t child = fork();
   if (child < 0) {
     die("fork failed");
   }
-  if (child == 0) {
-    setsid();
-    const int null = open("/dev/null", O_RDWR);
-    if (null < 0 || chdir(folder.c_str()) != 0) {
-      _exit(126);
-    }
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    if (null > 2) {
-      close(null);
-    }
-    std::vector<char*> argv;
-    for (const std::string& word : command) {
-      argv.push_back(const_cast<char*>(word.c_str()));
-    }
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+  if (child != 0) {
+    return child;
   }
+  setsid();
+  const int null = open("/dev/null", O_RDWR);
+  if (null < 0 || chdir(folder.c_str()) != 0) {
+    _exit(126);
+  }
+  dup2(null, 0);
+  dup2(null, 1);
+  dup2(null, 2);
+  if (null > 2) {
+    close(null);
+  }
+  std::vector<char*> argv;
+  for (const std::string& word : command) {
+    argv.push_back(const_cast<char*>(word.c_str()));
+  }
+  argv.push_back(nullptr);
+  if (traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+    _exit(125);
+  }
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+void checkStatus(int status, const std::vector<std::string>& command, const std::string& folder) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    die(command.back() + " did not end with status 0 in " + folder);
+  }
+}
+
+// One timed run.
+Sample runOnce(const std::vector<std::string>& command, const std::string& folder) {
+  timespec begin{};
+  timespec end{};
+  clock_gettime(CLOCK_MONOTONIC, &begin);
+  const pid_t child = start(command, folder, false);
   int status = 0;
   rusage usage{};
   while (wait4(child, &status, 0, &usage) < 0) {
@@ -144,16 +163,59 @@ Sample runOnce(const std::vector<std::string>& command, const std::string& folde
     }
   }
   clock_gettime(CLOCK_MONOTONIC, &end);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    die(command.back() + " did not end with status 0 in " + folder);
-  }
+  checkStatus(status, command, folder);
   Sample sample;
-  sample.wallMs = static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 +
-                  static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
+  sample.wallMs = static_cast<double>(end.tv_sec - begin.tv_sec) * 1e3 +
+                  static_cast<double>(end.tv_nsec - begin.tv_nsec) / 1e6;
   sample.userMs = milliseconds(usage.ru_utime);
   sample.systemMs = milliseconds(usage.ru_stime);
-  sample.peakKiB = usage.ru_maxrss;
   return sample;
+}
+
+long residentHighWater(pid_t process) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+  }
+  return 0;
+}
+
+// The program's own peak resident memory (VmHWM, KiB), read as it ends.
+// ru_maxrss would also count this program's forked copy from before the
+// exec, so the program is stopped at its end under ptrace and asked; these
+// runs are not timed.
+long peakResidentKiB(const std::vector<std::string>& command, const std::string& folder) {
+  const pid_t child = start(command, folder, true);
+  long peak = 0;
+  bool started = false;
+  for (;;) {
+    int status = 0;
+    if (waitpid(child, &status, 0) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      die("waitpid failed");
+    }
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      checkStatus(status, command, folder);
+      return peak;
+    }
+    int signal = WSTOPSIG(status);
+    if (!started) {
+      // Stopped by its exec: from here on, stop it again at its end.
+      ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT);
+      started = true;
+      signal = 0;
+    } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      peak = residentHighWater(child);
+      signal = 0;
+    } else if (signal == SIGTRAP) {
+      signal = 0;  // a further exec (an emulator's loader)
+    }
+    ptrace(PTRACE_CONT, child, nullptr, signal);
+  }
 }
 
 std::vector<std::string> commandFor(const Options& options, const std::string& program) {
@@ -175,14 +237,6 @@ double medianOf(const std::vector<Sample>& samples, Field field) {
     values.push_back(sample.*field);
   }
   return median(values);
-}
-
-long peakOf(const std::vector<Sample>& samples) {
-  long peak = 0;
-  for (const Sample& sample : samples) {
-    peak = std::max(peak, sample.peakKiB);
-  }
-  return peak;
 }
 
 std::vector<double> ratiosOf(const Series& series) {
@@ -418,6 +472,21 @@ Row prepare(const Options& options, const ExampleStatement& example, const Size&
     runOnce(commandFor(options, build.converter), converterFolder);
     runOnce(commandFor(options, build.floorProgram), floorFolder);
     checkReports(row, build, converterFolder, floorFolder);
+    if (!options.smoke) {
+      // The resident pages of the C library vary by some 100 KiB from run to
+      // run for either program (how many the kernel maps around each fault):
+      // the median of a few runs.
+      std::vector<double> converterPeaks;
+      std::vector<double> floorPeaks;
+      for (int i = 0; i < 7; ++i) {
+        converterPeaks.push_back(static_cast<double>(
+            peakResidentKiB(commandFor(options, build.converter), converterFolder)));
+        floorPeaks.push_back(static_cast<double>(
+            peakResidentKiB(commandFor(options, build.floorProgram), floorFolder)));
+      }
+      row.builds[b].converterPeakKiB = static_cast<long>(median(converterPeaks));
+      row.builds[b].floorPeakKiB = static_cast<long>(median(floorPeaks));
+    }
     if (options.calls) {
       compareCalls(options, build, size.label, converterFolder, floorFolder);
     }
@@ -507,7 +576,7 @@ void printTable(const Options& options, const std::vector<Row>& rows) {
   std::string rule = "|---|---:|---:|---:|";
   for (const Build& build : options.builds) {
     head += " " + build.label + ": wall ratio, median [min-max] | wall ms, converter / floor |" +
-            " user ms | system ms | peak RSS KiB |";
+            " user ms | system ms | peak RSS KiB (median) |";
     rule += "---:|---:|---:|---:|---:|";
   }
   std::printf("%s\n%s\n", head.c_str(), rule.c_str());
@@ -531,8 +600,8 @@ void printTable(const Options& options, const std::vector<Row>& rows) {
       } else {
         line += " - | - |";
       }
-      line += " " + std::to_string(peakOf(series.converter)) + " / " +
-              std::to_string(peakOf(series.floorRun)) + " |";
+      line += " " + std::to_string(series.converterPeakKiB) + " / " +
+              std::to_string(series.floorPeakKiB) + " |";
     }
     std::printf("%s\n", line.c_str());
   }
@@ -565,8 +634,8 @@ void printTargets(const Options& options, const std::vector<Row>& rows) {
     long highest = 0;
     bool any = false;
     for (const Row& row : rows) {
-      const long converter = peakOf(row.builds[b].converter);
-      worstAbove = std::max(worstAbove, converter - peakOf(row.builds[b].floorRun));
+      const long converter = row.builds[b].converterPeakKiB;
+      worstAbove = std::max(worstAbove, converter - row.builds[b].floorPeakKiB);
       if (row.size.bytes >= 10 * 1000) {
         lowest = any ? std::min(lowest, converter) : converter;
         highest = any ? std::max(highest, converter) : converter;
@@ -594,7 +663,7 @@ std::string today() {
 std::string absolute(const std::string& path) {
   char* resolved = realpath(path.c_str(), nullptr);
   if (resolved == nullptr) {
-    die("no program at " + path);
+    die("no such file or folder: " + path);
   }
   std::string result = resolved;
   std::free(resolved);
@@ -686,8 +755,10 @@ Options parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Options options = parse(argc, argv);
+  Options options = parse(argc, argv);
   makeFolder(options.work);
+  // Callgrind's files are named from inside the run folders.
+  options.work = absolute(options.work);
   ExampleStatement example;
   if (!loadExample(options.examples, &example)) {
     die("no usable example statement in " + options.examples);
