@@ -377,26 +377,26 @@ static int find(const unsigned char* subject, int length, const char* pattern, i
   return 0;
 }
 
-#define TEXT(name, bytes, length)   \
-  static const char name[] = bytes; \
+#define CONSTANT(name, bytes, length) \
+  static const char name[] = bytes;   \
   _Static_assert(sizeof name == (length) + 1, #name " has the wrong length")
 
 /* Windows-1251 bytes. */
-TEXT(phoneMarker, "\xd2\xe5\xeb\xe5\xf4\xee\xed:", 8);
-TEXT(infoMarker, "\xd1\xc2\xc5\xc4\xc5\xcd\xc8\xdf \xce", 10);
-TEXT(balanceMarker, "\xc1\xc0\xcb\xc0\xcd\xd1 \xcd\xc0:", 10);
-TEXT(titleMarker, "\xc2\xe5\xe4\xee\xec\xee\xf1\xf2\xfc \xf0\xe0\xe7\xe3\xee\xe2\xee\xf0\xee\xe2.",
-     21);
-TEXT(pageLead, "     \xd1\xf2\xf0. 4", 11);
-TEXT(appendixLine,
-     "                                                   "
-     "\xcf\xf0\xe8\xeb\xee\xe6\xe5\xed\xe8\xe5",
-     61);
-TEXT(columnHeader,
-     "    \xc4\xe0\xf2\xe0                \xcd\xee\xec\xe5\xf0            \xca\xee\xe4 "
-     "\xd2\xe8\xef  \xd1\xe5\xea./\xca\xe1  \xcc\xe8\xed./\xcc\xe1\xf4\xe8\xf0.\xef\xeb.     "
-     "\xcc\xd2\xd0         \xc2\xf1\xe5\xe3\xee",
-     95);
+CONSTANT(phoneMarker, "\xd2\xe5\xeb\xe5\xf4\xee\xed:", 8);
+CONSTANT(infoMarker, "\xd1\xc2\xc5\xc4\xc5\xcd\xc8\xdf \xce", 10);
+CONSTANT(balanceMarker, "\xc1\xc0\xcb\xc0\xcd\xd1 \xcd\xc0:", 10);
+CONSTANT(titleMarker,
+         "\xc2\xe5\xe4\xee\xec\xee\xf1\xf2\xfc \xf0\xe0\xe7\xe3\xee\xe2\xee\xf0\xee\xe2.", 21);
+CONSTANT(pageLead, "     \xd1\xf2\xf0. 4", 11);
+CONSTANT(appendixLine,
+         "                                                   "
+         "\xcf\xf0\xe8\xeb\xee\xe6\xe5\xed\xe8\xe5",
+         61);
+CONSTANT(columnHeader,
+         "    \xc4\xe0\xf2\xe0                \xcd\xee\xec\xe5\xf0            \xca\xee\xe4 "
+         "\xd2\xe8\xef  \xd1\xe5\xea./\xca\xe1  \xcc\xe8\xed./\xcc\xe1\xf4\xe8\xf0.\xef\xeb.     "
+         "\xcc\xd2\xd0         \xc2\xf1\xe5\xe3\xee",
+         95);
 
 #define FIND(line, length, marker) find(line, length, marker, (int)sizeof marker - 1)
 

@@ -12,7 +12,9 @@ namespace tolvek {
 namespace {
 
 // One field of the call line: the blanks before it in the report, then its
-// start and length in the statement's line, clipped at the line's end.
+// start and length in the statement's line, clipped at the line's end. The
+// table says what the joined steps below spell out, slice by slice and join
+// by join; the unit tests hold both ways to the same bytes.
 struct CallField {
   std::int16_t blanksBefore;
   std::int16_t start;
