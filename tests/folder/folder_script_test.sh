@@ -351,7 +351,9 @@ if [ "$mode" = posix ]; then
     same "$collide/other.htm" "$scratch/mismatch.fixture"
   check "collide: the report two statements share is unchanged" same "$collide/two.txt" "$scratch/old.txt"
   check "collide: second.txt holds first.htm's report" same "$collide/second.txt" "$goodReport"
-  check "collide: the links are still links" [ -L "$collide/linked.txt" ] && [ -L "$collide/one.txt" ]
+  for link in linked.txt self.txt one.txt first.txt; do
+    check "collide: $link is still a link" [ -L "$collide/$link" ]
+  done
 fi
 
 # --- Statements in a form the converter reads as a near-empty page: each is
