@@ -326,7 +326,12 @@ if [ "$mode" = posix ]; then
   cp "$scratch/good.fixture" "$collide/first.htm"
   cp "$scratch/mismatch.fixture" "$collide/second.htm"
   ln -s second.txt "$collide/first.txt"
+  # The folder's settings file is no statement, but the user's all the same.
+  printf 'somebody.htm\r\nelse.txt\r\n' >"$collide/tolvek_m.ini"
+  cp "$scratch/good.fixture" "$collide/settings.htm"
+  ln -s tolvek_m.ini "$collide/settings.txt"
   printf '%s\n' 'linked.htm: not converted: its report would overwrite alone.htm' \
+    'settings.htm: not converted: its report would overwrite tolvek_m.ini' \
     'self.htm: not converted: its report would overwrite the statement itself' \
     'hard.htm: not converted: its report would overwrite other.htm' 'other.htm: refused' \
     'one.htm: not converted: its report would overwrite the report of two.htm' \
@@ -351,7 +356,9 @@ if [ "$mode" = posix ]; then
     same "$collide/other.htm" "$scratch/mismatch.fixture"
   check "collide: the report two statements share is unchanged" same "$collide/two.txt" "$scratch/old.txt"
   check "collide: second.txt holds first.htm's report" same "$collide/second.txt" "$goodReport"
-  for link in linked.txt self.txt one.txt first.txt; do
+  check "collide: the folder's settings file is unchanged" \
+    [ "$(cat "$collide/tolvek_m.ini")" = "$(printf 'somebody.htm\r\nelse.txt\r')" ]
+  for link in linked.txt self.txt one.txt first.txt settings.txt; do
     check "collide: $link is still a link" [ -L "$collide/$link" ]
   done
 fi
