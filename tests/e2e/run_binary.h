@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "failure/locations.h"
 
@@ -44,6 +45,11 @@ struct RunOptions {
 
 // Runs the binary with `folder` as its working directory.
 RunResult runConverter(const std::string& folder, const RunOptions& options = {});
+
+// The same with `arguments` after the program's name.
+RunResult runConverterWithArguments(const std::string& folder,
+                                    const std::vector<std::string>& arguments,
+                                    const RunOptions& options = {});
 
 // Path of the converter under test.
 std::string converterPath();
