@@ -11,10 +11,13 @@ rem is harmless: the statement's line is written in small letters, so that
 rem it holds ".htm", and the report's in capitals up to its ".txt", so that
 rem a folder named like a statement cannot make it count as one.
 setlocal EnableExtensions DisableDelayedExpansion
+rem The build puts the project's version here (cmake/packaging.cmake).
+set "version=(source tree)"
 
 if "%~1"=="/?" goto help
 if "%~1"=="-h" goto help
 if "%~1"=="--help" goto help
+if "%~1"=="--version" goto version
 if "%~1"=="" goto usage_error
 if not "%~2"=="" goto usage_error
 
@@ -115,6 +118,11 @@ exit /b 2
 
 :help
 call :usage
+exit /b 0
+
+:version
+echo tolvek_m-folder %version%
+echo Copyright (c) 2026 The tolvek_m authors; released under the MIT License.
 exit /b 0
 
 :usage
