@@ -6,6 +6,9 @@
 # in <build>/packages. Every version in them is project()'s.
 set(TOLVEK_PACKAGE_CONTACT "tolvek_m packagers <packagers@tolvek-m.invalid>" CACHE STRING
     "Maintainer of the packages, as Name <address>")
+if(NOT TOLVEK_PACKAGE_CONTACT MATCHES "^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+>$")
+  message(FATAL_ERROR "TOLVEK_PACKAGE_CONTACT is not Name <address>: ${TOLVEK_PACKAGE_CONTACT}")
+endif()
 
 set(CPACK_PACKAGE_NAME tolvek_m)
 set(CPACK_PACKAGE_VENDOR "The tolvek_m authors")
