@@ -6,8 +6,11 @@
 # in <build>/packages. Every version in them is project()'s.
 set(TOLVEK_PACKAGE_CONTACT "tolvek_m packagers <packagers@tolvek-m.invalid>" CACHE STRING
     "Maintainer of the packages, as Name <address>")
-if(NOT TOLVEK_PACKAGE_CONTACT MATCHES "^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+>$")
-  message(FATAL_ERROR "TOLVEK_PACKAGE_CONTACT is not Name <address>: ${TOLVEK_PACKAGE_CONTACT}")
+# Build folders configured before the default had an address keep that
+# default in their cache, though nobody chose it: it gives way to the new one.
+if(TOLVEK_PACKAGE_CONTACT STREQUAL "tolvek_m maintainers")
+  set(TOLVEK_PACKAGE_CONTACT "tolvek_m packagers <packagers@tolvek-m.invalid>" CACHE STRING
+      "Maintainer of the packages, as Name <address>" FORCE)
 endif()
 
 set(CPACK_PACKAGE_NAME tolvek_m)
@@ -51,10 +54,10 @@ else()
 
   set(CPACK_GENERATOR DEB)
   # A .deb installs under /usr, and the manual page names the paths of this
-  # build's prefix: configure with -DCMAKE_INSTALL_PREFIX=/usr (checked by
-  # cmake/check-deb-prefix.cmake when cpack runs).
+  # build's prefix: configure with -DCMAKE_INSTALL_PREFIX=/usr. That, and a
+  # maintainer with an address, cmake/check-deb.cmake checks when cpack runs.
   set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
-  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/check-deb-prefix.cmake)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/check-deb.cmake)
   # Debian package names allow no underscore.
   set(CPACK_DEBIAN_PACKAGE_NAME tolvek-m)
   # The Debian revision: 1 for the first package of each version.
