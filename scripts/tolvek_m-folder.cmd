@@ -11,7 +11,7 @@ rem is harmless: the statement's line is written in small letters, so that
 rem it holds ".htm", and the report's in capitals up to its ".txt", so that
 rem a folder named like a statement cannot make it count as one.
 setlocal EnableExtensions DisableDelayedExpansion
-rem The build puts the project's version here (cmake/packaging.cmake).
+rem The build puts the project's version here (cmake/folder-script.cmake).
 set "version=(source tree)"
 
 if "%~1"=="/?" goto help
