@@ -20,10 +20,13 @@ rem its standard error carries the failure report, whose location number
 rem says what failed. cmd has no way to look at a file's bytes, so UTF-8 or
 rem LF-only statements and reports that are links are not found here.
 setlocal EnableExtensions DisableDelayedExpansion
+rem The build puts the project's version here (cmake/folder-script.cmake).
+set "version=(source tree)"
 
 if "%~1"=="/?" goto help
 if "%~1"=="-h" goto help
 if "%~1"=="--help" goto help
+if "%~1"=="--version" goto version
 if "%~1"=="" goto usage_error
 if not "%~2"=="" goto usage_error
 
@@ -252,6 +255,11 @@ exit /b 2
 
 :help
 call :usage
+exit /b 0
+
+:version
+echo tolvek_m-folder %version%
+echo Copyright (c) 2026 The tolvek_m authors; released under the MIT License.
 exit /b 0
 
 :usage

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "support/fixtures.h"
 
@@ -108,7 +109,15 @@ std::string drain(int fd) {
 }
 }  // namespace
 
-RunResult runConverter(const std::string& folder, const RunOptions& options) {
+RunResult runConverterWithArguments(const std::string& folder,
+                                    const std::vector<std::string>& arguments,
+                                    const RunOptions& options) {
+  // The child's argv: the program's name, set in the child, then the arguments.
+  std::vector<char*> argv(1, nullptr);
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
   // Standard output and error go to files so that large outputs never block.
   char outName[] = "/tmp/tolvek-out-XXXXXX";
   char errName[] = "/tmp/tolvek-err-XXXXXX";
@@ -157,7 +166,8 @@ RunResult runConverter(const std::string& folder, const RunOptions& options) {
     if (::chdir(folder.c_str()) != 0) {
       ::_exit(126);
     }
-    ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    argv[0] = const_cast<char*>(binary.c_str());
+    ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
   if (options.outputToClosedPipe) {
@@ -178,6 +188,10 @@ RunResult runConverter(const std::string& folder, const RunOptions& options) {
   ::unlink(errName);
   ::unlink(inName);
   return result;
+}
+
+RunResult runConverter(const std::string& folder, const RunOptions& options) {
+  return runConverterWithArguments(folder, {}, options);
 }
 
 }  // namespace e2e

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "failure/locations.h"
 
@@ -49,6 +50,11 @@ struct RunOptions {
 
 // Runs the binary with `folder` as its working directory.
 RunResult runConverter(const std::string& folder, const RunOptions& options = {});
+
+// The same with `arguments` after the program's name.
+RunResult runConverterWithArguments(const std::string& folder,
+                                    const std::vector<std::string>& arguments,
+                                    const RunOptions& options = {});
 
 // Path of the converter under test.
 std::string converterPath();
