@@ -4,8 +4,6 @@
 // converts or touches any file of the folder.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -35,35 +33,6 @@ void fillClerksFolder(const ScratchFolder& folder) {
   folder.write("january.htm", example("statement.htm"));
 }
 
-// Every entry under a folder: kind, permission bits, time of last change and
-// bytes, so that a file written again with the same bytes counts as changed.
-using Contents = std::map<std::string, std::string>;
-
-Contents contentsOf(const ScratchFolder& folder) {
-  Contents contents;
-  for (const auto& item : std::filesystem::recursive_directory_iterator(folder.path())) {
-    std::string state = item.is_directory() ? "folder " : "file ";
-    state += std::to_string(static_cast<unsigned>(item.status().permissions())) + " ";
-    state += std::to_string(item.last_write_time().time_since_epoch().count()) + " ";
-    if (!item.is_directory()) {
-      state += e2e::readFile(item.path().string());
-    }
-    contents[std::filesystem::relative(item.path(), folder.path()).string()] = state;
-  }
-  return contents;
-}
-
-void expectUntouched(const Contents& before, const ScratchFolder& folder) {
-  const Contents after = contentsOf(folder);
-  for (const auto& [name, state] : before) {
-    const auto found = after.find(name);
-    EXPECT_TRUE(found != after.end() && found->second == state) << name << " changed";
-  }
-  for (const auto& [name, state] : after) {
-    EXPECT_EQ(before.count(name), 1u) << name << " appeared";
-  }
-}
-
 RunResult runIn(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
   return e2e::runConverterWithArguments(folder.path(), arguments);
 }
@@ -82,21 +51,21 @@ void expectUsage(const RunResult& result) {
 TEST(Arguments, helpShowsTheUsageAndTouchesNothing) {
   ScratchFolder folder;
   fillClerksFolder(folder);
-  const Contents before = contentsOf(folder);
+  const e2e::Snapshot before = e2e::snapshotOf(folder);
   expectUsage(runIn(folder, {"--help"}));
-  expectUntouched(before, folder);
+  e2e::expectOnlyReportChanged(before, e2e::snapshotOf(folder), "");
 }
 
 TEST(Arguments, helpInAnEmptyFolderShowsTheUsageAndCreatesNothing) {
   ScratchFolder folder;
   expectUsage(runIn(folder, {"--help"}));
-  expectUntouched({}, folder);
+  EXPECT_TRUE(e2e::snapshotOf(folder).empty());
 }
 
 TEST(Arguments, versionShowsTheVersionAndTheLicenceAndTouchesNothing) {
   ScratchFolder folder;
   fillClerksFolder(folder);
-  const Contents before = contentsOf(folder);
+  const e2e::Snapshot before = e2e::snapshotOf(folder);
   const RunResult result = runIn(folder, {"--version"});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardError, "");
@@ -104,7 +73,7 @@ TEST(Arguments, versionShowsTheVersionAndTheLicenceAndTouchesNothing) {
       "tolvek_m [0-9]+\\.[0-9]+\\.[0-9]+\n"
       "Copyright \\(c\\) [0-9]{4} The tolvek_m authors; released under the MIT License\\.\n");
   EXPECT_TRUE(std::regex_match(result.standardOutput, versionText)) << result.standardOutput;
-  expectUntouched(before, folder);
+  e2e::expectOnlyReportChanged(before, e2e::snapshotOf(folder), "");
 }
 
 TEST(Arguments, anyOtherArgumentIsRefusedWithStatus2AndTouchesNothing) {
@@ -124,12 +93,12 @@ TEST(Arguments, anyOtherArgumentIsRefusedWithStatus2AndTouchesNothing) {
     SCOPED_TRACE("arguments: " + ::testing::PrintToString(arguments));
     ScratchFolder folder;
     fillClerksFolder(folder);
-    const Contents before = contentsOf(folder);
+    const e2e::Snapshot before = e2e::snapshotOf(folder);
     const RunResult result = runIn(folder, arguments);
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(result.standardError, refusal);
-    expectUntouched(before, folder);
+    e2e::expectOnlyReportChanged(before, e2e::snapshotOf(folder), "");
   }
 }
 

@@ -72,6 +72,7 @@ Snapshot snapshotOf(const ScratchFolder& folder) {
     Entry entry;
     entry.folder = item.is_directory();
     entry.mode = static_cast<unsigned>(item.status().permissions());
+    entry.modified = static_cast<long long>(item.last_write_time().time_since_epoch().count());
     if (!entry.folder) {
       entry.bytes = readFile(item.path().string());
     }

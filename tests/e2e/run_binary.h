@@ -66,11 +66,13 @@ std::string failureRows(int code, Location where);
 // Reads a whole file; empty when it does not exist.
 std::string readFile(const std::string& path);
 
-// Every entry under a folder: its kind, permission bits and bytes (through
-// links).
+// Every entry under a folder: its kind, permission bits, time of last change
+// and bytes (through links), so that a file written again with the same bytes
+// counts as changed.
 struct Entry {
   bool folder = false;
   unsigned mode = 0;
+  long long modified = 0;
   std::string bytes;
   bool operator==(const Entry&) const = default;
 };
