@@ -40,6 +40,10 @@ class ScratchFolder {
 struct RunOptions {
   std::string input;        // standard input
   long fileSizeLimit = -1;  // RLIMIT_FSIZE in the child, SIGXFSZ ignored
+  // LC_ALL in the child, so that the console's character set does not hang
+  // on the caller's environment; LOCPATH too when not empty.
+  std::string locale = "C.UTF-8";
+  std::string localePath;
 };
 
 // Runs the binary with `folder` as its working directory.
@@ -48,9 +52,16 @@ RunResult runConverter(const std::string& folder, const RunOptions& options = {}
 // Path of the converter under test.
 std::string converterPath();
 
-// Standard error for a failure report when there is no terminal: the blank
-// first row, then the report row.
+// Standard error for a failure report when there is no terminal: the report
+// row (fixtures::failureRows).
 std::string failureRows(int code, Location where);
+
+// Makes the locale LANGUAGE_TERRITORY.CHARMAP (say "ru_RU", "KOI8-R") with
+// localedef in `folder`, for RunOptions::localePath, and gives its name;
+// empty when this machine cannot (no localedef or no locale sources: Debian
+// package locales).
+std::string makeLocale(const std::string& folder, const std::string& language,
+                       const std::string& charmap);
 
 // Reads a whole file; empty when it does not exist.
 std::string readFile(const std::string& path);
