@@ -56,6 +56,12 @@ bool interactiveStation() {
          (flags.dwFlags & WSF_VISIBLE) != 0;
 }
 
+bool inputIsConsole() {
+  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  return input != nullptr && input != INVALID_HANDLE_VALUE && ::GetConsoleMode(input, &mode) != 0;
+}
+
 bool isModifierKey(WORD key) {
   return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL ||
          key == VK_NUMLOCK || key == VK_SCROLL || key == VK_LWIN || key == VK_RWIN;
@@ -91,10 +97,20 @@ void waitForKey() {
   ::CloseHandle(input);
 }
 
-// The prompt on row 25, which the text window never uses (or on the last
-// row of a smaller buffer, given back afterwards), until a key comes.
-void keepUntilKey() {
-  const int row = shownRows < screenRowsShown ? shownRows : screenRowsShown;
+// The prompt on row 25, which the text window never uses; in a smaller
+// buffer, on the row after the text, the rows moving up for it when the
+// cursor stands on the last one. Then a key; the prompt's row is given back.
+// Returns the cursor's row, as the rows moved.
+int keepUntilKey(int cursorRow, int cursorColumn) {
+  int row = screenRowsShown;
+  if (shownRows < screenRowsShown) {
+    row = cursorColumn == 1 ? cursorRow : cursorRow + 1;
+    if (row > shownRows) {
+      displayScroll(shownRows, 1);
+      --cursorRow;
+      row = shownRows;
+    }
+  }
   const DWORD length = sizeof keyPrompt / sizeof keyPrompt[0] - 1;
   std::wstring savedText(static_cast<std::size_t>(shownColumns), L' ');
   std::basic_string<WORD> savedColours(static_cast<std::size_t>(shownColumns), lightGreyOnBlack);
@@ -104,17 +120,17 @@ void keepUntilKey() {
   ::ReadConsoleOutputAttribute(console, savedColours.data(), static_cast<DWORD>(shownColumns),
                                cellAt(row, 1), &done);
   blankRow(row);
-  const DWORD shown =
-      length < static_cast<DWORD>(shownColumns) ? length : static_cast<DWORD>(shownColumns);
-  ::WriteConsoleOutputCharacterW(console, keyPrompt, shown, cellAt(row, 1), &done);
-  ::SetConsoleCursorPosition(
-      console, cellAt(row, static_cast<int>(shown) + 1 <= shownColumns ? static_cast<int>(shown) + 1
-                                                                       : shownColumns));
+  const int shown =
+      length < static_cast<DWORD>(shownColumns) ? static_cast<int>(length) : shownColumns;
+  ::WriteConsoleOutputCharacterW(console, keyPrompt, static_cast<DWORD>(shown), cellAt(row, 1),
+                                 &done);
+  ::SetConsoleCursorPosition(console, cellAt(row, shown < shownColumns ? shown + 1 : shown));
   waitForKey();
   ::WriteConsoleOutputCharacterW(console, savedText.data(), static_cast<DWORD>(shownColumns),
                                  cellAt(row, 1), &done);
   ::WriteConsoleOutputAttribute(console, savedColours.data(), static_cast<DWORD>(shownColumns),
                                 cellAt(row, 1), &done);
+  return cursorRow;
 }
 
 }  // namespace
@@ -203,8 +219,8 @@ void displayBeep() {
 void displayClose(int row, int column, bool textShown) {
   DWORD processes[4];
   if (win32::waitsForKeyAtEnd(::GetConsoleProcessList(processes, 4), textShown,
-                              interactiveStation())) {
-    keepUntilKey();
+                              interactiveStation(), inputIsConsole())) {
+    row = keepUntilKey(row, column);
   }
   displayCursor(row, column);
   if (column != 1) {
