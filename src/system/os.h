@@ -99,9 +99,9 @@ void displayBeep();
 // nor joins the last text. A window that closes with the process keeps
 // shown text until a key is pressed.
 void displayClose(int row, int column, bool textShown);
-// Without a display: console rows to standard error, each byte as the
-// display would draw it (in the character set the user's locale names),
-// where a '\n' (never a cell) ends a row.
+// Without a display: console rows to standard error, each byte as its
+// display glyph in the character set the user's locale names (UTF-8 on
+// Windows), where a '\n' (never a cell) ends a row.
 void writeConsoleRows(const std::uint8_t* rows, int count);
 
 // Ends the process with `status`. The fake backend throws instead, so that a
