@@ -35,6 +35,27 @@ std::string failureRows(int code, Location where) {
   return fixtures::failureRows(code, tolvek::locationNumber(where));
 }
 
+std::string makeLocale(const std::string& folder, const std::string& language,
+                       const std::string& charmap) {
+  const std::string name = language + "." + charmap;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    const std::string target = folder + "/" + name;
+    // -c: a charmap without some of the locale's characters only warns.
+    ::execlp("localedef", "localedef", "-c", "-i", language.c_str(), "-f", charmap.c_str(),
+             target.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  if (child > 0) {
+    ::waitpid(child, &status, 0);
+  }
+  return std::filesystem::exists(folder + "/" + name + "/LC_CTYPE") ? name : std::string();
+}
+
 ScratchFolder::ScratchFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-e2e-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
@@ -163,6 +184,12 @@ RunResult runConverterWithArguments(const std::string& folder,
       struct rlimit limit;
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.fileSizeLimit);
       ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ::setenv("LC_ALL", options.locale.c_str(), 1);
+    if (options.localePath.empty()) {
+      ::unsetenv("LOCPATH");
+    } else {
+      ::setenv("LOCPATH", options.localePath.c_str(), 1);
     }
     if (::chdir(folder.c_str()) != 0) {
       ::_exit(126);

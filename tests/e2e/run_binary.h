@@ -46,6 +46,10 @@ struct RunOptions {
   long fileSizeLimit = -1;           // RLIMIT_FSIZE in the child, when not -1
   bool closeOutputAndError = false;  // descriptors 1 and 2 closed in the child
   bool outputToClosedPipe = false;   // standard output a pipe nobody reads any more
+  // LC_ALL in the child, so that the console's character set does not hang
+  // on the caller's environment; LOCPATH too when not empty.
+  std::string locale = "C.UTF-8";
+  std::string localePath;
 };
 
 // Runs the binary with `folder` as its working directory.
@@ -59,9 +63,16 @@ RunResult runConverterWithArguments(const std::string& folder,
 // Path of the converter under test.
 std::string converterPath();
 
-// Standard error for a failure report when there is no terminal: the blank
-// first row, then the report row.
+// Standard error for a failure report when there is no terminal: the report
+// row (fixtures::failureRows).
 std::string failureRows(int code, Location where);
+
+// Makes the locale LANGUAGE_TERRITORY.CHARMAP (say "ru_RU", "KOI8-R") with
+// localedef in `folder`, for RunOptions::localePath, and gives its name;
+// empty when this machine cannot (no localedef or no locale sources: Debian
+// package locales).
+std::string makeLocale(const std::string& folder, const std::string& language,
+                       const std::string& charmap);
 
 // Reads a whole file; empty when it does not exist.
 std::string readFile(const std::string& path);
