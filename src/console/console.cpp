@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/console_testing.h"
+#include "console/screen_view.h"
 #include "system/os.h"
 
 namespace tolvek {
@@ -12,7 +13,17 @@ namespace {
 bool opened = false;
 bool haveDisplay = false;
 Screen screen;
-Screen drawn;  // what the display shows now
+
+// What the display shows now, in its own rows and columns, and the view and
+// size it was drawn for.
+std::uint8_t drawn[screenRows][maxScreenColumns];
+ScreenView drawnView;
+int drawnRows = 0;
+int drawnColumns = 0;
+
+void blankDrawn() {
+  std::memset(drawn, ' ', sizeof drawn);
+}
 
 void open() {
   if (opened) {
@@ -23,44 +34,66 @@ void open() {
   haveDisplay = os::displayOpen(&columns);
   screenReset(screen, columns);
   screen.keepRowLog = !haveDisplay;
-  if (haveDisplay) {
-    screenReset(drawn, columns);
+  drawnRows = drawnColumns = 0;  // nothing drawn yet: the first catch-up clears
+}
+
+void writeRowLog() {
+  if (!screen.rowLog.empty()) {
+    os::writeConsoleRows(screen.rowLog.data(), static_cast<int>(screen.rowLog.size()));
+    screen.rowLog.clear();
   }
+}
+
+// Scrolls the display's rows 1 to `rows` up by `count`, as drawn.
+void scrollDrawn(int rows, int count) {
+  os::displayScroll(rows, count);
+  std::memmove(drawn[0], drawn[count], sizeof drawn[0] * static_cast<std::size_t>(rows - count));
+  std::memset(drawn[rows - count], ' ', sizeof drawn[0] * static_cast<std::size_t>(count));
 }
 
 // Brings the display up to date with the model.
 void catchUp() {
   if (!haveDisplay) {
-    if (!screen.rowLog.empty()) {
-      os::writeStandardError(screen.rowLog.data(), static_cast<int>(screen.rowLog.size()));
-      screen.rowLog.clear();
-    }
+    writeRowLog();
     screen.clearsPending = screen.scrollsPending = screen.beepsPending = 0;
     return;
   }
-  if (screen.clearsPending > 0) {
+  int rows = screenRows;
+  int columns = screen.columns;
+  os::displaySize(&rows, &columns);
+  rows = rows < 1 ? 1 : rows;
+  columns = columns < 1 ? 1 : columns;
+  const ScreenView view = screenView(screen, rows, columns);
+  if (screen.clearsPending > 0 || rows != drawnRows || columns != drawnColumns) {
+    // A terminal that changed its size has moved or cut what it showed in
+    // ways of its own: it starts again from blank, as after a clear.
     os::displayClear();
-    screenClear(drawn);
+    blankDrawn();
+  } else {
+    int region = 0;
+    const int shift = screenViewShift(drawnView, view, screen.scrollsPending, &region);
+    if (shift > 0) {
+      scrollDrawn(region, shift);
+    }
   }
-  for (int i = 0; i < screen.scrollsPending; ++i) {
-    os::displayScroll();
-    std::memmove(drawn.cells[0], drawn.cells[1], sizeof drawn.cells[0] * (windowRows - 1));
-    std::memset(drawn.cells[windowRows - 1], ' ', sizeof drawn.cells[0]);
-  }
+  drawnView = view;
+  drawnRows = rows;
+  drawnColumns = columns;
   for (int i = 0; i < screen.beepsPending; ++i) {
     os::displayBeep();
   }
   screen.clearsPending = screen.scrollsPending = screen.beepsPending = 0;
-  for (int row = 1; row <= screenRows; ++row) {
-    for (int column = 1; column <= screen.columns; ++column) {
-      const std::uint8_t byte = screenCell(screen, row, column);
-      if (drawn.cells[row - 1][column - 1] != byte) {
-        os::displayPut(row, column, byte);
-        drawn.cells[row - 1][column - 1] = byte;
+  for (int row = 1; row <= view.rows; ++row) {
+    const std::uint8_t* cells = screen.cells[view.top + row - 2] + (view.left - 1);
+    std::uint8_t* shown = drawn[row - 1];
+    for (int column = 1; column <= view.columns; ++column) {
+      if (shown[column - 1] != cells[column - 1]) {
+        os::displayPut(row, column, cells[column - 1]);
+        shown[column - 1] = cells[column - 1];
       }
     }
   }
-  os::displayCursor(screen.row, screen.column);
+  os::displayCursor(screen.row - view.top + 1, screen.column - view.left + 1);
 }
 
 }  // namespace
@@ -98,16 +131,12 @@ void finishConsole() {
     return;
   }
   if (haveDisplay) {
-    os::displayClose(screen.row, screen.column);
+    os::displayClose(screen.row - drawnView.top + 1, screen.column - drawnView.left + 1,
+                     screen.textShown);
     return;
   }
-  const int used = screen.rowUsed[screen.row - 1];
-  if (used > 0) {
-    std::uint8_t lastRow[maxScreenColumns + 1];
-    std::memcpy(lastRow, screen.cells[screen.row - 1], static_cast<std::size_t>(used));
-    lastRow[used] = '\n';
-    os::writeStandardError(lastRow, used + 1);
-  }
+  screenLogRemainingRows(screen);
+  writeRowLog();
 }
 
 const Screen& consoleScreen() {

@@ -1,7 +1,9 @@
 // The console operations of the converter: clear, write at the cursor, end a
 // line, write a console line with the fit rule. They keep the screen model
-// and bring the host's display up to date after each operation; without a
-// display, the rows go to standard error, a line per row. They cannot fail.
+// and bring the host's display up to date after each operation, through the
+// view of it that fits the display (console/screen_view.h); without a
+// display, each row with text goes to standard error once, as it leaves the
+// screen or at the end (see Screen::rowLog). They cannot fail.
 #pragma once
 
 #include "console/screen.h"
@@ -26,8 +28,8 @@ void endConsoleLine();
 // The fit rule, then writeConsoleText, then endConsoleLine.
 void writeConsoleLine(const Text& text);
 
-// Hands the display back as the process ends: the last row reaches standard
-// error, or the terminal's cursor moves to a fresh line.
+// Hands the display back as the process ends: the rows still on the screen
+// reach standard error, or the display's cursor moves to a fresh line.
 void finishConsole();
 
 }  // namespace tolvek

@@ -11,26 +11,51 @@ void blankRow(Screen& screen, int row) {
   screen.rowUsed[row - 1] = 0;
 }
 
+// A row leaves the screen: one that held text goes to the row log, after
+// the blank rows held back since the last one logged.
 void logRow(Screen& screen, int row) {
   if (!screen.keepRowLog) {
     return;
   }
+  const int used = screen.rowUsed[row - 1];
+  if (used == 0) {
+    if (screen.loggedSinceClear) {
+      ++screen.blankRowsHeld;
+    }
+    return;
+  }
+  screen.rowLog.insert(screen.rowLog.end(), static_cast<std::size_t>(screen.blankRowsHeld), '\n');
+  screen.blankRowsHeld = 0;
   const std::uint8_t* cells = screen.cells[row - 1];
-  screen.rowLog.insert(screen.rowLog.end(), cells, cells + screen.rowUsed[row - 1]);
+  screen.rowLog.insert(screen.rowLog.end(), cells, cells + used);
   screen.rowLog.push_back('\n');
+  screen.loggedSinceClear = true;
+}
+
+// Every row leaves, top to bottom; blank rows after the last one with text
+// are dropped, and the next screen starts afresh.
+void logAllRows(Screen& screen) {
+  for (int row = 1; row <= screenRows; ++row) {
+    logRow(screen, row);
+  }
+  screen.blankRowsHeld = 0;
+  screen.loggedSinceClear = false;
 }
 
 void scrollWindow(Screen& screen) {
+  logRow(screen, 1);
   for (int row = 1; row < windowRows; ++row) {
     std::memcpy(screen.cells[row - 1], screen.cells[row], sizeof screen.cells[row]);
     screen.rowUsed[row - 1] = screen.rowUsed[row];
   }
   blankRow(screen, windowRows);
+  if (screen.lastRow > 0 && screen.lastRow <= windowRows) {
+    --screen.lastRow;
+  }
   ++screen.scrollsPending;
 }
 
 void nextRow(Screen& screen) {
-  logRow(screen, screen.row);
   screen.column = 1;
   if (screen.row < windowRows) {
     ++screen.row;
@@ -44,6 +69,8 @@ void putCell(Screen& screen, std::uint8_t byte) {
   if (screen.rowUsed[screen.row - 1] < screen.column) {
     screen.rowUsed[screen.row - 1] = screen.column;
   }
+  screen.lastRow = screen.row;
+  screen.textShown = true;
   if (screen.column < screen.columns) {
     ++screen.column;
   } else {
@@ -84,21 +111,24 @@ void screenReset(Screen& screen, int columns) {
   }
   screen.row = 1;
   screen.column = 1;
+  screen.lastRow = 0;
+  screen.textShown = false;
   screen.clearsPending = 0;
   screen.scrollsPending = 0;
   screen.beepsPending = 0;
   screen.rowLog.clear();
+  screen.blankRowsHeld = 0;
+  screen.loggedSinceClear = false;
 }
 
 void screenClear(Screen& screen) {
-  if (screen.rowUsed[screen.row - 1] > 0) {
-    logRow(screen, screen.row);
-  }
+  logAllRows(screen);
   for (int row = 1; row <= screenRows; ++row) {
     blankRow(screen, row);
   }
   screen.row = 1;
   screen.column = 1;
+  screen.lastRow = 0;
   ++screen.clearsPending;
   screen.scrollsPending = 0;
 }
@@ -166,6 +196,10 @@ void screenWriteLine(Screen& screen, const std::uint8_t* bytes, int count) {
   }
   screenWrite(screen, bytes, count);
   nextRow(screen);
+}
+
+void screenLogRemainingRows(Screen& screen) {
+  logAllRows(screen);
 }
 
 }  // namespace tolvek

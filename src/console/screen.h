@@ -18,23 +18,32 @@ struct Screen {
   int rowUsed[screenRows] = {};  // cells written in each row since it was last blanked
   int row = 1;                   // cursor, from 1
   int column = 1;                // cursor, from 1
+  int lastRow = 0;               // the row of the cell written last; 0: none since the clear
+  bool textShown = false;        // a cell was written at all since the reset
 
   // What happened since the display last caught up; the console drains it.
   int clearsPending = 0;
   int scrollsPending = 0;  // scrolls after the last clear
   int beepsPending = 0;
 
-  // Rows the cursor left by a line end, a wrap or a clear, each as its
-  // written bytes and a '\n': what a display without cursor control gets.
+  // The rows that left the screen (scrolled off the top, cleared away, or
+  // handed over at the end by screenLogRemainingRows), for a display without
+  // cursor control: each row that held text, as its written cells and a
+  // '\n' (never a cell, since 0Ah is a command byte). Blank rows between two
+  // rows with text stay as empty lines, so the rows keep their layout; blank
+  // rows before the first or after the last row with text of a screen are
+  // left out.
   bool keepRowLog = false;
   std::vector<std::uint8_t> rowLog;
+  int blankRowsHeld = 0;  // blank rows that left after the last logged one
+  bool loggedSinceClear = false;
 };
 
 // Sets the width (clamped to 1..maxScreenColumns) and blanks everything.
 void screenReset(Screen& screen, int columns);
 
-// All 25 rows blank, cursor at row 1, column 1. The cursor's row goes to the
-// row log first, so that text cleared away still reaches standard error.
+// All 25 rows blank, cursor at row 1, column 1. The rows leave the screen
+// first, so that text cleared away still reaches the row log.
 void screenClear(Screen& screen);
 
 // Places bytes at the cursor, obeying the command bytes (07, 09, 0A, 0B, 0C,
@@ -46,6 +55,10 @@ void screenLineEnd(Screen& screen);
 
 // A console line: the fit rule, the text, then a line end.
 void screenWriteLine(Screen& screen, const std::uint8_t* bytes, int count);
+
+// At the end of the run: every row still on the screen goes to the row log,
+// in order, as if cleared away; the screen itself stays as it is.
+void screenLogRemainingRows(Screen& screen);
 
 // The cell at 1-based row and column.
 inline std::uint8_t screenCell(const Screen& screen, int row, int column) {

@@ -103,25 +103,37 @@ void writeStandardError(const std::uint8_t* bytes, int count);
 
 // The text display. displayOpen learns whether there is a display at all and
 // how many columns it has (80 when it cannot tell); every other display call
-// is made only after it said yes. Rows and columns count from 1. The display
-// is the terminal or console itself, never the standard streams.
+// is made only after it said yes. Rows and columns are the display's own,
+// counting from 1; the console decides which part of its 25-row screen they
+// show. The display is the terminal or console itself, never the standard
+// streams.
 bool displayOpen(int* columns);
-// Blanks all 25 rows, light grey on black.
+// The display's size now (it may change during the run): rows and columns.
+void displaySize(int* rows, int* columns);
+// Blanks the whole display, light grey on black.
 void displayClear();
 // Draws the display's character for `byte` in that cell: Windows-1251 glyphs
 // from 80h up where the display can show them. No byte ever acts on the
 // display as a control of its own; the console has already obeyed the
 // command bytes. The display's cursor may be anywhere afterwards.
 void displayPut(int row, int column, std::uint8_t byte);
-void displayScroll();  // rows 1 to 24 up by one; row 24 becomes blank, row 25 stays
+// Rows 1 to `rows` up by `count` (less than `rows`, or all of them); the
+// rows left at the bottom become blank, the rows below `rows` stay.
+void displayScroll(int rows, int count);
 // Puts the display's cursor there; ends every console operation, so output
 // held back may be written out here.
 void displayCursor(int row, int column);
 void displayBeep();
-// Called once as the process ends, with the cursor where the model left it.
-// A cursor not in column 1 moves to the start of the next line, so that the
-// shell's prompt neither overwrites nor joins the last text.
-void displayClose(int row, int column);
+// Called once as the process ends, with the cursor where the console left
+// it and whether the run showed any text. A cursor not in column 1 moves to
+// the start of the next line, so that the shell's prompt neither overwrites
+// nor joins the last text. A window that closes with the process keeps
+// shown text until a key is pressed.
+void displayClose(int row, int column, bool textShown);
+// Without a display: console rows to standard error, each byte as its
+// display glyph in the character set the user's locale names (UTF-8 on
+// Windows), where a '\n' (never a cell) ends a row.
+void writeConsoleRows(const std::uint8_t* rows, int count);
 
 // Ends the process with `status`. The fake backend throws instead, so that a
 // test can look at the files and the screen after a whole run.

@@ -1,12 +1,20 @@
 // Win32 display: the console screen buffer through the console API. The 25
 // rows start at the window's top row as it stood when the run began, as wide
-// as the window was then. Cells are written as UTF-16 through the shared
-// glyph table (Windows-1251 letters, PC pictures for control bytes) rather than by switching the
-// console to code page 1251: that would change the console for the shell too, after the run, and
-// would still depend on the console font having the code page. Without a console (output
-// redirected, a service) displayOpen says no and the console text goes to standard error.
+// as the window was then; a buffer with fewer rows than that shows what
+// fits, and the console decides which rows. Cells are written as UTF-16
+// through the shared glyph table (Windows-1251 letters, PC pictures for
+// control bytes) rather than by switching the console to code page 1251:
+// that would change the console for the shell too, after the run, and would
+// still depend on the console font having the code page. Without a console
+// (output redirected, a service) displayOpen says no and the console rows go
+// to standard error in UTF-8, the one character set that holds them all.
+#include "system/win32_display.h"
+
 #include <windows.h>
 
+#include <string>
+
+#include "system/display_charset.h"
 #include "system/display_glyphs.h"
 #include "system/os.h"
 
@@ -16,11 +24,16 @@ namespace {
 HANDLE console = INVALID_HANDLE_VALUE;
 SHORT topRow = 0;
 SHORT leftColumn = 0;
-int width = 80;
+int shownRows = 25;
+int shownColumns = 80;
 // The console's shape; the screen model above this layer keeps the same.
 constexpr int screenRowsShown = 25;
-constexpr int textWindowRows = 24;
 constexpr WORD lightGreyOnBlack = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+
+// "Нажмите любую клавишу"
+constexpr wchar_t keyPrompt[] =
+    L"\u041D\u0430\u0436\u043C\u0438\u0442\u0435 \u043B\u044E\u0431\u0443\u044E "
+    L"\u043A\u043B\u0430\u0432\u0438\u0448\u0443";
 
 COORD cellAt(int row, int column) {
   return COORD{static_cast<SHORT>(leftColumn + column - 1), static_cast<SHORT>(topRow + row - 1)};
@@ -28,9 +41,96 @@ COORD cellAt(int row, int column) {
 
 void blankRow(int row) {
   DWORD done = 0;
-  ::FillConsoleOutputCharacterW(console, L' ', static_cast<DWORD>(width), cellAt(row, 1), &done);
-  ::FillConsoleOutputAttribute(console, lightGreyOnBlack, static_cast<DWORD>(width), cellAt(row, 1),
-                               &done);
+  ::FillConsoleOutputCharacterW(console, L' ', static_cast<DWORD>(shownColumns), cellAt(row, 1),
+                                &done);
+  ::FillConsoleOutputAttribute(console, lightGreyOnBlack, static_cast<DWORD>(shownColumns),
+                               cellAt(row, 1), &done);
+}
+
+bool interactiveStation() {
+  USEROBJECTFLAGS flags{};
+  DWORD needed = 0;
+  HWINSTA station = ::GetProcessWindowStation();
+  return station != nullptr &&
+         ::GetUserObjectInformationW(station, UOI_FLAGS, &flags, sizeof flags, &needed) &&
+         (flags.dwFlags & WSF_VISIBLE) != 0;
+}
+
+bool inputIsConsole() {
+  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  return input != nullptr && input != INVALID_HANDLE_VALUE && ::GetConsoleMode(input, &mode) != 0;
+}
+
+bool isModifierKey(WORD key) {
+  return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL ||
+         key == VK_NUMLOCK || key == VK_SCROLL || key == VK_LWIN || key == VK_RWIN;
+}
+
+void waitForKey() {
+  HANDLE input =
+      ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (input == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  // Without processed input Ctrl+C is a key like any other, so it cannot
+  // end the process and lose its exit status.
+  DWORD mode = 0;
+  const bool haveMode = ::GetConsoleMode(input, &mode) != 0;
+  ::SetConsoleMode(input, 0);
+  ::FlushConsoleInputBuffer(input);
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD got = 0;
+    if (!::ReadConsoleInputW(input, &record, 1, &got) || got == 0) {
+      break;
+    }
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+        !isModifierKey(record.Event.KeyEvent.wVirtualKeyCode)) {
+      break;
+    }
+  }
+  if (haveMode) {
+    ::SetConsoleMode(input, mode);
+  }
+  ::CloseHandle(input);
+}
+
+// The prompt on row 25, which the text window never uses; in a smaller
+// buffer, on the row after the text, the rows moving up for it when the
+// cursor stands on the last one. Then a key; the prompt's row is given back.
+// Returns the cursor's row, as the rows moved.
+int keepUntilKey(int cursorRow, int cursorColumn) {
+  int row = screenRowsShown;
+  if (shownRows < screenRowsShown) {
+    row = cursorColumn == 1 ? cursorRow : cursorRow + 1;
+    if (row > shownRows) {
+      displayScroll(shownRows, 1);
+      --cursorRow;
+      row = shownRows;
+    }
+  }
+  const DWORD length = sizeof keyPrompt / sizeof keyPrompt[0] - 1;
+  std::wstring savedText(static_cast<std::size_t>(shownColumns), L' ');
+  std::basic_string<WORD> savedColours(static_cast<std::size_t>(shownColumns), lightGreyOnBlack);
+  DWORD done = 0;
+  ::ReadConsoleOutputCharacterW(console, savedText.data(), static_cast<DWORD>(shownColumns),
+                                cellAt(row, 1), &done);
+  ::ReadConsoleOutputAttribute(console, savedColours.data(), static_cast<DWORD>(shownColumns),
+                               cellAt(row, 1), &done);
+  blankRow(row);
+  const int shown =
+      length < static_cast<DWORD>(shownColumns) ? static_cast<int>(length) : shownColumns;
+  ::WriteConsoleOutputCharacterW(console, keyPrompt, static_cast<DWORD>(shown), cellAt(row, 1),
+                                 &done);
+  ::SetConsoleCursorPosition(console, cellAt(row, shown < shownColumns ? shown + 1 : shown));
+  waitForKey();
+  ::WriteConsoleOutputCharacterW(console, savedText.data(), static_cast<DWORD>(shownColumns),
+                                 cellAt(row, 1), &done);
+  ::WriteConsoleOutputAttribute(console, savedColours.data(), static_cast<DWORD>(shownColumns),
+                                cellAt(row, 1), &done);
+  return cursorRow;
 }
 
 }  // namespace
@@ -49,21 +149,33 @@ bool displayOpen(int* columns) {
     console = INVALID_HANDLE_VALUE;
     return false;
   }
-  width = info.srWindow.Right - info.srWindow.Left + 1;
   leftColumn = info.srWindow.Left;
   topRow = info.srWindow.Top;
   // Keep all 25 rows inside the buffer where it is tall enough; a smaller
-  // buffer simply loses the rows past its end.
+  // buffer shows the rows the console picks for it.
   if (topRow + screenRowsShown > info.dwSize.Y) {
     topRow =
         static_cast<SHORT>(info.dwSize.Y > screenRowsShown ? info.dwSize.Y - screenRowsShown : 0);
   }
-  *columns = width;
+  *columns = info.srWindow.Right - info.srWindow.Left + 1;
   return true;
 }
 
+void displaySize(int* rows, int* columns) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (::GetConsoleScreenBufferInfo(console, &info)) {
+    const int below = info.dwSize.Y - topRow;
+    shownRows = below < screenRowsShown ? below : screenRowsShown;
+    shownColumns = info.dwSize.X - leftColumn;
+    shownRows = shownRows < 1 ? 1 : shownRows;
+    shownColumns = shownColumns < 1 ? 1 : shownColumns;
+  }
+  *rows = shownRows;
+  *columns = shownColumns;
+}
+
 void displayClear() {
-  for (int row = 1; row <= screenRowsShown; ++row) {
+  for (int row = 1; row <= shownRows; ++row) {
     blankRow(row);
   }
 }
@@ -75,12 +187,18 @@ void displayPut(int row, int column, std::uint8_t byte) {
   ::WriteConsoleOutputAttribute(console, &lightGreyOnBlack, 1, cellAt(row, column), &done);
 }
 
-void displayScroll() {
-  // Rows 2 to 24 move up onto rows 1 to 23; the row they leave, 24, is
-  // filled with blanks. Row 25 is not part of the moving window.
-  const SMALL_RECT moving{leftColumn, static_cast<SHORT>(topRow + 1),
-                          static_cast<SHORT>(leftColumn + width - 1),
-                          static_cast<SHORT>(topRow + textWindowRows - 1)};
+void displayScroll(int rows, int count) {
+  if (count >= rows) {
+    for (int row = 1; row <= rows; ++row) {
+      blankRow(row);
+    }
+    return;
+  }
+  // Rows count + 1 to `rows` move up onto rows 1 onwards; the rows they
+  // leave are filled with blanks. The rows below are not part of it.
+  const SMALL_RECT moving{leftColumn, static_cast<SHORT>(topRow + count),
+                          static_cast<SHORT>(leftColumn + shownColumns - 1),
+                          static_cast<SHORT>(topRow + rows - 1)};
   CHAR_INFO blank;
   blank.Char.UnicodeChar = L' ';
   blank.Attributes = lightGreyOnBlack;
@@ -98,7 +216,12 @@ void displayBeep() {
   ::WriteConsoleW(console, L"\a", 1, &done, nullptr);
 }
 
-void displayClose(int row, int column) {
+void displayClose(int row, int column, bool textShown) {
+  DWORD processes[4];
+  if (win32::waitsForKeyAtEnd(::GetConsoleProcessList(processes, 4), textShown,
+                              interactiveStation(), inputIsConsole())) {
+    row = keepUntilKey(row, column);
+  }
   displayCursor(row, column);
   if (column != 1) {
     // A line end through the console's own output processing, which also
@@ -108,6 +231,15 @@ void displayClose(int row, int column) {
   }
   ::CloseHandle(console);
   console = INVALID_HANDLE_VALUE;
+}
+
+void writeConsoleRows(const std::uint8_t* rows, int count) {
+  static DisplayCharset utf8;
+  static const bool built = (utf8Charset(utf8), true);
+  (void)built;
+  const std::string text = encodeConsoleRows(utf8, rows, count);
+  writeStandardError(reinterpret_cast<const std::uint8_t*>(text.data()),
+                     static_cast<int>(text.size()));
 }
 
 }  // namespace tolvek::os

@@ -11,7 +11,6 @@ namespace {
 const std::string& phone = fixtures::phoneMarker;
 const std::string& info = fixtures::infoMarker;
 const std::string& title = fixtures::titleMarker;
-const std::string& mismatch = fixtures::mismatchMessage;
 }  // namespace
 
 TEST(ConvertMismatch, refusesWithStatusOneAndKeepsTheEarlierLines) {
@@ -41,7 +40,8 @@ TEST(ConvertMismatch, refusesWithStatusOneAndKeepsTheEarlierLines) {
 
   const e2e::RunResult result = e2e::runConverter(folder.path());
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.standardError, mismatch + "\n");
+  // The runner's locale is C.UTF-8.
+  EXPECT_EQ(result.standardError, fixtures::mismatchMessageUtf8 + "\n");
   EXPECT_EQ(result.standardOutput, "");
   EXPECT_EQ(folder.read("REPORT.TXT"), expectedReport);
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "support/fixtures.h"
 
@@ -32,6 +33,27 @@ std::string readFile(const std::string& path) {
 
 std::string failureRows(int code, Location where) {
   return fixtures::failureRows(code, tolvek::locationNumber(where));
+}
+
+std::string makeLocale(const std::string& folder, const std::string& language,
+                       const std::string& charmap) {
+  const std::string name = language + "." + charmap;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    const std::string target = folder + "/" + name;
+    // -c: a charmap without some of the locale's characters only warns.
+    ::execlp("localedef", "localedef", "-c", "-i", language.c_str(), "-f", charmap.c_str(),
+             target.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  if (child > 0) {
+    ::waitpid(child, &status, 0);
+  }
+  return std::filesystem::exists(folder + "/" + name + "/LC_CTYPE") ? name : std::string();
 }
 
 ScratchFolder::ScratchFolder() {
@@ -71,6 +93,7 @@ Snapshot snapshotOf(const ScratchFolder& folder) {
     Entry entry;
     entry.folder = item.is_directory();
     entry.mode = static_cast<unsigned>(item.status().permissions());
+    entry.modified = static_cast<long long>(item.last_write_time().time_since_epoch().count());
     if (!entry.folder) {
       entry.bytes = readFile(item.path().string());
     }
@@ -108,7 +131,15 @@ std::string drain(int fd) {
 }
 }  // namespace
 
-RunResult runConverter(const std::string& folder, const RunOptions& options) {
+RunResult runConverterWithArguments(const std::string& folder,
+                                    const std::vector<std::string>& arguments,
+                                    const RunOptions& options) {
+  // The child's argv: the program's name, set in the child, then the arguments.
+  std::vector<char*> argv(1, nullptr);
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
   // Standard output and error go to files so that large outputs never block.
   char outName[] = "/tmp/tolvek-out-XXXXXX";
   char errName[] = "/tmp/tolvek-err-XXXXXX";
@@ -154,10 +185,17 @@ RunResult runConverter(const std::string& folder, const RunOptions& options) {
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.fileSizeLimit);
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    ::setenv("LC_ALL", options.locale.c_str(), 1);
+    if (options.localePath.empty()) {
+      ::unsetenv("LOCPATH");
+    } else {
+      ::setenv("LOCPATH", options.localePath.c_str(), 1);
+    }
     if (::chdir(folder.c_str()) != 0) {
       ::_exit(126);
     }
-    ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    argv[0] = const_cast<char*>(binary.c_str());
+    ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
   if (options.outputToClosedPipe) {
@@ -178,6 +216,10 @@ RunResult runConverter(const std::string& folder, const RunOptions& options) {
   ::unlink(errName);
   ::unlink(inName);
   return result;
+}
+
+RunResult runConverter(const std::string& folder, const RunOptions& options) {
+  return runConverterWithArguments(folder, {}, options);
 }
 
 }  // namespace e2e

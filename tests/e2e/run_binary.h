@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "failure/locations.h"
 
@@ -45,26 +46,44 @@ struct RunOptions {
   long fileSizeLimit = -1;           // RLIMIT_FSIZE in the child, when not -1
   bool closeOutputAndError = false;  // descriptors 1 and 2 closed in the child
   bool outputToClosedPipe = false;   // standard output a pipe nobody reads any more
+  // LC_ALL in the child, so that the console's character set does not hang
+  // on the caller's environment; LOCPATH too when not empty.
+  std::string locale = "C.UTF-8";
+  std::string localePath;
 };
 
 // Runs the binary with `folder` as its working directory.
 RunResult runConverter(const std::string& folder, const RunOptions& options = {});
 
+// The same with `arguments` after the program's name.
+RunResult runConverterWithArguments(const std::string& folder,
+                                    const std::vector<std::string>& arguments,
+                                    const RunOptions& options = {});
+
 // Path of the converter under test.
 std::string converterPath();
 
-// Standard error for a failure report when there is no terminal: the blank
-// first row, then the report row.
+// Standard error for a failure report when there is no terminal: the report
+// row (fixtures::failureRows).
 std::string failureRows(int code, Location where);
+
+// Makes the locale LANGUAGE_TERRITORY.CHARMAP (say "ru_RU", "KOI8-R") with
+// localedef in `folder`, for RunOptions::localePath, and gives its name;
+// empty when this machine cannot (no localedef or no locale sources: Debian
+// package locales).
+std::string makeLocale(const std::string& folder, const std::string& language,
+                       const std::string& charmap);
 
 // Reads a whole file; empty when it does not exist.
 std::string readFile(const std::string& path);
 
-// Every entry under a folder: its kind, permission bits and bytes (through
-// links).
+// Every entry under a folder: its kind, permission bits, time of last change
+// and bytes (through links), so that a file written again with the same bytes
+// counts as changed.
 struct Entry {
   bool folder = false;
   unsigned mode = 0;
+  long long modified = 0;
   std::string bytes;
   bool operator==(const Entry&) const = default;
 };

@@ -280,18 +280,51 @@ bool displayOpen(int* columns) {
   *columns = theWorld.displayColumns;
   return theWorld.hasDisplay;
 }
+void displaySize(int* rows, int* columns) {
+  *rows = theWorld.displayRows;
+  *columns = theWorld.displayColumns;
+}
 void displayClear() {
   theWorld.calls.push_back("display clear");
+  theWorld.displayShows.assign(static_cast<std::size_t>(theWorld.displayRows),
+                               std::string(static_cast<std::size_t>(theWorld.displayColumns), ' '));
 }
-void displayPut(int, int, std::uint8_t) {}
-void displayScroll() {
+void displayPut(int row, int column, std::uint8_t byte) {
+  auto& shows = theWorld.displayShows;
+  if (shows.size() < static_cast<std::size_t>(row)) {
+    shows.resize(static_cast<std::size_t>(row));
+  }
+  std::string& cells = shows[static_cast<std::size_t>(row - 1)];
+  if (cells.size() < static_cast<std::size_t>(column)) {
+    cells.resize(static_cast<std::size_t>(column), ' ');
+  }
+  cells[static_cast<std::size_t>(column - 1)] = static_cast<char>(byte);
+}
+void displayScroll(int rows, int count) {
   theWorld.calls.push_back("display scroll");
+  auto& shows = theWorld.displayShows;
+  shows.resize(std::max(shows.size(), static_cast<std::size_t>(rows)));
+  for (int row = 1; row <= rows; ++row) {
+    shows[static_cast<std::size_t>(row - 1)] =
+        row + count <= rows ? shows[static_cast<std::size_t>(row + count - 1)] : std::string();
+  }
 }
-void displayCursor(int, int) {}
+void displayCursor(int row, int column) {
+  theWorld.displayCursorRow = row;
+  theWorld.displayCursorColumn = column;
+}
 void displayBeep() {
   theWorld.calls.push_back("display beep");
 }
-void displayClose(int, int) {}
+void displayClose(int row, int column, bool textShown) {
+  displayCursor(row, column);
+  theWorld.displayClosed = true;
+  theWorld.displayTextShown = textShown;
+}
+// No character set here: the rows arrive as the console's own bytes.
+void writeConsoleRows(const std::uint8_t* rows, int count) {
+  writeStandardError(rows, count);
+}
 
 void exitProcess(int status) {
   throw ProcessExit{status};

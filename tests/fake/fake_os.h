@@ -56,6 +56,14 @@ struct World {
   bool memoryAvailable = true;
   bool hasDisplay = false;
   int displayColumns = 80;
+  int displayRows = 25;  // a test may change the size between console operations
+  // What the display shows, a string of cells per row, and where its cursor
+  // stands; displayClose records whether the run showed text.
+  std::vector<std::string> displayShows;
+  int displayCursorRow = 0;
+  int displayCursorColumn = 0;
+  bool displayClosed = false;
+  bool displayTextShown = false;
   // Every service call in order, as "open NAME", "read", "write N", ...
   std::vector<std::string> calls;
   int fileCalls = 0;  // file service calls so far (open, create, read, write, close)

@@ -35,8 +35,10 @@ bool endsWithLineEnd(const std::string& bytes) {
   return bytes.empty() || (bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0);
 }
 
-// The failure report must be the console's last row: "Error", the code, " at
-// pgm-ctr:" and a location number of the table, each number framed by blanks.
+// The failure report must be a row of the console's, as a line of its own:
+// "Error", the code, " at pgm-ctr:" and a location number of the table, each
+// number framed by blanks. It is the last row unless a screen report moved
+// the cursor up before it: the rows come in screen order.
 std::string checkFailureRow(const std::string& console, int code) {
   const std::string lead = "Error " + std::to_string(code) + "  at pgm-ctr: ";
   const std::size_t start = console.rfind(lead);
@@ -48,7 +50,7 @@ std::string checkFailureRow(const std::string& console, int code) {
   while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') {
     ++digits;
   }
-  if (digits == 0 || digits > 5 || rest.substr(digits) != " \n" ||
+  if (digits == 0 || digits > 5 || rest.compare(digits, 2, " \n") != 0 ||
       locationNumbers.count(std::stoi(rest.substr(0, digits))) == 0) {
     return "a failure report with no known location: " + rest;
   }

@@ -2,7 +2,10 @@
 # Runs a folder script on prepared folders of statements and checks its
 # outcome lines, its exit status, the reports it leaves (against a run of the
 # converter by hand on the same statement) and that no tolvek_m.ini of the
-# user's is written or changed, interrupted or not.
+# user's is written or changed, interrupted or not. What the real converter
+# cannot be made to do on demand (refuse to start, fail at a chosen
+# location) a stand-in does, fake_converter.cpp, built here with the host's
+# C++ compiler or, for cmd, MinGW-w64's.
 #
 #   folder_script_test.sh posix SCRIPT CONVERTER        tolvek_m-folder
 #   folder_script_test.sh cmd SCRIPT CONVERTER.exe WINE tolvek_m-folder.cmd
@@ -28,6 +31,9 @@ if [ "$mode" = cmd ]; then
   fi
 fi
 
+here=$(CDPATH='' cd -- "$(dirname "$0")" && pwd)
+examples=$here/../../examples
+
 failures=0
 check() {
   what=$1
@@ -40,8 +46,23 @@ check() {
     return 1
   fi
 }
+# notHere REASON: a part of the test cannot run here; under CI that fails.
+notHere() {
+  if strict; then
+    echo "FAIL $1 (under CI, CI=true, nothing is skipped)"
+    failures=$((failures + 1))
+  else
+    echo "skip $1"
+  fi
+}
 same() { cmp -s "$1" "$2"; }
 absent() { [ ! -e "$1" ] && [ ! -L "$1" ]; }
+# startOf PART WHOLE: PART is a proper, non-empty start of WHOLE.
+startOf() {
+  size=$(wc -c <"$1")
+  [ "$size" -gt 0 ] && [ "$size" -lt "$(wc -c <"$2")" ] &&
+    dd bs="$size" count=1 <"$2" 2>/dev/null | cmp -s - "$1"
+}
 stopped() { [ -n "$1" ] && ! kill -0 "$1" 2>/dev/null; }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tolvek_m-folder-test.XXXXXX")
@@ -80,20 +101,34 @@ other=' 495-765-43-21'
 call='01.01.2026 10:00:00  4951112233 1   01     120      2.00   0.00  0.00     12.00'
 # The head ends at line 29; the call-sheet title must come after it, or its
 # label would count as the head's.
-statement() { # file, telephone in the call-sheet title
-  {
-    printf '%s\r\n' 'ООО "Связь"' "Телефон:$label" 'Абонент: Иванов И. И.' 'Адрес: Москва' \
-      'Договор 17' 'Тариф: городской' 'СВЕДЕНИЯ О РАСЧЕТАХ ЗА УСЛУГИ СВЯЗИ ЗА ЯНВАРЬ 2026 ГОДА'
-    line=8
-    while [ "$line" -le 35 ]; do
-      printf '<p>%s</p>\r\n' "$line"
-      line=$((line + 1))
-    done
-    printf '%s\r\n' "Ведомость разговоров. Телефон:$2" "$call"
-  } | iconv -f UTF-8 -t CP1251 >"$1"
+statementText() { # telephone in the call-sheet title
+  printf '%s\r\n' 'ООО "Связь"' "Телефон:$label" 'Абонент: Иванов И. И.' 'Адрес: Москва' \
+    'Договор 17' 'Тариф: городской' 'СВЕДЕНИЯ О РАСЧЕТАХ ЗА УСЛУГИ СВЯЗИ ЗА ЯНВАРЬ 2026 ГОДА'
+  line=8
+  while [ "$line" -le 35 ]; do
+    printf '<p>%s</p>\r\n' "$line"
+    line=$((line + 1))
+  done
+  printf '%s\r\n' "Ведомость разговоров. Телефон:$1" "$call"
+}
+# The forms a statement can be saved in: as operators save them (cp1251, CR
+# LF), and the ones the converter reads as a near-empty page, but for cr
+# (old Macintosh line ends), which it reads as well as CR LF.
+statement() { # file, telephone in the call-sheet title, form
+  case ${3:-cp1251} in
+    cp1251) statementText "$2" | iconv -f UTF-8 -t CP1251 ;;
+    cr) statementText "$2" | iconv -f UTF-8 -t CP1251 | tr -d '\n' ;;
+    lf) statementText "$2" | iconv -f UTF-8 -t CP1251 | tr -d '\r' ;;
+    oneline) statementText "$2" | iconv -f UTF-8 -t CP1251 | tr -d '\r\n' ;;
+    utf8) statementText "$2" ;;
+    utf8-lf) statementText "$2" | tr -d '\r' ;;
+  esac >"$1"
 }
 statement "$scratch/good.fixture" "$label"
 statement "$scratch/mismatch.fixture" "$other"
+for form in cr lf oneline utf8 utf8-lf; do
+  statement "$scratch/$form.fixture" "$label" "$form"
+done
 printf 'user settings\r\nmine.htm\r\nmine.txt\r\n' >"$scratch/user.ini"
 printf 'old report\r\n' >"$scratch/old.txt"
 
@@ -106,7 +141,8 @@ if [ "$mode" = cmd ]; then
 fi
 wineRun() {
   # shellcheck disable=SC2086 # $runAs is a command prefix or nothing
-  HOME=$scratch/home WINEPREFIX=$scratch/prefix WINEDEBUG=-all $runAs "$wine" "$@"
+  HOME=$scratch/home WINEPREFIX=$scratch/prefix WINEDEBUG=-all $runAs \
+    env ${TOLVEK_M_FOR_TEST:+TOLVEK_M="$(winPath "$TOLVEK_M_FOR_TEST")"} "$wine" "$@"
 }
 
 # The script as a user finds it: the .cmd beside tolvek_m.exe as in the zip.
@@ -158,9 +194,18 @@ runScript() {
     set -- "$(winPath "$bin/tolvek_m-folder.cmd")" "$@"
     (cd "$caller" && wineRun cmd /c "$@" </dev/null >"$scratch/out.raw" 2>"$scratch/err")
   else
-    # shellcheck disable=SC2086
-    (cd "$caller" && $runAs env TMPDIR="$tmp" LC_ALL=C ${TOLVEK_M_FOR_TEST:+TOLVEK_M="$TOLVEK_M_FOR_TEST"} \
-      "$bin/tolvek_m-folder" "$@" </dev/null >"$scratch/out.raw" 2>"$scratch/err")
+    (
+      cd "$caller" || exit 99
+      if [ -n "${fileLimit:-}" ]; then
+        # A disk that fills up: a write past the limit fails instead of
+        # killing the writer.
+        trap '' XFSZ
+        ulimit -f "$fileLimit"
+      fi
+      # shellcheck disable=SC2086
+      exec $runAs env TMPDIR="$tmp" LC_ALL=C ${TOLVEK_M_FOR_TEST:+TOLVEK_M="$TOLVEK_M_FOR_TEST"} \
+        "$bin/tolvek_m-folder" "$@"
+    ) </dev/null >"$scratch/out.raw" 2>"$scratch/err"
   fi
   status=$?
   tr -d '\r' <"$scratch/out.raw" | LC_ALL=C sort >"$scratch/out"
@@ -189,15 +234,15 @@ cp "$scratch/user.ini" "$month/tolvek_m.ini"
 printf 'notes\r\n' >"$month/notes.txt"
 cp "$scratch/good.fixture" "$month/page.html"
 expect 'good.htm: done' 'UPPER.HTM: done' 'with space.htm: done' 'mismatch.htm: refused' \
-  'locked.htm: failed with code 75'
+  'locked.htm: failed with code 75 (report cannot be written)'
 if [ "$unreadable" = yes ]; then
   cp "$scratch/good.fixture" "$month/unreadable.htm"
-  printf 'unreadable.htm: failed with code 75\n' >>"$scratch/expected"
+  printf 'unreadable.htm: failed with code 75 (statement cannot be read)\n' >>"$scratch/expected"
 fi
 if [ "$mode" = posix ]; then
   # Wine does not list a dangling link, Linux does.
   ln -s "$scratch/nowhere.htm" "$month/gone.htm"
-  printf 'gone.htm: failed with code 53\n' >>"$scratch/expected"
+  printf 'gone.htm: failed with code 53 (statement not found)\n' >>"$scratch/expected"
 fi
 LC_ALL=C sort -o "$scratch/expected" "$scratch/expected"
 [ -z "$runAs" ] || chown -R 65534:65534 "$scratch/caller" "$scratch/tmp" "$month"
@@ -233,18 +278,249 @@ check "month: the folder holds the statements, their reports and nothing more" \
   same "$scratch/listing" "$scratch/expected.listing" || diff "$scratch/expected.listing" "$scratch/listing"
 
 # --- A folder of good statements only, without a tolvek_m.ini of its own.
+# A hidden statement is one like the others (under Wine, a name that starts
+# with a dot is a hidden file, which cmd's for leaves out).
 fine=$scratch/fine
 mkdir "$fine"
 cp "$scratch/good.fixture" "$fine/a.htm"
 cp "$scratch/good.fixture" "$fine/b.Htm"
+cp "$scratch/good.fixture" "$fine/.hidden.htm"
 [ -z "$runAs" ] || chown -R 65534:65534 "$fine"
 runScript "$(folderArg "$fine")"
-expect 'a.htm: done' 'b.Htm: done'
+expect 'a.htm: done' 'b.Htm: done' '.hidden.htm: done'
 check "fine: exit status 0" [ "$status" -eq 0 ]
-check "fine: both done" same "$scratch/out" "$scratch/expected"
+check "fine: all done" same "$scratch/out" "$scratch/expected" || diff "$scratch/expected" "$scratch/out"
 check "fine: b.txt is the report made by hand" same "$fine/b.txt" "$goodReport"
+check "fine: .hidden.txt is the report made by hand" same "$fine/.hidden.txt" "$goodReport"
 check "fine: no tolvek_m.ini left in the folder" absent "$fine/tolvek_m.ini"
 check "fine: the private folder is gone" noTemporaryLeft
+
+# --- Reports that would overwrite something: two statements whose names
+# differ only in letter case write one report, and a report's name can be a
+# link to a statement or to another report. Each such statement is named and
+# nothing is written for it; the rest are converted.
+collide=$scratch/collide
+mkdir "$collide"
+cp "$scratch/good.fixture" "$collide/alone.htm"
+cp "$scratch/good.fixture" "$collide/same.htm"
+cp "$scratch/good.fixture" "$collide/same.HTM"
+expect 'alone.htm: done' \
+  'same.htm: not converted: its report would overwrite the report of same.HTM' \
+  'same.HTM: not converted: its report would overwrite the report of same.htm'
+if [ "$mode" = posix ]; then
+  # cmd cannot tell two names of one file apart, and Wine shows a link as
+  # the file it leads to.
+  cp "$scratch/good.fixture" "$collide/linked.htm"
+  ln -s alone.htm "$collide/linked.txt"
+  cp "$scratch/good.fixture" "$collide/self.htm"
+  ln -s self.htm "$collide/self.txt"
+  cp "$scratch/good.fixture" "$collide/hard.htm"
+  cp "$scratch/mismatch.fixture" "$collide/other.htm"
+  ln "$collide/other.htm" "$collide/hard.txt"
+  cp "$scratch/good.fixture" "$collide/one.htm"
+  cp "$scratch/good.fixture" "$collide/two.htm"
+  cp "$scratch/old.txt" "$collide/two.txt"
+  ln -s two.txt "$collide/one.txt"
+  # A link to a report not made yet is caught once that report is there:
+  # first.htm writes second.txt through it, so second.htm would overwrite it.
+  cp "$scratch/good.fixture" "$collide/first.htm"
+  cp "$scratch/mismatch.fixture" "$collide/second.htm"
+  ln -s second.txt "$collide/first.txt"
+  # The folder's settings file is no statement, but the user's all the same.
+  printf 'somebody.htm\r\nelse.txt\r\n' >"$collide/tolvek_m.ini"
+  cp "$scratch/good.fixture" "$collide/settings.htm"
+  ln -s tolvek_m.ini "$collide/settings.txt"
+  printf '%s\n' 'linked.htm: not converted: its report would overwrite alone.htm' \
+    'settings.htm: not converted: its report would overwrite tolvek_m.ini' \
+    'self.htm: not converted: its report would overwrite the statement itself' \
+    'hard.htm: not converted: its report would overwrite other.htm' 'other.htm: refused' \
+    'one.htm: not converted: its report would overwrite the report of two.htm' \
+    'two.htm: not converted: its report would overwrite the report of one.htm' \
+    'first.htm: done' \
+    'second.htm: not converted: its report would overwrite the report of first.htm' \
+    >>"$scratch/expected"
+  LC_ALL=C sort -o "$scratch/expected" "$scratch/expected"
+fi
+[ -z "$runAs" ] || chown -R -h 65534:65534 "$collide"
+runScript "$(folderArg "$collide")"
+check "collide: exit status 1 (some not converted)" [ "$status" -eq 1 ]
+check "collide: one outcome line per statement" same "$scratch/out" "$scratch/expected" ||
+  diff "$scratch/expected" "$scratch/out"
+check "collide: no report for the two statements named alike" absent "$collide/same.txt"
+check "collide: alone.txt is the report made by hand" same "$collide/alone.txt" "$goodReport"
+if [ "$mode" = posix ]; then
+  check "collide: the statement linked to is unchanged" same "$collide/alone.htm" "$scratch/good.fixture"
+  check "collide: the statement that is its own report is unchanged" \
+    same "$collide/self.htm" "$scratch/good.fixture"
+  check "collide: the statement hard-linked to is unchanged" \
+    same "$collide/other.htm" "$scratch/mismatch.fixture"
+  check "collide: the report two statements share is unchanged" same "$collide/two.txt" "$scratch/old.txt"
+  check "collide: second.txt holds first.htm's report" same "$collide/second.txt" "$goodReport"
+  check "collide: the folder's settings file is unchanged" \
+    [ "$(cat "$collide/tolvek_m.ini")" = "$(printf 'somebody.htm\r\nelse.txt\r')" ]
+  for link in linked.txt self.txt one.txt first.txt settings.txt; do
+    check "collide: $link is still a link" [ -L "$collide/$link" ]
+  done
+fi
+
+# --- Statements in a form the converter reads as a near-empty page: each is
+# named with what to fix, and the report of an earlier run stays as it was.
+# Line ends of CR alone are a form the converter reads as well as CR LF.
+forms=$scratch/forms
+mkdir "$forms"
+cp "$scratch/good.fixture" "$forms/good.htm"
+cp "$scratch/cr.fixture" "$forms/cr.htm"
+: >"$forms/empty.htm"
+cp "$scratch/old.txt" "$forms/empty.txt"
+expect 'good.htm: done' 'cr.htm: done' 'empty.htm: not converted: the statement is empty'
+unfitForms=''
+if [ "$mode" = posix ]; then
+  # cmd has nothing that looks at a file's bytes and works alike on Windows
+  # and under Wine (whose findstr and fc are stubs).
+  unfitForms='lf oneline utf8 utf8-lf'
+  while read -r form outcome; do
+    cp "$scratch/$form.fixture" "$forms/$form.htm"
+    cp "$scratch/old.txt" "$forms/$form.txt"
+    printf '%s.htm: not converted: %s\n' "$form" "$outcome" >>"$scratch/expected"
+  done <<'FORMS'
+lf lines end with LF only, not CR LF
+oneline lines do not end with CR LF
+utf8 saved as UTF-8, not Windows-1251
+utf8-lf saved as UTF-8, not Windows-1251; lines end with LF only, not CR LF
+FORMS
+  LC_ALL=C sort -o "$scratch/expected" "$scratch/expected"
+fi
+[ -z "$runAs" ] || chown -R 65534:65534 "$forms"
+runScript "$(folderArg "$forms")"
+check "forms: exit status 1 (some not converted)" [ "$status" -eq 1 ]
+check "forms: one outcome line per statement" same "$scratch/out" "$scratch/expected" ||
+  diff "$scratch/expected" "$scratch/out"
+check "forms: good.txt is the report made by hand" same "$forms/good.txt" "$goodReport"
+check "forms: cr.txt is the report made by hand" same "$forms/cr.txt" "$goodReport"
+for form in empty $unfitForms; do
+  check "forms: the earlier $form.txt is unchanged" same "$forms/$form.txt" "$scratch/old.txt"
+done
+
+# --- What only a stand-in converter shows: the start-up refusal, which is
+# on standard output, beside the mismatch, which is not, and failure rows
+# at chosen locations, or none (a failure shown on a console window).
+if [ "$mode" = cmd ]; then
+  compilers='x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++'
+  fake=$scratch/fake.exe
+  linkage=-static
+else
+  compilers='c++ g++ clang++'
+  fake=$scratch/fake
+  linkage=''
+fi
+fakeCompiler=''
+for compiler in $compilers; do
+  if command -v "$compiler" >/dev/null; then
+    fakeCompiler=$compiler
+    break
+  fi
+done
+if [ -z "$fakeCompiler" ]; then
+  notHere "the stand-in converter: no C++ compiler ($compilers)"
+elif check "the stand-in converter builds" \
+  "$fakeCompiler" -std=c++17 -O1 $linkage -o "$fake" "$here/fake_converter.cpp"; then
+  chmod 755 "$fake"
+  fakes=$scratch/fakes
+  mkdir "$fakes"
+  : >"$scratch/expected"
+  # name|exit status|standard output|row on standard error|outcome
+  while IFS='|' read -r name code out row outcome; do
+    printf '%s\r\n' "$code" "$out" '' "$row" >"$fakes/$name.htm"
+    printf '%s.htm: %s\n' "$name" "$outcome" >>"$scratch/expected"
+  done <<'FAKES'
+too-big|1|Program too big to fit in memory||not converted: the system cannot run tolvek_m (Program too big to fit in memory)
+old-system|1|Requires DOS #2.XX/3.XX||not converted: the system cannot run tolvek_m (Requires DOS #2.XX/3.XX)
+mismatch|1||(the telephone labels differ)|refused
+settings|67||Error 67  at pgm-ctr: 11 |failed with code 67 (settings file cannot be read: no free file handle)
+missing|53||Error 53  at pgm-ctr: 20 |failed with code 53 (statement not found)
+reading|72||Error 72  at pgm-ctr: 23 |failed with code 72 (statement cannot be read: data fault)
+creating|75||Error 75  at pgm-ctr: 21 |failed with code 75 (report cannot be written)
+writing|61||Error 61  at pgm-ctr: 336 |failed with code 61 (report cannot be written: the disk is full)
+closing|70||Error 70  at pgm-ctr: 25 |failed with code 70 (report cannot be written: write-protected)
+making|14||Error 14  at pgm-ctr: 101 |failed with code 14 (while converting: internal limit)
+no-row|75|||failed with code 75 (access denied)
+another-row|61||Error 75  at pgm-ctr: 21 |failed with code 61 (the disk is full)
+FAKES
+  LC_ALL=C sort -o "$scratch/expected" "$scratch/expected"
+  [ -z "$runAs" ] || chown -R 65534:65534 "$fakes"
+  TOLVEK_M_FOR_TEST=$fake
+  runScript "$(folderArg "$fakes")"
+  unset TOLVEK_M_FOR_TEST
+  check "stand-in: exit status 1 (none done)" [ "$status" -eq 1 ]
+  check "stand-in: one outcome line per statement, nothing else on standard output" \
+    same "$scratch/out" "$scratch/expected" || diff "$scratch/expected" "$scratch/out"
+fi
+
+if [ "$mode" = posix ]; then
+  # --- Names that hold a line end, a tab or a backslash keep one outcome
+  # line each, escaped. (Windows allows none of these in a name.)
+  names=$scratch/names
+  mkdir "$names"
+  newline='
+'
+  tab=$(printf '\t')
+  cp "$scratch/good.fixture" "$names/new${newline}line.htm"
+  cp "$scratch/good.fixture" "$names/tab${tab}stop.htm"
+  cp "$scratch/good.fixture" "$names/back\\slash.htm"
+  cp "$scratch/good.fixture" "$names/twice${newline}.htm"
+  cp "$scratch/good.fixture" "$names/twice${newline}.HTM"
+  [ -z "$runAs" ] || chown -R 65534:65534 "$names"
+  runScript "$names"
+  expect 'new\nline.htm: done' 'tab\tstop.htm: done' 'back\\slash.htm: done' \
+    'twice\n.htm: not converted: its report would overwrite the report of twice\n.HTM' \
+    'twice\n.HTM: not converted: its report would overwrite the report of twice\n.htm'
+  check "names: one outcome line per statement" same "$scratch/out" "$scratch/expected" ||
+    diff "$scratch/expected" "$scratch/out"
+  check "names: the report of a name with a line end is the report made by hand" \
+    same "$names/new${newline}line.txt" "$goodReport"
+
+  # --- A disk that fills up while the report is written: the line names the
+  # report, and the report holds what fitted.
+  full=$scratch/full
+  mkdir "$full"
+  cp "$examples/statement.htm" "$full/big.htm"
+  [ -z "$runAs" ] || chown -R 65534:65534 "$full"
+  fileLimit=2
+  runScript "$full"
+  fileLimit=''
+  expect 'big.htm: failed with code 61 (report cannot be written: the disk is full)'
+  check "full disk: the outcome names the report" same "$scratch/out" "$scratch/expected" ||
+    diff "$scratch/expected" "$scratch/out"
+  check "full disk: the report holds the start of the whole report" \
+    startOf "$full/big.txt" "$examples/expected.txt"
+
+  # --- At a terminal: the converter runs without it, so its failure report
+  # still reaches the script and the screen is left alone.
+  if command -v script >/dev/null; then
+    atTerminal=$scratch/terminal
+    said=$scratch/terminal-said
+    mkdir "$atTerminal" "$said"
+    cp "$scratch/good.fixture" "$atTerminal/locked.htm"
+    cp "$scratch/old.txt" "$atTerminal/locked.txt"
+    [ -z "$runAs" ] || chown -R 65534:65534 "$atTerminal" "$said"
+    chmod 444 "$atTerminal/locked.txt"
+    # The script's own output goes to files; what reaches the terminal is
+    # what script(1) passes on.
+    # shellcheck disable=SC2086
+    (cd "$caller" && $runAs env TMPDIR="$tmp" LC_ALL=C script -qec \
+      "'$bin/tolvek_m-folder' '$atTerminal' >'$said/out' 2>'$said/err'" /dev/null) \
+      </dev/null >"$scratch/terminal.log" 2>&1
+    status=$?
+    LC_ALL=C sort <"$said/out" >"$scratch/out"
+    expect 'locked.htm: failed with code 75 (report cannot be written)'
+    check "terminal: exit status 1" [ "$status" -eq 1 ]
+    check "terminal: the outcome names what failed" same "$scratch/out" "$scratch/expected" ||
+      diff "$scratch/expected" "$scratch/out"
+    check "terminal: nothing was drawn on the terminal" [ ! -s "$scratch/terminal.log" ]
+  else
+    notHere "the run at a terminal: script is missing (package bsdutils)"
+  fi
+fi
 
 # --- An empty folder, and the ways of calling it wrong.
 empty=$scratch/empty

@@ -1,5 +1,7 @@
 #include "screen/tmux_pane.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,7 +78,7 @@ std::string readAll(const std::string& path) {
   return all.str();
 }
 
-std::vector<std::string> splitRows(const std::string& capture) {
+std::vector<std::string> splitRows(const std::string& capture, int count) {
   std::vector<std::string> rows;
   std::istringstream lines(capture);
   std::string line;
@@ -84,8 +86,19 @@ std::vector<std::string> splitRows(const std::string& capture) {
     line.erase(line.find_last_not_of(' ') + 1);
     rows.push_back(line);
   }
-  rows.resize(25);
+  rows.resize(static_cast<std::size_t>(count));
   return rows;
+}
+
+void writeAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put <= 0) {
+      return;
+    }
+    done += static_cast<std::size_t>(put);
+  }
 }
 
 // The tmux server of one test: its socket lives in the test's folder.
@@ -134,28 +147,75 @@ PaneResult runInPane(const std::string& converter, const std::string& folder,
   // The pane's program: the converter as a shell would start it, then its
   // exit status, then a prompt.
   const std::string script = folder + "/pane.sh";
+  const std::string fifo = folder + "/input.fifo";
   {
+    std::string command;
+    for (const std::string& word : options.launcher) {
+      command += quoted(word) + " ";
+    }
+    command += quoted(converter);
+    if (options.redirectStreams) {
+      command += " >stdout.txt 2>stderr.txt";
+    }
+    if (options.feed) {
+      command += " <" + quoted(fifo);
+    }
     std::ofstream pane(script);
     pane << "cd " << quoted(folder) << " || exit 1\n"
-         << "unset LC_ALL LC_CTYPE LANGUAGE\n"
-         << "export LANG=C.UTF-8\n"
-         << quoted(converter) << (options.redirectStreams ? " >stdout.txt 2>stderr.txt" : "")
-         << "\n"
+         << "unset LC_ALL LC_CTYPE LANGUAGE LANG LOCPATH\n";
+    if (!options.locale.empty()) {
+      pane << "export LANG=" << quoted(options.locale) << "\n";
+    }
+    if (!options.localePath.empty()) {
+      pane << "export LOCPATH=" << quoted(options.localePath) << "\n";
+    }
+    if (!options.term.empty()) {
+      pane << "export TERM=" << quoted(options.term) << "\n";
+    }
+    pane << command << "\n"
          << "echo $? >status.tmp && mv status.tmp status.txt\n"
          << "printf '%s' '" << promptMarker << "'\n"
          << "exec sleep 600\n";
   }
+  if (options.feed && ::mkfifo(fifo.c_str(), 0600) != 0) {
+    return result;
+  }
   // The client's own environment decides nothing in the pane, but a test run
   // from inside tmux must not look like a nested session.
   ::unsetenv("TMUX");
-  if (run(server.command({"new-session", "-d", "-s", "run", "-x", "80", "-y", "25",
-                          "/bin/sh " + quoted(script)})) != 0) {
+  if (run(server.command({"new-session", "-d", "-s", "run", "-x", std::to_string(options.columns),
+                          "-y", std::to_string(options.rows), "/bin/sh " + quoted(script)})) != 0) {
     return result;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::string capture;
+  if (options.feed) {
+    // Opening for writing succeeds once the converter has the pipe open.
+    ::signal(SIGPIPE, SIG_IGN);
+    int input = -1;
+    while (input < 0 && std::chrono::steady_clock::now() < deadline) {
+      input = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (input < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    if (input < 0) {
+      return result;
+    }
+    ::fcntl(input, F_SETFL, 0);
+    writeAll(input, options.feed->first);
+    while (std::chrono::steady_clock::now() < deadline &&
+           !(run(server.command({"capture-pane", "-p", "-t", "run"}), &capture) == 0 &&
+             capture.find(options.feed->waitFor) != std::string::npos)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    run(server.command({"resize-window", "-t", "run", "-x", std::to_string(options.feed->columns),
+                        "-y", std::to_string(options.feed->rows)}));
+    writeAll(input, options.feed->rest);
+    ::close(input);
   }
   // The marker comes through the same terminal after everything the
   // converter wrote, so once tmux shows it, it has drawn all of that.
-  std::string capture;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
     struct stat info;
     if (::stat((folder + "/status.txt").c_str(), &info) == 0 &&
@@ -166,7 +226,7 @@ PaneResult runInPane(const std::string& converter, const std::string& folder,
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  result.rows = splitRows(capture);
+  result.rows = splitRows(capture, options.feed ? options.feed->rows : options.rows);
   for (int row = 0; row < static_cast<int>(result.rows.size()); ++row) {
     const std::size_t at = result.rows[row].find(promptMarker);
     if (at != std::string::npos) {

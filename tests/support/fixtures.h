@@ -1,7 +1,7 @@
 // Fixtures every test tier shares, spelled out here rather than taken from
 // the converter: the Windows-1251 bytes of the statement's marker texts and
-// of the mismatch message, and the rows a failure report leaves on a console
-// without a display.
+// of the mismatch message (and the message in UTF-8), and the rows a failure
+// report leaves on a console without a display.
 #pragma once
 
 #include <string>
@@ -17,16 +17,21 @@ inline const std::string titleMarker =  // "Ведомость разговор�
 inline const std::string mismatchMessage =  // "НОМЕРА ТЛФ НЕ СОВПАДАЮТ"
     "\xCD\xCE\xCC\xC5\xD0\xC0 \xD2\xCB\xD4 \xCD\xC5 \xD1\xCE\xC2\xCF\xC0\xC4\xC0\xDE\xD2";
 
+// The mismatch message as a UTF-8 locale shows it, on a terminal or on
+// standard error.
+inline const std::string mismatchMessageUtf8 = "НОМЕРА ТЛФ НЕ СОВПАДАЮТ";
+
 // The failure report's row: "Error", the code, " at pgm-ctr:", the location
 // number, each number framed by blanks.
 inline std::string failureRow(int code, int location) {
   return "Error " + std::to_string(code) + "  at pgm-ctr: " + std::to_string(location) + " ";
 }
 
-// What standard error shows for a failure report on a fresh console: the
-// blank first row, then the report row.
+// What standard error shows for a failure report on a fresh console: each
+// row with text once, so the report row alone (the blank first row above
+// it held no text).
 inline std::string failureRows(int code, int location) {
-  return "\n" + failureRow(code, location) + "\n";
+  return failureRow(code, location) + "\n";
 }
 
 }  // namespace fixtures

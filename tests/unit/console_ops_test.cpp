@@ -48,21 +48,46 @@ class ConsoleTest : public ::testing::Test {
   }
 };
 
-TEST_F(ConsoleTest, withoutADisplayEachRowGoesToStandardErrorUnchanged) {
+TEST_F(ConsoleTest, withoutADisplayEachRowWithTextGoesToStandardErrorOnceUnchanged) {
   clearConsole();
   writeConsoleLine(textOf("\xCD\xCE\xCC\xC5\xD0\xC0"));
   writeConsoleText(textOf("abc"));
   endConsoleLine();
   writeConsoleText(textOf("last"));
-  EXPECT_EQ(standardError(), "\xCD\xCE\xCC\xC5\xD0\xC0\nabc\n");
+  // Nothing has left the screen yet: a row written over later must come out
+  // with its final content, and once.
+  EXPECT_EQ(standardError(), "");
   EXPECT_EQ(testing_support::exitStatusOf([] { normalEnd(exitDone); }), 0);
-  // The row the cursor stands on comes out as the process ends.
+  // The fake has no character set: the console's own bytes.
   EXPECT_EQ(standardError(), "\xCD\xCE\xCC\xC5\xD0\xC0\nabc\nlast\n");
+}
+
+TEST_F(ConsoleTest, withoutADisplayRowsScrolledAwayGoAtOnceAndTheRestAtTheEnd) {
+  clearConsole();
+  for (int line = 1; line <= 30; ++line) {
+    writeConsoleLine(textOf("line " + std::to_string(line)));
+  }
+  std::string scrolled;
+  for (int line = 1; line <= 7; ++line) {
+    scrolled += "line " + std::to_string(line) + "\n";
+  }
+  EXPECT_EQ(standardError(), scrolled);
+  // Row 1 written over before it leaves.
+  writeConsoleText(
+      textOf("\x0B"
+             "top"));
+  EXPECT_EQ(testing_support::exitStatusOf([] { normalEnd(exitDone); }), 0);
+  std::string all = scrolled + "tope 8\n";
+  for (int line = 9; line <= 30; ++line) {
+    all += "line " + std::to_string(line) + "\n";
+  }
+  EXPECT_EQ(standardError(), all);
 }
 
 TEST_F(ConsoleTest, withoutADisplayAWrappedTextIsOneLinePerRow) {
   clearConsole();
   writeConsoleLine(textOf(std::string(100, 'x')));
+  EXPECT_EQ(testing_support::exitStatusOf([] { normalEnd(exitDone); }), 0);
   EXPECT_EQ(standardError(), std::string(80, 'x') + "\n" + std::string(20, 'x') + "\n");
 }
 
@@ -117,7 +142,104 @@ TEST_F(ConsoleTest, aScreenLineThatFitsARowButNotTheRestOfItStartsAFreshRow) {
   clearConsole();
   writeConsoleText(textOf(std::string(70, '.')));
   writeConsoleLine(textOf(std::string(20, 'f')));
+  EXPECT_EQ(testing_support::exitStatusOf([] { normalEnd(exitDone); }), 0);
   EXPECT_EQ(standardError(), std::string(70, '.') + "\n" + std::string(20, 'f') + "\n");
+}
+
+// What the fake display shows on its row `row`, without trailing blanks.
+std::string shownRow(int row) {
+  const auto& shows = fake::world().displayShows;
+  if (row > static_cast<int>(shows.size())) {
+    return "";
+  }
+  std::string text = shows[static_cast<std::size_t>(row - 1)];
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+// 34 console lines from row 1, then the mismatch message: the model then
+// holds lines 13 to 34 on rows 1 to 22, the message on row 23 and the cursor
+// on row 24, column 1.
+void writeAScrollingReportAndAMessage() {
+  clearConsole();
+  for (int line = 1; line <= 34; ++line) {
+    writeConsoleLine(textOf("line " + std::to_string(line)));
+  }
+  writeConsoleLine(textOf("MESSAGE"));
+}
+
+TEST_F(ConsoleTest, aDisplayOfFewerRowsShowsTheScreenRowsEndingAtTheCursor) {
+  struct Case {
+    int rows;
+    int firstLine;  // the line on the display's first row
+  };
+  const Case cases[] = {{10, 27}, {20, 17}, {24, 13}, {25, 13}, {50, 13}};
+  for (const Case& c : cases) {
+    fake::resetWorld();
+    fake::world().hasDisplay = true;
+    fake::world().displayRows = c.rows;
+    writeAScrollingReportAndAMessage();
+    const int shown = c.rows < screenRows ? c.rows : screenRows;
+    const int messageRow = shown < 24 ? shown - 1 : 23;
+    for (int row = 1; row < messageRow; ++row) {
+      EXPECT_EQ(shownRow(row), "line " + std::to_string(c.firstLine + row - 1))
+          << c.rows << " rows, row " << row;
+    }
+    EXPECT_EQ(shownRow(messageRow), "MESSAGE") << c.rows << " rows";
+    for (int row = messageRow + 1; row <= c.rows; ++row) {
+      EXPECT_EQ(shownRow(row), "") << c.rows << " rows, row " << row;
+    }
+    EXPECT_EQ(fake::world().displayCursorRow, messageRow + 1) << c.rows << " rows";
+    EXPECT_EQ(fake::world().displayCursorColumn, 1) << c.rows << " rows";
+    // The rows that moved were scrolled on the display, not drawn again.
+    EXPECT_GE(callsNamed("display scroll"), 11) << c.rows << " rows";
+    EXPECT_EQ(callsNamed("display clear"), 1) << c.rows << " rows";
+  }
+}
+
+TEST_F(ConsoleTest, aDisplayThatChangesItsSizeIsDrawnAgainFromTheScreen) {
+  fake::world().hasDisplay = true;
+  clearConsole();
+  for (int line = 1; line <= 8; ++line) {
+    writeConsoleLine(textOf("line " + std::to_string(line) + std::string(60, '-') + "|"));
+  }
+  // Smaller in both ways: the rows ending at the cursor, the columns from 1
+  // (the cursor stands in column 1).
+  fake::world().displayRows = 4;
+  fake::world().displayColumns = 40;
+  writeConsoleText(textOf("tail"));
+  EXPECT_EQ(callsNamed("display clear"), 2);
+  EXPECT_EQ(shownRow(1), "line 6" + std::string(34, '-'));
+  EXPECT_EQ(shownRow(3), "line 8" + std::string(34, '-'));
+  EXPECT_EQ(shownRow(4), "tail");
+  EXPECT_EQ(fake::world().displayCursorRow, 4);
+  EXPECT_EQ(fake::world().displayCursorColumn, 5);
+  // A cursor past the display's last column: the columns ending there.
+  writeConsoleText(textOf(std::string(50, '+')));
+  EXPECT_EQ(shownRow(1), std::string(40, '-'));
+  EXPECT_EQ(shownRow(4), std::string(39, '+'));
+  EXPECT_EQ(fake::world().displayCursorColumn, 40);
+  // Back to the full size.
+  fake::world().displayRows = 25;
+  fake::world().displayColumns = 80;
+  endConsoleLine();
+  EXPECT_EQ(callsNamed("display clear"), 3);
+  EXPECT_EQ(shownRow(1), "line 1" + std::string(60, '-') + "|");
+  EXPECT_EQ(shownRow(9), "tail" + std::string(50, '+'));
+}
+
+TEST_F(ConsoleTest, theDisplayIsToldAtTheEndWhetherTheRunShowedText) {
+  for (const bool show : {false, true}) {
+    fake::resetWorld();
+    fake::world().hasDisplay = true;
+    clearConsole();
+    if (show) {
+      writeConsoleLine(textOf("shown"));
+      clearConsole();  // cleared away again, but it was shown
+    }
+    EXPECT_EQ(testing_support::exitStatusOf([] { normalEnd(exitDone); }), 0);
+    EXPECT_TRUE(fake::world().displayClosed);
+    EXPECT_EQ(fake::world().displayTextShown, show);
+  }
 }
 
 }  // namespace

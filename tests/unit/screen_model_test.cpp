@@ -248,19 +248,91 @@ TEST_F(ScreenModelTest, widthComesFromTheDisplay) {
   EXPECT_EQ(screen.columns, maxScreenColumns);
 }
 
-TEST_F(ScreenModelTest, rowLogHoldsEachRowTheCursorLeft) {
-  screen.keepRowLog = true;
-  writeLine(screen, "first");
-  write(screen, pattern(82));  // wraps once
-  screenLineEnd(screen);
-  write(screen,
-        "\x09"
-        "cleared");
+std::string logOf(const Screen& screen) {
+  return std::string(screen.rowLog.begin(), screen.rowLog.end());
+}
+
+TEST_F(ScreenModelTest, rowLogHoldsEachRowWithTextOnceWithItsFinalContent) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // console lines, each written with the fit rule
+    std::string whileRunning;        // the log before the end
+    std::string atEnd;               // the log after screenLogRemainingRows
+  };
+  std::vector<std::string> scrolling;
+  for (int line = 1; line <= 26; ++line) {
+    scrolling.push_back("line " + std::to_string(line));
+  }
+  std::string allLines;
+  for (int line = 1; line <= 26; ++line) {
+    allLines += "line " + std::to_string(line) + "\n";
+  }
+  const Case cases[] = {
+      {"line ends alone log nothing", {"first", "second"}, "", "first\nsecond\n"},
+      {"a wrapped line is a row each",
+       {pattern(82)},
+       "",
+       pattern(80) + "\n" + pattern(82).substr(80) + "\n"},
+      {"the blank rows before the first text are left out", {"", "", "text"}, "", "text\n"},
+      {"blank rows between texts stay", {"a", "", "", "b", ""}, "", "a\n\n\nb\n"},
+      {"written blanks are text", {"   "}, "", "   \n"},
+      // 26 line ends from row 1: three rows scrolled away as they went.
+      {"rows scrolled away go at once", scrolling, "line 1\nline 2\nline 3\n", allLines},
+      // Home, then row 1 written over: its final content, once.
+      {"a row written over is logged once", {"abcdef", "\x0BXY"}, "", "XYcdef\n"},
+      // Down from row 1 leaves it behind without a line end.
+      {"a row left by cursor down",
+       {"ab\x1F"
+        "cd"},
+       "",
+       "ab\n  cd\n"},
+      {"a row left by cursor up",
+       {"ab",
+        "cd\x1E\x1E"
+        "X"},
+       "",
+       "abX\ncd\n"},
+      // A form feed clears away the rows with text, in order; the new screen
+      // starts afresh, without the blank rows in between.
+      {"a clear logs the rows it blanks",
+       {"one", "", "two", "\x0C", "", "three"},
+       "one\n\ntwo\n",
+       "one\n\ntwo\nthree\n"},
+  };
+  for (const Case& c : cases) {
+    screenReset(screen, 80);
+    screen.keepRowLog = true;
+    for (const std::string& line : c.lines) {
+      writeLine(screen, line);
+    }
+    EXPECT_EQ(logOf(screen), c.whileRunning) << c.name;
+    screenLogRemainingRows(screen);
+    EXPECT_EQ(logOf(screen), c.atEnd) << c.name;
+  }
+}
+
+TEST_F(ScreenModelTest, withoutTheRowLogNothingIsKept) {
+  writeLine(screen, "text");
   screenClear(screen);
-  screenLineEnd(screen);  // an empty row is an empty line
-  const std::string log(screen.rowLog.begin(), screen.rowLog.end());
-  EXPECT_EQ(log,
-            "first\n" + pattern(80) + "\n" + pattern(82).substr(80) + "\n" + "        cleared\n\n");
+  screenLogRemainingRows(screen);
+  EXPECT_TRUE(screen.rowLog.empty());
+}
+
+TEST_F(ScreenModelTest, theRowWrittenLastFollowsTheText) {
+  EXPECT_EQ(screen.lastRow, 0);
+  EXPECT_FALSE(screen.textShown);
+  writeLine(screen, "one");
+  EXPECT_EQ(screen.lastRow, 1);
+  EXPECT_EQ(screen.row, 2);
+  EXPECT_TRUE(screen.textShown);
+  moveTo(screen, 24, 1);
+  write(screen, "bottom\n");  // scrolls: the row written moves up with the text
+  EXPECT_EQ(screen.lastRow, 23);
+  write(screen, "\x0B");  // home moves the cursor, not the row written last
+  EXPECT_EQ(screen.lastRow, 23);
+  screenClear(screen);
+  EXPECT_EQ(screen.lastRow, 0);
+  EXPECT_TRUE(screen.textShown);  // shown at some time in the run
 }
 
 }  // namespace

@@ -36,9 +36,11 @@ lay() {
 }
 
 # runIn FOLDER CONVERTER: in a new session (no terminal), nothing on
-# standard input; the streams and the status go beside the folder.
+# standard input; the streams and the status go beside the folder. Under
+# C.UTF-8: without a console the .exe writes its rows in UTF-8 whatever the
+# locale, the Linux binary in the locale's character set.
 runIn() {
-  (cd "$1" && setsid -w "$2" </dev/null >"$1.out" 2>"$1.err")
+  (cd "$1" && LC_ALL=C.UTF-8 setsid -w "$2" </dev/null >"$1.out" 2>"$1.err")
   echo $? >"$1.status"
 }
 

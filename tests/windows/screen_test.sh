@@ -1,57 +1,130 @@
 #!/bin/sh
-# The console of tolvek_m.exe under Wine inside a real terminal, tmux at
-# 80x25: the mismatch message stands on row 1 of the cleared screen, and a
-# failure report on row 2 (row 1 stays blank). Wine's console draws the
-# screen buffer on the terminal, so this is the console API path of the
-# Windows display. $1 runs the .exe (the Wine wrapper), $2 a scratch folder.
-# Exit status 77 (skipped) when tmux is missing; under CI (CI=true) that
-# fails instead (tools/tier-lib.sh).
+# The console of tolvek_m.exe under Wine inside a real terminal, tmux: Wine's
+# console draws the screen buffer on the terminal, as large as the terminal,
+# so this is the console API path of the Windows display. Started through
+# cmd (another process of the console, as from a command prompt or a
+# script), the run ends at once: the mismatch message stands on row 1 of the
+# cleared screen, a failure report on row 2, a scrolled screen report shows
+# its last rows in a terminal of fewer rows. Started on its own (the only
+# process of its console, as from Explorer), a run that showed a message
+# keeps it, with "Нажмите любую клавишу" on row 25, until a key is pressed.
+# $1 runs the .exe (the Wine wrapper), $2 a scratch folder, $3 the Wine
+# prefix, $4 Wine, $5 tolvek_m.exe, $6 the failing_input helper of the
+# Linux build (tests/screen). Exit status 77 (skipped) when tmux is
+# missing; under CI (CI=true) that fails instead (tools/tier-lib.sh).
 set -u
 # shellcheck source=tools/tier-lib.sh
 . "$(dirname "$0")/../../tools/tier-lib.sh"
 run=$1
 work=$2
+prefix=$3
+wine=$4
+exe=$5
+failingInput=$6
+here=$(cd "$(dirname "$0")" && pwd)
 have tmux || skipTest "tmux is not installed: the Windows screen test needs it"
 have iconv || skipTest "iconv is not installed: the Windows screen test needs it"
+if [ ! -x "$failingInput" ]; then
+  echo "no failing_input helper at $failingInput: build the dev preset first" >&2
+  echo "(cmake --preset dev && cmake --build --preset dev --target screen_failing_input)" >&2
+  exit 1
+fi
 export LC_ALL=C.UTF-8
 socket=tolvek-windows-screen-$$
 rm -rf "$work"
 mkdir -p "$work"
-# No status line: the pane is the whole 80x25 window.
-printf 'set -g status off\nset -g default-terminal screen\n' >"$work/tmux.conf"
+# No status line: the pane is the whole window.
+printf 'set -g status off\nset -g default-terminal screen\nset -g history-limit 0\n' \
+  >"$work/tmux.conf"
 trap 'tmux -L "$socket" kill-server 2>/dev/null' EXIT
 failures=0
+keyPrompt="Нажмите любую клавишу"
+# The .exe as cmd starts it: a second process of the console.
+throughCmd="sh '$here/../../cmake/wine-run.sh' '$prefix' '$wine' cmd /c 'Z:$(printf '%s' "$exe" | tr / '\\')'"
 
 cp1251() { printf '%s' "$1" | iconv -f UTF-8 -t CP1251; }
 
-# runCase NAME [COLUMNS]: runs the .exe in $work/NAME inside tmux (80
-# columns unless told) and leaves the screen in $work/NAME.screen, the
-# cursor in NAME.cursor and the exit status in NAME.status.
-runCase() {
+# startCase NAME COLUMNS ROWS COMMAND: runs COMMAND in $work/NAME inside a
+# tmux pane of that size; its exit status lands in NAME.status.
+startCase() {
   folder=$work/$1
-  tmux -L "$socket" -f "$work/tmux.conf" new-session -d -x "${2:-80}" -y 25 -s "$1" -c "$folder" \
-    "'$run'; echo \$? >'$folder.status'; sleep 600"
-  # A first start of Wine can take long; wait up to two minutes.
+  tmux -L "$socket" -f "$work/tmux.conf" new-session -d -x "$2" -y "$3" -s "$1" -c "$folder" \
+    "$4; echo \$? >'$folder.status'; sleep 600"
+}
+
+# waitFor NAME TEXT: until the pane shows TEXT, or the status file appears
+# when TEXT is empty; a first start of Wine can take long: up to two minutes.
+waitFor() {
   waited=0
-  while [ ! -s "$folder.status" ] && [ "$waited" -lt 1200 ]; do
+  while [ "$waited" -lt 1200 ]; do
+    if [ -z "$2" ]; then
+      [ -s "$work/$1.status" ] && break
+    elif tmux -L "$socket" capture-pane -p -t "$1" | grep -qF "$2"; then
+      break
+    fi
     sleep 0.1
     waited=$((waited + 1))
   done
   # Give the terminal a moment to show the last output.
   sleep 0.5
-  tmux -L "$socket" capture-pane -p -t "$1" >"$folder.screen"
-  tmux -L "$socket" display-message -p -t "$1" '#{cursor_y} #{cursor_x}' >"$folder.cursor"
+}
+
+# capture NAME SUFFIX: the screen in NAME.SUFFIX, the cursor in NAME.cursor.
+capture() {
+  tmux -L "$socket" capture-pane -p -t "$1" >"$work/$1.$2"
+  tmux -L "$socket" display-message -p -t "$1" '#{cursor_y} #{cursor_x}' >"$work/$1.cursor"
+}
+
+# runCase NAME [COLUMNS [ROWS [COMMAND]]]: runs COMMAND (the .exe through
+# cmd unless told) in an 80x25 pane unless told, and leaves the screen in
+# $work/NAME.screen once it has ended.
+runCase() {
+  startCase "$1" "${2:-80}" "${3:-25}" "${4:-$throughCmd}"
+  waitFor "$1" ""
+  capture "$1" screen
   tmux -L "$socket" kill-session -t "$1"
 }
 
-# expectRow NAME ROW TEXT: row ROW (from 1) of the screen, trailing blanks
-# dropped, is TEXT.
+# runWaiting NAME COLUMNS ROWS: runs the .exe on its own; once it shows the
+# prompt, the screen goes to NAME.before; then a key, and the screen after
+# the end to NAME.screen.
+runWaiting() {
+  startCase "$1" "$2" "$3" "'$run'"
+  waitFor "$1" "$keyPrompt"
+  capture "$1" before
+  tmux -L "$socket" send-keys -t "$1" x
+  waitFor "$1" ""
+  capture "$1" screen
+  tmux -L "$socket" kill-session -t "$1"
+}
+
+# expectRow NAME ROW TEXT [SUFFIX]: row ROW (from 1) of the screen, trailing
+# blanks dropped, is TEXT.
 expectRow() {
-  got=$(sed -n "$2p" "$work/$1.screen" | sed 's/ *$//')
+  got=$(sed -n "$2p" "$work/$1.${4:-screen}" | sed 's/ *$//')
   if [ "$got" != "$3" ]; then
     echo "FAIL $1: row $2 is [$got], expected [$3]"
     failures=$((failures + 1))
   fi
+}
+
+# expectRows NAME FIRST LAST SUFFIX [LINE...]: rows FIRST to LAST are the
+# LINEs in turn, each with _ for its blanks; rows past the LINEs are blank.
+expectRows() {
+  name=$1
+  row=$2
+  last=$3
+  suffix=$4
+  shift 4
+  while [ "$row" -le "$last" ]; do
+    if [ "$#" -gt 0 ]; then
+      expectRow "$name" "$row" "$(printf '%s' "$1" | tr _ ' ')" "$suffix"
+      shift
+    else
+      expectRow "$name" "$row" "" "$suffix"
+    fi
+    row=$((row + 1))
+  done
 }
 
 # expectCursor NAME ROW COLUMN: where the cursor stands (from 1) at the end.
@@ -73,8 +146,37 @@ expectStatus() {
 
 showScreen() {
   echo "--- $1 screen:"
-  cat "$work/$1.screen"
+  cat "$work/$1.${2:-screen}"
   echo "---"
+}
+
+# lines FIRST LAST: "line FIRST" to "line LAST", one argument each.
+lines() {
+  i=$1
+  while [ "$i" -le "$2" ]; do
+    printf 'line %s\n' "$i"
+    i=$((i + 1))
+  done
+}
+
+# statement FOLDER TITLE TAIL: a head naming one telephone, lines 2 to 85
+# (57 to 85 copied to the report), then the call-sheet title naming
+# another telephone when TITLE is yes, and TAIL lines that show nothing.
+statement() {
+  {
+    cp1251 "Телефон: 111-11-11"
+    printf '\r\n'
+    lines 2 85 | sed 's/$/\r/'
+    if [ "$2" = yes ]; then
+      cp1251 "Ведомость разговоров. Телефон: 222-22-22"
+      printf '\r\n'
+    fi
+    i=0
+    while [ "$i" -lt "$3" ]; do
+      printf 'after the copied lines\r\n'
+      i=$((i + 1))
+    done
+  } >"$1/S.HTM"
 }
 
 # Missing settings file: the failure report with code 53 at the opening of
@@ -135,21 +237,96 @@ showScreen wide
 # rows 1 to 23 hold lines 63 to 85, row 24 is blank and holds the cursor.
 mkdir -p "$work/scroll"
 printf 's.htm\r\nscrn:.txt\r\n' >"$work/scroll/tolvek_m.ini"
-i=1
-while [ "$i" -le 85 ]; do
-  printf 'line %s\r\n' "$i"
-  i=$((i + 1))
-done >"$work/scroll/S.HTM"
+lines 1 85 | sed 's/$/\r/' >"$work/scroll/S.HTM"
 runCase scroll
-row=1
-while [ "$row" -le 23 ]; do
-  expectRow scroll "$row" "line $((row + 62))"
-  row=$((row + 1))
-done
-expectRow scroll 24 ""
-expectRow scroll 25 ""
+# shellcheck disable=SC2046
+expectRows scroll 1 25 screen $(lines 63 85 | tr ' ' '_')
 expectStatus scroll 0
 expectCursor scroll 24 1
+
+# The scrolled screen report (the phone block and lines 57 to 85) ended by
+# the mismatch message, and by a failure report (a read that fails after
+# the statement: Error 51 at the statement's reading, location 23), in
+# terminals of fewer rows than the screen, of its text window, of the whole
+# screen and larger. The screen then holds lines 64 to 85 on rows 1 to 22
+# and the message on row 23 (the cursor below it), or a blank row 23 and the
+# failure report on row 24; a smaller terminal shows the rows that end at
+# the cursor's.
+for size in 80x10 80x20 80x24 80x25 132x50; do
+  columns=${size%x*}
+  rows=${size#*x}
+  name=mismatch$size
+  mkdir -p "$work/$name"
+  printf 's.htm\r\nscrn:.txt\r\n' >"$work/$name/tolvek_m.ini"
+  statement "$work/$name" yes 0
+  runCase "$name" "$columns" "$rows"
+  first=$((88 - rows))
+  [ "$first" -lt 64 ] && first=64
+  shown=$((85 - first + 1))
+  # shellcheck disable=SC2046
+  expectRows "$name" 1 "$shown" screen $(lines "$first" 85 | tr ' ' '_')
+  expectRow "$name" $((shown + 1)) "НОМЕРА ТЛФ НЕ СОВПАДАЮТ"
+  expectRows "$name" $((shown + 2)) "$rows" screen
+  expectStatus "$name" 1
+  expectCursor "$name" $((shown + 2)) 1
+
+  name=failure$size
+  mkdir -p "$work/$name"
+  printf 'kybd:s.htm\r\nscrn:.txt\r\n' >"$work/$name/tolvek_m.ini"
+  statement "$work/$name" no 20
+  runCase "$name" "$columns" "$rows" "'$failingInput' S.HTM '$run'"
+  # Under 25 rows the line end after the report scrolls the terminal.
+  first=$((89 - rows))
+  [ "$rows" -ge 25 ] && first=64
+  shown=$((85 - first + 1))
+  # shellcheck disable=SC2046
+  expectRows "$name" 1 "$shown" screen $(lines "$first" 85 | tr ' ' '_')
+  expectRow "$name" $((shown + 1)) ""
+  expectRow "$name" $((shown + 2)) "Error 51  at pgm-ctr: 23"
+  expectRows "$name" $((shown + 3)) "$rows" screen
+  expectStatus "$name" 51
+  expectCursor "$name" $((shown + 3)) 1
+done
+showScreen mismatch80x10
+showScreen failure80x10
+
+# Started on its own, a run that showed the mismatch message: the prompt on
+# row 25 until a key, which then goes; the exit status is kept.
+mkdir -p "$work/own"
+cp "$work/mismatch/tolvek_m.ini" "$work/mismatch/S.HTM" "$work/own/"
+runWaiting own 80 25
+expectRow own 1 "НОМЕРА ТЛФ НЕ СОВПАДАЮТ" before
+expectRows own 2 24 before
+expectRow own 25 "$keyPrompt" before
+expectRow own 1 "НОМЕРА ТЛФ НЕ СОВПАДАЮТ"
+expectRow own 25 ""
+expectStatus own 1
+expectCursor own 2 1
+showScreen own before
+
+# The same in a terminal of 10 rows, after the scrolled report: the prompt
+# on the cursor's row, the last one.
+mkdir -p "$work/own80x10"
+cp "$work/mismatch80x10/tolvek_m.ini" "$work/mismatch80x10/S.HTM" "$work/own80x10/"
+runWaiting own80x10 80 10
+# shellcheck disable=SC2046
+expectRows own80x10 1 8 before $(lines 78 85 | tr ' ' '_')
+expectRow own80x10 9 "НОМЕРА ТЛФ НЕ СОВПАДАЮТ" before
+expectRow own80x10 10 "$keyPrompt" before
+expectRow own80x10 10 ""
+expectStatus own80x10 1
+showScreen own80x10 before
+
+# On its own, a run that showed nothing (the report went to its file) ends
+# at once; so does one whose standard input is no console, where no key
+# could come (the failure above, fed through a socket, is one).
+mkdir -p "$work/quiet"
+printf 's.htm\r\nr.txt\r\n' >"$work/quiet/tolvek_m.ini"
+printf 'a line\r\n' >"$work/quiet/S.HTM"
+runCase quiet 80 25 "'$run'"
+expectRows quiet 1 25 screen
+expectStatus quiet 0
+expectCursor quiet 1 1
 
 rows=$(wc -l <"$work/missing.screen")
 if [ "$rows" -ne 25 ]; then

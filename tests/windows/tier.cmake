@@ -61,30 +61,43 @@ exec sh '${PROJECT_SOURCE_DIR}/cmake/wine-run.sh' '${TOLVEK_WINEPREFIX}' '${TOLV
 # cases and expectations as for the Linux binary, the example conversion
 # included. Split in shards to run side by side.
 #
-# Three cases stay Linux-only. Two fill the disk with a file-size limit, whose
-# EFBIG Wine hands to Windows programs as a general failure (57), an error a
-# full disk on Windows never gives, and whose SIGXFSZ ends Wine itself when
-# the limit falls at the end of a write: a Windows program has no say over
-# Unix signals. The backend tests check the full disk with a real one instead
-# (/dev/full, which Wine reports as ERROR_DISK_FULL). The third writes the
-# report through a link to a pipe nobody reads, which Windows has no name for.
+# A few cases stay Linux-only. Two fill the disk with a file-size limit,
+# whose EFBIG Wine hands to Windows programs as a general failure (57), an
+# error a full disk on Windows never gives, and whose SIGXFSZ ends Wine itself
+# when the limit falls at the end of a write: a Windows program has no say
+# over Unix signals. The backend tests check the full disk with a real one
+# instead (/dev/full, which Wine reports as ERROR_DISK_FULL). One writes the
+# report through a link to a pipe nobody reads, which Windows has no name
+# for. The others are the console rows in the C, KOI8-R and CP866 locales:
+# without a console the .exe writes UTF-8 whatever the locale.
 set(TOLVEK_HOST_E2E_TESTS ${PROJECT_SOURCE_DIR}/build/dev/e2e_tests
     CACHE FILEPATH "The Linux end-to-end test program (of the dev preset)")
+set(TOLVEK_E2E_LINUX_ONLY "-RealFault.fullDiskIs61AndTheReportIsCutWhereTheLimitFell")
+string(APPEND TOLVEK_E2E_LINUX_ONLY ":FilesKept.aFileSizeLimitAtTheEndOfAWriteIsAFullDiskNotAKill")
+string(APPEND TOLVEK_E2E_LINUX_ONLY ":FilesKept.aReportOnABrokenPipeEndsWithAFailureReport")
+foreach(locale TheCLocale Koi8 Cp866)
+  string(APPEND TOLVEK_E2E_LINUX_ONLY ":*ConsoleRows*/mismatchIn${locale}")
+endforeach()
 set(TOLVEK_E2E_SHARDS 4)
 math(EXPR lastShard "${TOLVEK_E2E_SHARDS} - 1")
 foreach(shard RANGE ${lastShard})
   add_test(NAME windows_e2e_shard_${shard}
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_host_e2e.sh ${TOLVEK_HOST_E2E_TESTS}
             ${TOLVEK_EXE_UNDER_WINE} ${TOLVEK_E2E_SHARDS} ${shard}
-            "-RealFault.fullDiskIs61AndTheReportIsCutWhereTheLimitFell:FilesKept.aFileSizeLimitAtTheEndOfAWriteIsAFullDiskNotAKill:FilesKept.aReportOnABrokenPipeEndsWithAFailureReport")
+            ${TOLVEK_E2E_LINUX_ONLY})
   set_tests_properties(windows_e2e_shard_${shard} PROPERTIES
     LABELS "windows;e2e" TIMEOUT 900 FIXTURES_REQUIRED wine_session)
 endforeach()
 
-# The console inside a real terminal: tmux at 80x25 running the .exe.
+# The console inside a real terminal: tmux running the .exe, through cmd and
+# on its own, in panes of several sizes; a failure comes from a read that
+# fails, through the helper of the Linux screen tests.
+set(TOLVEK_HOST_FAILING_INPUT ${PROJECT_SOURCE_DIR}/build/dev/screen_failing_input
+    CACHE FILEPATH "The screen tests' failing_input helper (of the dev preset)")
 add_test(NAME windows_screen
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/screen_test.sh ${TOLVEK_EXE_UNDER_WINE}
-          ${CMAKE_CURRENT_BINARY_DIR}/screen)
+          ${CMAKE_CURRENT_BINARY_DIR}/screen ${TOLVEK_WINEPREFIX} ${TOLVEK_WINE}
+          $<TARGET_FILE:tolvek_m> ${TOLVEK_HOST_FAILING_INPUT})
 set_tests_properties(windows_screen PROPERTIES
   LABELS "windows;screen" TIMEOUT 300 SKIP_RETURN_CODE 77 FIXTURES_REQUIRED wine_session)
 

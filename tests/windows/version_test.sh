@@ -43,8 +43,7 @@ check() {
 }
 
 refusal='Requires DOS #2.XX/3.XX'
-report='
-Error 53  at pgm-ctr: 11 
+report='Error 53  at pgm-ctr: 11 
 '
 check win2k 1 "$refusal" ""
 check winxp64 1 "$refusal" ""

@@ -13,9 +13,10 @@ if ! { [ -x /usr/lib/wine/wine64 ] || have wine64 || have wine; }; then
   exit 0
 fi
 # The Linux end-to-end suite drives the .exe, and the Linux converter is
-# compared with it; have both built and current.
+# compared with it; have both built and current, and the screen tests'
+# helper that makes a read fail.
 cmake --preset dev
-cmake --build --preset dev -j "${TOLVEK_JOBS:-2}" --target e2e_tests tolvek_m
+cmake --build --preset dev -j "${TOLVEK_JOBS:-2}" --target e2e_tests tolvek_m screen_failing_input
 cmake --preset windows
 cmake --build --preset windows -j "${TOLVEK_JOBS:-2}"
 ctest --preset windows -j "${TOLVEK_JOBS:-2}"
