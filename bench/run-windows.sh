@@ -35,9 +35,9 @@ if [ ! -f "$prefix/system.reg" ]; then
   "$wine" wineboot --init >>"$log" 2>&1
   "$wineserver" --wait
 fi
-# One server for every run, so that no run pays for starting it; ended with
-# the script.
-"$wineserver" --persistent </dev/null >/dev/null 2>&1
+# One server for every run, so that no run pays for starting it (one left
+# running in this prefix serves as well); ended with the script.
+"$wineserver" --persistent </dev/null >/dev/null 2>&1 || true
 trap '"$wineserver" --kill' EXIT
 "$build/readme/bench/bench_table" \
   --build "Windows .exe" "$build/windows/tolvek_m.exe" "$build/windows/bench/bench_floor.exe" \
