@@ -143,26 +143,51 @@ pid_t start(const std::vector<std::string>& command, const std::string& folder, 
   _exit(127);
 }
 
+std::string statusText(int status) {
+  if (WIFEXITED(status)) {
+    return "status " + std::to_string(WEXITSTATUS(status));
+  }
+  if (WIFSIGNALED(status)) {
+    return "signal " + std::to_string(WTERMSIG(status));
+  }
+  return "wait status " + std::to_string(status);
+}
+
 void checkStatus(int status, const std::vector<std::string>& command, const std::string& folder) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    die(command.back() + " did not end with status 0 in " + folder);
+    die(command.back() + " ended with " + statusText(status) + " in " + folder);
   }
 }
 
+// Under an emulator (Wine), a program now and then fails to start at all;
+// such a run is made again, at most this many times in a row, and counted.
+constexpr int emulatorRetries = 3;
+int runsRepeated = 0;
+
 // One timed run.
-Sample runOnce(const std::vector<std::string>& command, const std::string& folder) {
+Sample runOnce(const std::vector<std::string>& command, const std::string& folder,
+               bool emulated = false) {
   timespec begin{};
   timespec end{};
-  clock_gettime(CLOCK_MONOTONIC, &begin);
-  const pid_t child = start(command, folder, false);
   int status = 0;
   rusage usage{};
-  while (wait4(child, &status, 0, &usage) < 0) {
-    if (errno != EINTR) {
-      die("wait4 failed");
+  for (int attempt = 0;; ++attempt) {
+    clock_gettime(CLOCK_MONOTONIC, &begin);
+    const pid_t child = start(command, folder, false);
+    while (wait4(child, &status, 0, &usage) < 0) {
+      if (errno != EINTR) {
+        die("wait4 failed");
+      }
     }
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    if (!emulated || attempt == emulatorRetries ||
+        (WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+      break;
+    }
+    std::fprintf(stderr, "bench_table: %s ended with %s in %s; run again\n", command.back().c_str(),
+                 statusText(status).c_str(), folder.c_str());
+    ++runsRepeated;
   }
-  clock_gettime(CLOCK_MONOTONIC, &end);
   checkStatus(status, command, folder);
   Sample sample;
   sample.wallMs = static_cast<double>(end.tv_sec - begin.tv_sec) * 1e3 +
@@ -509,7 +534,8 @@ void measure(const Options& options, Row& row, std::mt19937& shuffle) {
       const Build& build = options.builds[b];
       const Sample sample =
           runOnce(commandFor(options, isFloor ? build.floorProgram : build.converter),
-                  folderOf(options, row.size.label, b, isFloor ? "floor" : "converter"));
+                  folderOf(options, row.size.label, b, isFloor ? "floor" : "converter"),
+                  !options.emulator.empty());
       (isFloor ? row.builds[b].floorRun : row.builds[b].converter).push_back(sample);
     }
   }
@@ -797,6 +823,9 @@ int main(int argc, char** argv) {
           options.builds[b].label.c_str(), counted.converterStart, counted.converterPerCall,
           counted.floorStart, counted.floorPerCall);
     }
+  }
+  if (!options.emulator.empty()) {
+    std::printf("\nRuns the emulator failed to start and that were made again: %d\n", runsRepeated);
   }
   printTargets(options, rows);
   return 0;
