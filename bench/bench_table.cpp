@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bench_table: times the converter against the floor program (bench/floor.c)
 // on generated statements, for one or more builds side by side, and prints
 // one Markdown table. Every round runs every program once, in a new shuffled

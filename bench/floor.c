@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The benchmark's floor: the leanest program that makes the converter's
  * system calls, in the converter's order, and writes the same report. Its
  * time is what the operating system and the C library need for a statement

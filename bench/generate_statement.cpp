@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bench_statement SIZE FOLDER [EXAMPLES]: writes a generated statement of
 // about SIZE bytes (suffixes K and M count in thousands and millions) and the
 // settings file naming it into FOLDER, ready for a run of the converter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks of the converter's inner loop: readLine over a statement
 // file, find on a statement line, and the line step on a call line (with the
 // report on the null device, and on a real file handle).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The benchmark table for the Windows tolvek_m.exe: the windows preset's
 # .exe against the floor program cross-built the same way (bench/floor.c,
 # Win32 calls), both run under Wine on this host by bench_table in shuffled

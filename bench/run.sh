@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the converter as the README builds it (the release preset) and as
 # the .deb is built (the same with TOLVEK_STATIC_RUNTIME=ON), each tree with
 # its floor program linked the same way, and prints the benchmark table:

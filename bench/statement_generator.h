@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes realistic statements for the benchmark: the head of the bundled
 // example statement (everything before its first call line), then as many
 // generated call lines in the example's columns as fit in the wanted size,

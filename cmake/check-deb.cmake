@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Read by cpack before it packs (CPACK_PROJECT_CONFIG_FILE): what a .deb
 # needs of its build, refused with the remedy rather than packed wrong.
 # - The prefix /usr: a .deb installs there, and the manual page in it names

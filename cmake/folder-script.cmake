@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The folder script of this platform (tolvek_m-folder, or tolvek_m-folder.cmd
 # on Windows), installed with the project's version put in for --version in
 # place of "(source tree)", which is what it shows when run straight from

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # tolvek_gzip(FILE): FILE.gz beside FILE, made at build time with gzip -9n,
 # as Debian wants manual pages and changelogs: the best compression, and
 # neither a name nor a time in the header, so that the same source always

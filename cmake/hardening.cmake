@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Optimised builds on ELF hosts are hardened as Debian hardens its packages:
 # libc calls with buffer sizes known at compile time checked at run time
 # (_FORTIFY_SOURCE, which needs optimisation), and the relocations resolved

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds the Windows tolvek_m.exe on Debian with MinGW-w64 (the posix
 # thread model of g++-mingw-w64-x86-64-posix) and runs what it builds under
 # Wine, so that ctest can run the Windows tests on the Linux host.

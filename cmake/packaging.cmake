@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Packages, made by `cpack` in a build folder, one for that folder's
 # platform: a .deb on Linux (the converter, the folder script, the manual
 # pages, the copyright file, the Debian changelog and the documentation

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Copies the example folder to a scratch folder, runs the converter there,
 # prints the report and compares it with examples/expected.txt: the build
 # target fails unless the run ends with status 0 and the report is the

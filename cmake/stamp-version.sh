@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Copies a folder script with the project's version in place of its
 # "(source tree)", and otherwise byte for byte (the .cmd keeps its CR LF).
 # Usage: stamp-version.sh SOURCE OUTPUT VERSION

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs a Windows program of the cross build under Wine: Wine's own folder
 # (prefix) in the build tree, no Wine chatter, no Mono or Gecko installers.
 # Keeps the working folder, standard input, the two output streams apart and

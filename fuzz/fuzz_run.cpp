@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: arbitrary settings files and statements through the
 // whole run on the fake backend (see fake/whole_run_check.h for how the
 // input bytes become the two files). Any broken rule aborts, so libFuzzer

@@ -1,4 +1,5 @@
 @echo off
+rem SPDX-License-Identifier: MIT
 rem tolvek_m-folder.cmd: converts every statement of a folder with tolvek_m,
 rem one report per statement, and prints one outcome line per statement.
 rem

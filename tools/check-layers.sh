@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks that the converter's layers only include downwards: a C or C++ file
 # in a layer's folder may include ("LAYER/...") headers of its own layer and
 # of the layers below it, never of one above. The layers, lowest first, are

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds and runs every test tier, in this order. Each tier is a script in
 # tools/test.d; a tier whose tools are missing says so and skips, or fails
 # under CI (CI=true, see tools/tier-lib.sh).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console operations of the converter: clear, write at the cursor, end a
 // line, write a console line with the fit rule. They keep the screen model
 // and bring the host's display up to date after each operation, through the

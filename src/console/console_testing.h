@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test hooks of the console layer: the screen model as the console keeps it,
 // and a reset of the layer's process state (the console and the
 // device-failure mark), so that a test can start a new run in the same

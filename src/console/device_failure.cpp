@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/device_failure.h"
 
 #include "console/console_testing.h"

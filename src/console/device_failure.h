@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device-failure mark and the rule every file operation judges its
 // operating-system calls by. The backend reports a failing device through
 // answerDeviceFailure in the middle of a call; that mark outranks whatever the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The failure report's bytes: "Error", the code in the number form,
 // " at pgm-ctr:", the location number in the number form. The number form is
 // a blank, the decimal digits without leading zeros, a blank.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text screen as a model of byte cells and a cursor: 25 rows, rows 1 to
 // 24 the text window, as many columns as the display had at start. Pure
 // logic; the console operations draw it on whatever display the host has.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which part of the screen a display shows. The display is a window onto
 // the 25-row screen: when it has fewer rows, it shows the rows that end at
 // the cursor's row (or at the row written last, when that lies below the

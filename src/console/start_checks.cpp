@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/start_checks.h"
 
 #include "system/os.h"

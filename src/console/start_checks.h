@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks made once as the process starts, before the console is touched
 // or any file opened: a system too old, or too little memory, refuses the
 // run with a message on standard output and exit status 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/call_record.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The call record step: rebuilds one call line of the statement's call sheet
 // into the report's column layout, nine fields cut at fixed positions and
 // joined with fixed runs of blanks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The statement conversion: the state the line filter keeps across lines and
 // the line step the run sequence calls once per statement line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/page_header.h"
 
 #include "console/console.h"

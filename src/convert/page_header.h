@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page header step: checks the call sheet's telephone label against the
 // one captured from the statement's head, then opens the call table in the
 // report with its four header lines, or refuses the statement.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The failure leaf: any layer that meets a failure it cannot carry out calls
 // failRun. It is declared here, below every layer that calls it, and defined
 // in files/ending.cpp, where the slots can be closed and the report drawn; so

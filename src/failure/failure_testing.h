@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test hooks of the failure leaf: call sites that only tests use, outside
 // the converter's table, so no failure report of a real run can name them.
 #pragma once

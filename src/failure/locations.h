@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one table of location numbers: every place that calls a file operation
 // or a text primitive passes its own constant, so a failure report names the
 // call that raised it. Values are fixed forever; retire a number, never reuse it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/ending.h"
 
 #include "console/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two ways a run ends: normalEnd, through which every run finishes, and
 // failRun (declared in failure/fail_run.h), which writes the failure report
 // first. Exit statuses: 0 after a normal end, 1 after a refusal, the failure

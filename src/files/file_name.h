@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file-name rule: the name as the operating system gets it, or the
 // device it denotes. At most 255 bytes, letters a to z raised, nothing
 // trimmed; a NUL ends the name; five-byte device prefixes in any case.

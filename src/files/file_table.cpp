@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/file_table.h"
 
 #include "console/device_failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of open files: slots addressed by small positive numbers, kept in
 // the order they were opened, each with its handle or device and, for
 // reading, its 128-byte read block. Every open slot takes room in the store.

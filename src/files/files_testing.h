@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test hooks of the files layer: a reset of the file table, for a test that
 // starts a new run in the same process after a run that ended by throwing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/line_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading text files as lines: open a slot, test for the end of the data,
 // deliver the next line, close. A line ends at CR (the LFs right after it are
 // consumed too); a lone LF is data; 1Ah ends the data; a line holds at most

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing report lines: create (or empty) the report in a slot and hand each
 // line to the operating system at once, its bytes in one write and CR LF in a
 // second, with nothing held back, so that the file always holds every byte

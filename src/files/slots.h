@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slot numbers the converter uses: the settings file and then the
 // statement file in slot 1, the report file in slot 2.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line. The converter takes no arguments: it reads tolvek_m.ini
 // in the current folder. "--help" and "--version" alone are answered on the
 // standard streams; anything else is refused, so that a file name given by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The few pieces of the C++ run-time the converter uses, over the C library,
 // so that the program needs libc alone and loads nothing else at start.
 // The converter is built without exceptions (src/CMakeLists.txt): nothing in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tolvek_m: converts the telephone statement named in tolvek_m.ini into its
 // one-page report. Takes no arguments (but --help and --version) and asks
 // nothing.

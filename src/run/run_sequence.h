@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run sequence: clear the console, learn the two file names from the
 // settings file, open the statement and the report, pass every statement line
 // to the line step, close both, end. Does not return.

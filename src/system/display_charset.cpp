@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "system/display_charset.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a display, or standard error standing in for one, shows each console
 // byte in the user's character set: the bytes to send for its glyph
 // (display_glyphs.h) and whether a terminal surely gives them one column.

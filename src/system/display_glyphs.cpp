@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "system/display_glyphs.h"
 
 namespace tolvek {

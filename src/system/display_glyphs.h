@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The characters a display shows for console bytes: Windows-1251 letters for
 // 80h to FFh, and for the control bytes that are not console commands the
 // pictures an IBM PC display shows for them, so that no byte of a console

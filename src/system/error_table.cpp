@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "system/error_table.h"
 
 namespace tolvek {

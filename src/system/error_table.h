@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error table: MS-DOS error numbers and device-failure kinds to the
 // converter's failure codes. The same on every host; each backend only has to
 // name its host's errors as MS-DOS numbers or device-failure kinds.

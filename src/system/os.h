@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Operating-system services: the only door from the converter to files,
 // devices, the screen, the standard streams and the process. Plain functions
 // over plain values; one source file per host implements them (posix.cpp,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX backend of the operating-system services (files, devices, streams,
 // process). The display lives in posix_display.cpp.
 #include <dirent.h>

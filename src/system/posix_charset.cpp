@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "system/posix_charset.h"
 
 #include <iconv.h>

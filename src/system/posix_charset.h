@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's character set on POSIX hosts: the codeset that the locale of
 // the environment names (nl_langinfo(CODESET)), and the console's characters
 // in it, through iconv(3) for every set but UTF-8.

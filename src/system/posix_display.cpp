@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX display: the controlling terminal, driven with ECMA-48 sequences
 // (terminal_stream.h). The terminal is reached through /dev/tty, never
 // through the standard streams, so redirecting them neither captures nor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "system/terminal_stream.h"
 
 namespace tolvek {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes that draw the console on an ECMA-48 terminal, gathered for one
 // console operation, and where the terminal's cursor stands after them.
 // Pure: the POSIX display sends them to /dev/tty. A character that is not

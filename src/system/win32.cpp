@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Win32 backend of the operating-system services (files, devices, streams,
 // process). The display lives in win32_display.cpp. Names are Windows-1251
 // bytes and go to the wide-character calls through our own table, so they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Win32 display: the console screen buffer through the console API. The 25
 // rows start at the window's top row as it stood when the run began, as wide
 // as the window was then; a buffer with fewer rows than that shows what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 display's decisions that need no Windows header, so that the
 // backend's tests can check them as a table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Win32 error numbers (GetLastError) as the MS-DOS error numbers and
 // device-failure kinds that the error table knows. Pure numbers, no Windows
 // header, so the mapping can be tested as a table on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/store.h"
 
 #include "failure/fail_run.h"

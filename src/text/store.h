@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store: one budget of 65,536 bytes shared by every text in existence and
 // by the state and read block of every open file slot. Running out of it is
 // failure 14 at the call site that asked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text: a byte string of 0 to 32767 bytes with its length held explicitly,
 // and the primitives the conversion rules are written in. All work on raw
 // bytes: no code page, no case folding, no trimming. A primitive that cannot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the bytes of texts live. A call line makes some forty short texts
 // (slices, blanks, partial joins) and drops them again at once; taking each
 // from the general heap cost about as much as the system calls of the line.

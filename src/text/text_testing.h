@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test hooks of the text layer: what the store holds, so a test can see
 // that every text and slot gave its room back.
 #pragma once

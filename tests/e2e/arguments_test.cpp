@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of the real binary: --help and --version alone are
 // answered on standard output, every other argument list is refused on
 // standard error with status 2, and none of them reads the settings file,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console with no terminal, run by the real binary: each row that held
 // text reaches standard error once, in screen order, with its final
 // content, in the character set of the locale the run is given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bundled example, run by the real binary: its report must be the
 // checked expected report, byte for byte.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A statement whose call sheet names another telephone, run by the real
 // binary: the refusal on standard error, the report cut short, status 1.
 #include <gtest/gtest.h>

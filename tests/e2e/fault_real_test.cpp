@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real faults on the real binary: a disk that fills up (a file size limit in
 // the child), a read-only report, folders where files should be, a report in
 // a missing folder. Each run must end with its code at its call site, exit

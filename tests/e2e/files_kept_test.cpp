@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs that must lose nothing and end with a failure report rather than a
 // kill: a report name that is another name for an input, closed standard
 // streams, a file-size limit that falls at the end of a write, a report on a

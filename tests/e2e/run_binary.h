@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real converter in a scratch folder, in a new session with no
 // controlling terminal, and collects what it left behind.
 #pragma once

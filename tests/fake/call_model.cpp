@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fake/call_model.h"
 
 #include <algorithm>

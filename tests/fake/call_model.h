@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A model of the file service calls a clean run makes, built from the input
 // files alone: which lines the reader delivers, which operation loads each
 // 128-byte block, and which rule writes each report line. The fault sweep

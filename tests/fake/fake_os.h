@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-memory stand-in for the operating-system services, linked into the
 // unit tests in place of a host backend, keeping the contracts of
 // system/os.h (tests/system checks it beside the host backend). It needs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs on the fake backend: a fresh start for the fake system and for
 // the converter's process state, and a run from the start-up checks to the
 // end of the process.

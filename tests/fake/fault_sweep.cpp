@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fake/fault_sweep.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault sweep: runs a scenario once cleanly, then once more for every
 // file service call of that run and every way the call can fail (each MS-DOS
 // error number of the error table and one it does not name, each

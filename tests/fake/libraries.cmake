@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The fake backend and the harness over it, shared by the unit tests and the
 # fuzz target. tolvek_fake_os implements the system services over the pure
 # tables alone; tolvek_fake_runs drives the core, which calls the fake.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fake/whole_run_check.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One whole run over arbitrary input bytes on the fake backend, and the
 // checks every run must pass whatever its input: it ends through normalEnd
 // with a known exit status, every report it leaves is a sequence of CR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for tolvek_m in the folder script's tests, for what the real
 // converter cannot be made to do on demand: refuse to start, or fail with a
 // given code at a given location. It does what the statement named on the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs a folder script on prepared folders of statements and checks its
 # outcome lines, its exit status, the reports it leaves (against a run of the
 # converter by hand on the same statement) and that no tolvek_m.ini of the

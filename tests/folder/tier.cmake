@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The POSIX folder script, run on folders of statements with the converter
 # just built. (tolvek_m-folder.cmd is tested under Wine's cmd on the Windows
 # .zip by tools/test.d/50-package.sh, with the same driver.)

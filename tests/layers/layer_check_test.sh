@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Tests the layer check (tools/check-layers.sh) on small source trees made
 # here: it passes a tree whose every layer includes only its own and lower
 # layers, and it fails, naming the file, line and header, on each include

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The layer check itself (tools/check-layers.sh, run on src/ by the dev tier)
 # on small trees made by the test: clean ones pass, upward includes fail.
 add_test(NAME layer_check

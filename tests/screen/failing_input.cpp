@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // failing_input FILE PROGRAM: runs PROGRAM with FILE's bytes on standard
 // input, through a socket whose reads fail (ECONNRESET) once the bytes are
 // read, and exits with PROGRAM's status. A read error after the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter in a real terminal: what the screen shows after a run, row by
 // row, and where the shell's prompt comes next.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Screen tests: the real converter inside a real terminal emulator (tmux,
 # 80x25 and other sizes), its screen captured and compared row by row. Label
 # `screen`; each test reports itself skipped, with the reason, on a machine

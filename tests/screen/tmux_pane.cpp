@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/tmux_pane.h"
 
 #include <fcntl.h>

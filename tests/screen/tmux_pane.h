@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real converter in a real terminal emulator: a detached tmux
 // session (80 columns by 25 rows unless told) on a private socket, so that
 // tests run in parallel and never meet a user's own tmux server. Gives back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixtures every test tier shares, spelled out here rather than taken from
 // the converter: the Windows-1251 bytes of the statement's marker texts and
 // of the mismatch message (and the message in UTF-8), and the rows a failure

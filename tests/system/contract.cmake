@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The contract of the file services (src/system/os.h): one test source, built
 # once over the fake and once over this host's backend (the Win32 one in the
 # cross build, run under Wine like the unit tests), each with the contract

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ground a contract case of the system services stands on, made and
 // looked at without the services under test. Each contract executable links
 // one implementation: the fake's map, or a fresh folder of the host made the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The contract world of the fake backend: its in-memory map of files.
 #include "contract_world.h"
 #include "fake/fake_os.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The contract world of the Win32 backend: a fresh folder under the
 // temporary folder, the current one while a case runs. Read-only is the
 // file attribute.

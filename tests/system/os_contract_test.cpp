@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The contract of the file services in system/os.h, the same cases for every
 // implementation: this source is built once over the fake and once over the
 // host's backend, each with its own contract world (contract_world.h) to

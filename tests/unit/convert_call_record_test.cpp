@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The call record step: which lines count as calls, and where each field of
 // a call line lands in the report line.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The statement line filter over crafted statements: which lines reach the
 // report, whole or cut, by line-number window and marker text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page header step: the four header lines, byte for byte and column by
 // column, and the refusal when the call sheet names another telephone.
 #include <gtest/gtest.h>

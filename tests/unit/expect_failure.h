@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a piece of converter code that must end the run through failRun and
 // tells which code and location the failure report named.
 #pragma once

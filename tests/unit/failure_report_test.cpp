@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/failure_report.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzz target's seed corpus and kept findings, replayed in the ordinary
 // unit build: every input must pass the whole-run checks the fuzzer applies.
 #include <gtest/gtest.h>

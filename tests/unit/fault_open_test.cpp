@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An open during which a device fails, but which the system then reports as
 // successful, fails with the device-failure code and still hands the system
 // its handle back before the run ends.

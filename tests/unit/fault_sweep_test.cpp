@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault sweep over whole runs: every file service call of a clean run is
 // failed in turn, in every way the tables know, and each faulted run must end
 // with the tables' code at the call site's location number, keep exactly the

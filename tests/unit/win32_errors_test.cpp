@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 error table (system/win32_errors.h): pure numbers, so it runs
 // with the unit tests on every host, the Windows build under Wine included.
 // Each case is judged as a file operation judges a failed call.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs one shard of the Linux end-to-end suite against tolvek_m.exe.
 # $1 the Linux e2e_tests program, $2 the wrapper that runs the .exe under
 # Wine, $3 the number of shards, $4 this shard's index, $5 a GoogleTest

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The .exe under Wine and the Linux binary, run on the same inputs, leave the
 # same files byte for byte (report, settings, statement), the same standard
 # output and error, and the same exit status. The inputs are the fuzz corpus

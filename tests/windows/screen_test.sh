@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The console of tolvek_m.exe under Wine inside a real terminal, tmux: Wine's
 # console draws the screen buffer on the terminal, as large as the terminal,
 # so this is the console API path of the Windows display. Started through

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows tier, the only test tier of the cross build (the windows
 # preset): everything runs under Wine. The unit tests above run there through
 # the cross-compiling emulator (cmake/wine-run.sh); this tier adds the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The start-up check of the Windows version: Wine, told to report a Windows
 # older than Vista for one program, runs it, and the converter refuses with
 # the first start-up message on standard output (no line end, exit status

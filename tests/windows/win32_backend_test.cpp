@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 backend through its real calls, under Wine or on Windows:
 // opening, creating, reading in blocks, writing, names in Windows-1251,
 // critical errors, and the display without a console. The error table alone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 display's decision to keep a closing console window until a key
 // is pressed, as a table.
 #include "system/win32_display.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Starts the Wine server for the tests' prefix, detached from our streams,
 # to stay up until 60 seconds after its last program: each start of a
 # program is then ten times quicker. Runs as the fixture of every Wine

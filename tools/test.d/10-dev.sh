@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Debug build with -Werror: unit and end-to-end tests, the micro-benchmarks
 # built (so that they cannot rot), the sources checked against .clang-format
 # and the layer order of src/ (tools/check-layers.sh). A failed check does

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # libFuzzer over whole runs on the fake backend, under AddressSanitizer and
 # UndefinedBehaviorSanitizer: first every kept regression input and the seed
 # corpus once, then a bounded fuzzing run from the seeds (TOLVEK_FUZZ_SECONDS,

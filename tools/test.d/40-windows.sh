@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The Windows build: tolvek_m.exe cross-built with MinGW-w64, and its unit,
 # backend, end-to-end and screen tests run under Wine. Without the cross
 # compiler or Wine it is skipped with a note, or fails under CI

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Distribution. The README's package lines are those of .ci/packages.d. The
 # release build for the .deb makes the manual pages, which render without a
 # warning under UTF-8 and under LANG=C and pass mandoc's lint. The .deb
