@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e/example_files.h"
 #include "e2e/run_binary.h"
 
 namespace {
+
+using e2e::example;
 
 using e2e::RunResult;
 using e2e::ScratchFolder;
@@ -19,10 +22,6 @@ using e2e::ScratchFolder;
 const char refusal[] =
     "tolvek_m: takes no arguments; it reads tolvek_m.ini in the current folder"
     " (see tolvek_m --help)\n";
-
-std::string example(const std::string& name) {
-  return e2e::readFile(std::string(TOLVEK_EXAMPLES) + "/" + name);
-}
 
 // A folder a clerk would run in: the example's settings file and statement,
 // yesterday's report, and another month's statement, the kind of name typed

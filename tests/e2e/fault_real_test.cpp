@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "e2e/example_files.h"
 #include "e2e/run_binary.h"
 #include "failure/locations.h"
 
 namespace {
+
+using e2e::example;
 
 using e2e::expectOnlyReportChanged;
 using e2e::Location;
@@ -23,10 +26,6 @@ using e2e::Snapshot;
 using e2e::snapshotOf;
 
 using e2e::failureRows;
-
-std::string example(const std::string& name) {
-  return e2e::readFile(std::string(TOLVEK_EXAMPLES) + "/" + name);
-}
 
 // The example's report: which call site writes each of its 71 lines.
 Location exampleLineSite(std::size_t line) {

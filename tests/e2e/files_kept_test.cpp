@@ -11,10 +11,13 @@
 #include <functional>
 #include <string>
 
+#include "e2e/example_files.h"
 #include "e2e/run_binary.h"
 #include "support/fixtures.h"
 
 namespace {
+
+using e2e::example;
 
 using e2e::failureRows;
 using e2e::Location;
@@ -22,10 +25,6 @@ using e2e::RunResult;
 using e2e::ScratchFolder;
 using e2e::Snapshot;
 using e2e::snapshotOf;
-
-std::string example(const std::string& name) {
-  return e2e::readFile(std::string(TOLVEK_EXAMPLES) + "/" + name);
-}
 
 const std::string exampleSettings = "statement.htm\r\nreport.txt\r\n";
 
