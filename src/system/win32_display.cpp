@@ -48,13 +48,31 @@ void blankRow(int row) {
                                cellAt(row, 1), &done);
 }
 
+// user32 is looked up here, only when a shown message may have to wait for
+// a key: imported, it would be loaded at every start, which costs more than
+// a whole run of a small statement (some 28 ms and 5 MiB under Wine).
 bool interactiveStation() {
-  USEROBJECTFLAGS flags{};
-  DWORD needed = 0;
-  HWINSTA station = ::GetProcessWindowStation();
-  return station != nullptr &&
-         ::GetUserObjectInformationW(station, UOI_FLAGS, &flags, sizeof flags, &needed) &&
-         (flags.dwFlags & WSF_VISIBLE) != 0;
+  using GetStation = HWINSTA(WINAPI*)();
+  using GetInformation = BOOL(WINAPI*)(HANDLE, int, PVOID, DWORD, LPDWORD);
+  const HMODULE user32 = ::LoadLibraryW(L"user32.dll");
+  if (user32 == nullptr) {
+    return false;
+  }
+  const auto getStation = reinterpret_cast<GetStation>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(user32, "GetProcessWindowStation")));
+  const auto getInformation = reinterpret_cast<GetInformation>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(user32, "GetUserObjectInformationW")));
+  bool visible = false;
+  if (getStation != nullptr && getInformation != nullptr) {
+    USEROBJECTFLAGS flags{};
+    DWORD needed = 0;
+    HWINSTA station = getStation();
+    visible = station != nullptr &&
+              getInformation(station, UOI_FLAGS, &flags, sizeof flags, &needed) &&
+              (flags.dwFlags & WSF_VISIBLE) != 0;
+  }
+  ::FreeLibrary(user32);
+  return visible;
 }
 
 bool inputIsConsole() {
@@ -219,8 +237,11 @@ void displayBeep() {
 
 void displayClose(int row, int column, bool textShown) {
   DWORD processes[4];
-  if (win32::waitsForKeyAtEnd(::GetConsoleProcessList(processes, 4), textShown,
-                              interactiveStation(), inputIsConsole())) {
+  const DWORD sharing = ::GetConsoleProcessList(processes, 4);
+  // The window station is asked last, and only when everything else says
+  // wait, since asking it loads user32.
+  if (win32::waitsForKeyAtEnd(sharing, textShown, true, inputIsConsole()) &&
+      win32::waitsForKeyAtEnd(sharing, textShown, interactiveStation(), true)) {
     row = keepUntilKey(row, column);
   }
   displayCursor(row, column);
