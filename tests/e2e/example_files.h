@@ -1,16 +1,49 @@
 // SPDX-License-Identifier: MIT
-// The bundled example's files, as the end-to-end cases start from them.
+// The statements the end-to-end cases start from: the bundled example's
+// files, and a statement refused for a telephone mismatch.
 #pragma once
 
 #include <string>
 
 #include "e2e/run_binary.h"
+#include "support/fixtures.h"
 
 namespace e2e {
 
 // The bytes of examples/NAME.
 inline std::string example(const std::string& name) {
   return readFile(std::string(TOLVEK_EXAMPLES) + "/" + name);
+}
+
+// A statement whose call sheet names another telephone than its head, and
+// the report the converter leaves of it: the phone block and the
+// information line, nothing of the call sheet.
+struct Mismatch {
+  std::string statement;
+  std::string report;
+};
+
+inline Mismatch mismatchStatement() {
+  Mismatch made;
+  for (int number = 1; number <= 45; ++number) {
+    std::string line = "line " + std::to_string(number);
+    if (number == 3) {
+      line = "  " + fixtures::phoneMarker + " 3452 41-27-93  account 4471";
+    } else if (number == 20) {
+      line = "         " + fixtures::infoMarker + " for March 2026";
+    } else if (number == 40) {
+      line = "   " + fixtures::titleMarker + " " + fixtures::phoneMarker + " 3452 41-27-39";
+    } else if (number == 41) {
+      line = "05.03.2026 07:55:21  3452412755  G   AB      305          6     0.00  2.70      2.70";
+    }
+    if (number >= 3 && number <= 7) {
+      made.report += line + "\r\n";
+    } else if (number == 20) {
+      made.report += fixtures::infoMarker + " for March 2026\r\n";
+    }
+    made.statement += line + "\r\n";
+  }
+  return made;
 }
 
 }  // namespace e2e

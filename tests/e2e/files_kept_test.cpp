@@ -13,7 +13,6 @@
 
 #include "e2e/example_files.h"
 #include "e2e/run_binary.h"
-#include "support/fixtures.h"
 
 namespace {
 
@@ -85,29 +84,16 @@ TEST(FilesKept, aReportThatIsALinkToAnUnrelatedFileIsWrittenThere) {
 
 TEST(FilesKept, closedOutputAndErrorNeverCarryConsoleTextIntoTheReport) {
   // A mismatch: the refusal is the one console text of the run.
-  std::string statement;
-  std::string expected;
-  for (int number = 1; number <= 45; ++number) {
-    std::string line = "line " + std::to_string(number);
-    if (number == 3) {
-      line = "  " + fixtures::phoneMarker + " 3452 41-27-93  account 4471";
-    } else if (number == 40) {
-      line = "   " + fixtures::titleMarker + " " + fixtures::phoneMarker + " 3452 41-27-39";
-    }
-    if (number >= 3 && number <= 7) {
-      expected += line + "\r\n";
-    }
-    statement += line + "\r\n";
-  }
+  const e2e::Mismatch mismatch = e2e::mismatchStatement();
   ScratchFolder folder;
   folder.write("tolvek_m.ini", exampleSettings);
-  folder.write("statement.htm", statement);
+  folder.write("statement.htm", mismatch.statement);
   e2e::RunOptions options;
   options.closeOutputAndError = true;
   const RunResult result = e2e::runConverter(folder.path(), options);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(folder.read("REPORT.TXT"), expected);
-  EXPECT_EQ(folder.read("statement.htm"), statement);
+  EXPECT_EQ(folder.read("REPORT.TXT"), mismatch.report);
+  EXPECT_EQ(folder.read("statement.htm"), mismatch.statement);
   EXPECT_EQ(folder.read("tolvek_m.ini"), exampleSettings);
 }
 
