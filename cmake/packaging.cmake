@@ -4,7 +4,8 @@
 # pages, the copyright file, the Debian changelog and the documentation
 # under /usr), a .zip on Windows (the static tolvek_m.exe, the folder
 # script, README.txt, LICENSE.txt and the example, in one folder). They land
-# in <build>/packages. Every version in them is project()'s.
+# in <build>/packages, where the Windows installer (cmake/msi.cmake) joins
+# them. Every version in them is project()'s.
 set(TOLVEK_PACKAGE_CONTACT "tolvek_m packagers <packagers@tolvek-m.invalid>" CACHE STRING
     "Maintainer of the packages, as Name <address>")
 # Build folders configured before the default had an address keep that
@@ -34,6 +35,7 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME tolvek_m-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  include(${CMAKE_CURRENT_LIST_DIR}/msi.cmake)
 else()
   # The C++ run-time linked in, so that the package needs nothing beyond
   # libc (the C library itself stays shared, as Debian expects).
