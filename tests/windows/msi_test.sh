@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # The Windows installer under Wine, as an administrator runs it: msiexec /qn
 # installs the MSI of the build under Program Files with its Start-menu and
-# Send to entries, and the installed converter converts the example; an MSI
-# of a higher version replaces it, leaving one product; the lower one is
-# then refused; a rebuild of the same version replaces it too; msiexec /x
-# leaves no file and no registry key of the product.
+# Send to entries (or without the latter, when told), and the installed
+# converter converts the example; an MSI of a higher version replaces it,
+# leaving one product; the lower one is then refused; a rebuild of the same
+# version replaces it too; msiexec /x leaves no file and no registry key of
+# the product.
 # $1 the Wine prefix, $2 Wine, $3 wixl, $4 the build's MSI, $5 its version,
 # $6 the script that makes an MSI of another version from the build, $7
 # tolvek_m.exe of the build, $8 the examples folder, $9 a scratch folder.
@@ -140,6 +141,17 @@ expectOne() {
   checkShortcut 'tolvek_m (convert statements).lnk' SendTo "$installed\\tolvek_m.exe" "$2"
   convertsTheExample "$2"
 }
+
+# Without the Send to entry, as for an install by the system account.
+if msiexec /i "$msi" ADDLOCAL=Program; then
+  [ -f "$folder/tolvek_m.exe" ] || fail "ADDLOCAL=Program: $installed\\tolvek_m.exe is not installed"
+  checkShortcut 'tolvek_m README.lnk' 'Start Menu/Programs' "$installed\\README.txt" ADDLOCAL=Program
+  [ -z "$(shortcutOf 'tolvek_m (convert statements).lnk' SendTo)" ] ||
+    fail "ADDLOCAL=Program made the Send to entry"
+  msiexec /x "$msi" || fail "msiexec /x after ADDLOCAL=Program failed: $(cat "$work/msiexec.log")"
+else
+  fail "msiexec /i $msi ADDLOCAL=Program failed: $(cat "$work/msiexec.log")"
+fi
 
 # The MSI of the build.
 if msiexec /i "$msi"; then
