@@ -107,17 +107,18 @@ convertsTheExample() {
 shortcutOf() {
   find "$drive/users" "$drive/ProgramData" -path "*/$2/$1" 2>/dev/null | head -n 1
 }
-# checkShortcut NAME FOLDER TARGET WHEN: it must start TARGET with no
-# arguments of its own.
+# checkShortcut NAME FOLDER TARGET WHEN: it must start TARGET in the
+# installed folder, with no arguments of its own.
 checkShortcut() {
   link=$(shortcutOf "$1" "$2")
   if [ -z "$link" ]; then
     fail "$4: no $2/$1"
     return
   fi
-  # The shell link keeps the target's path as plain text; a flag of its
-  # 21st byte (20h) says it holds arguments.
+  # The shell link keeps the target's path as plain text, the working
+  # folder in UTF-16; a flag of its 21st byte (20h) says it holds arguments.
   strings -a "$link" | grep -qxF "$3" || fail "$4: $1 does not start $3"
+  strings -a -el "$link" | grep -qxF "$installed\\" || fail "$4: $1 does not start in $installed"
   flags=$(od -An -tu1 -j20 -N1 "$link" | tr -d ' ')
   [ $((flags & 32)) = 0 ] || fail "$4: $1 gives arguments of its own"
 }
