@@ -104,6 +104,8 @@ convertsTheExample() {
 }
 
 # The shortcut NAME in a folder whose path ends in FOLDER (a pattern).
+# Windows puts the Start-menu entry of a per-machine install under
+# ProgramData, Wine under the installing user's profile: either will do.
 shortcutOf() {
   find "$drive/users" "$drive/ProgramData" -path "*/$2/$1" 2>/dev/null | head -n 1
 }
