@@ -20,6 +20,9 @@
  * Nothing is allocated but what the converter's own calls allocate.
  *
  * Run it in the folder that holds tolvek_m.ini; it takes no arguments. */
+#ifndef _WIN32
+#define _GNU_SOURCE /* the open file description locks */
+#endif
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -140,7 +143,6 @@ static void finish(void) {
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -213,6 +215,17 @@ static void resolve(const char* name, char* path) {
 static struct stat inputs[2];
 static int inputCount = 0;
 
+/* The whole file held with a lock of `type` against other runs. */
+static void lockWhole(int fd, short type) {
+  struct flock lock;
+  memset(&lock, 0, sizeof lock);
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    fail();
+  }
+}
+
 static File openInput(const char* name) {
   char path[maxLine + 1];
   resolve(name, path);
@@ -221,12 +234,11 @@ static File openInput(const char* name) {
   if (fd < 0 || fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     fail();
   }
-  /* Remembered as an input, as the backend does, with its full name. */
-  char full[PATH_MAX];
-  if (realpath(path, full) == NULL) {
-    fail();
-  }
+  /* Remembered as an input and held shared, as the backend does. */
   inputs[inputCount++] = info;
+  if (S_ISREG(info.st_mode)) {
+    lockWhole(fd, F_RDLCK);
+  }
   return fd;
 }
 
@@ -247,8 +259,12 @@ static File createReport(const char* name) {
       fail();
     }
   }
-  if (S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
-    fail();
+  /* Held exclusive, then emptied. */
+  if (S_ISREG(info.st_mode)) {
+    lockWhole(fd, F_WRLCK);
+    if (ftruncate(fd, 0) != 0) {
+      fail();
+    }
   }
   return fd;
 }
