@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "contract_world.h"
+#include "system/posix_guard.h"
 
 namespace tolvek::contract {
 namespace {
@@ -27,6 +28,8 @@ void fail(const std::string& what) {
 
 void reset() {
   clear();
+  // A file of an earlier case may have left its inode to a file of this one.
+  os::forgetInputs();
   std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-os-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     fail("no scratch folder");
