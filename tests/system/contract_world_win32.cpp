@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "contract_world.h"
+#include "system/win32_guard.h"
 
 namespace tolvek::contract {
 namespace {
@@ -49,6 +50,8 @@ void removeAll(const std::wstring& path) {
 
 void reset() {
   clear();
+  // A file of an earlier case may have left its index to a file of this one.
+  os::forgetInputs();
   wchar_t temp[MAX_PATH];
   wchar_t current[MAX_PATH];
   if (::GetTempPathW(MAX_PATH, temp) == 0 || ::GetCurrentDirectoryW(MAX_PATH, current) == 0) {
