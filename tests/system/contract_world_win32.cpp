@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "contract_world.h"
 #include "system/win32_guard.h"
@@ -14,6 +15,9 @@ namespace {
 
 std::wstring folder;
 std::wstring previous;
+std::vector<HANDLE> held;     // handles another run holds its files by
+HANDLE savedInput = nullptr;  // standard input while a file stands in for it
+HANDLE inputFile = nullptr;
 
 void fail(const std::string& what) {
   throw std::runtime_error("contract world: " + what);
@@ -65,7 +69,20 @@ void reset() {
   }
 }
 
+void releaseHolds() {
+  for (const HANDLE handle : held) {
+    ::CloseHandle(handle);
+  }
+  held.clear();
+}
+
 void clear() {
+  releaseHolds();
+  if (inputFile != nullptr) {
+    ::SetStdHandle(STD_INPUT_HANDLE, savedInput);
+    ::CloseHandle(inputFile);
+    inputFile = nullptr;
+  }
   if (folder.empty()) {
     return;
   }
@@ -100,6 +117,33 @@ void makeFolder(const std::string& name) {
   if (!::CreateDirectoryW(wide(name).c_str(), nullptr)) {
     fail("cannot make folder " + name);
   }
+}
+
+void holdAsAnotherRun(const std::string& name, bool writing) {
+  // The share modes a run opens its input and its report with.
+  const HANDLE handle = ::CreateFileW(wide(name).c_str(), writing ? GENERIC_WRITE : GENERIC_READ,
+                                      writing ? 0 : FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    fail("cannot hold " + name);
+  }
+  held.push_back(handle);
+}
+
+void standardInputFrom(const std::string& name) {
+  const HANDLE handle =
+      ::CreateFileW(wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    fail("cannot open " + name);
+  }
+  if (inputFile == nullptr) {
+    savedInput = ::GetStdHandle(STD_INPUT_HANDLE);
+  } else {
+    ::CloseHandle(inputFile);
+  }
+  inputFile = handle;
+  ::SetStdHandle(STD_INPUT_HANDLE, handle);
 }
 
 std::optional<std::string> bytesOf(const std::string& name) {
