@@ -74,16 +74,15 @@ static void wide(const char* name, wchar_t* out) {
 static File openInput(const char* name) {
   wchar_t path[maxLine + 1];
   wide(name, path);
-  const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+  const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, NULL);
   if (file == INVALID_HANDLE_VALUE) {
     fail();
   }
-  /* Remembered as an input, as the backend does, with its full name. */
+  /* Remembered as an input, as the backend does: the file its handle is. */
   BY_HANDLE_FILE_INFORMATION information;
-  wchar_t full[MAX_PATH * 2];
-  if (GetFileInformationByHandle(file, &information)) {
-    GetFullPathNameW(path, MAX_PATH * 2, full, NULL);
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information)) {
+    fail();
   }
   return file;
 }
@@ -95,15 +94,16 @@ static File createReport(const char* name) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     fail();
   }
-  const HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+  /* Shared with no one, emptied once known to be no input. */
+  const HANDLE file =
+      CreateFileW(path, GENERIC_WRITE, 0, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
   if (file == INVALID_HANDLE_VALUE) {
     fail();
   }
   /* The check that the report is no input: a different file here. */
   BY_HANDLE_FILE_INFORMATION information;
-  GetFileInformationByHandle(file, &information);
-  if (GetFileType(file) == FILE_TYPE_DISK && !SetEndOfFile(file)) {
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
+      !SetEndOfFile(file)) {
     fail();
   }
   return file;
