@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -178,9 +179,12 @@ struct DeepFolder {
   }
 };
 
-// A folder of the user nobody inside a scratch folder only root may enter.
+// A folder of the user nobody inside a scratch folder only root may enter,
+// and a copy of the converter that nobody may run wherever the build is.
 struct LockedParentFolder {
   ScratchFolder scratch;
+  ScratchFolder programs;
+  std::string converter = programs.file("tolvek_m");
   std::unique_ptr<Place> place;
 
   LockedParentFolder() {
@@ -191,6 +195,9 @@ struct LockedParentFolder {
     if (nobody == nullptr || ::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
       ADD_FAILURE() << "no user nobody to give the folder to";
     }
+    ::chmod(programs.path().c_str(), 0755);
+    std::filesystem::copy_file(e2e::converterPath(), converter);
+    ::chmod(converter.c_str(), 0755);
     place = std::make_unique<Place>(::open(path.c_str(), O_RDONLY | O_DIRECTORY), path,
                                     nobody != nullptr ? nobody->pw_uid : 0,
                                     nobody != nullptr ? nobody->pw_gid : 0);
@@ -218,13 +225,17 @@ std::string sizesOf(const std::map<std::string, std::string>& entries) {
   return shown;
 }
 
-void expectRefusedAndKept(const Place& place, const AliasCase& alias, bool asNobody) {
+// Runs the converter in `place` (as nobody, with this copy of it, when
+// `nobodysCopy` is not empty) and expects the alias refused.
+void expectRefusedAndKept(const Place& place, const AliasCase& alias,
+                          const std::string& nobodysCopy) {
   place.write("tolvek_m.ini", exampleSettings);
   place.write("statement.htm", example("statement.htm"));
   alias.prepare(place);
   const auto before = place.entries();
   e2e::RunOptions options;
-  options.asNobody = asNobody;
+  options.asNobody = !nobodysCopy.empty();
+  options.binary = nobodysCopy;
   const RunResult result = e2e::runConverter(place.path(), options);
   EXPECT_EQ(result.exitStatus, 75) << alias.what;
   EXPECT_EQ(result.standardError, failureRows(75, Location::reportOpen)) << alias.what;
@@ -237,7 +248,7 @@ TEST(FilesGuard, anAliasInAFolderWhosePathIsTooLongIsRefused) {
   for (const AliasCase& alias : aliases) {
     DeepFolder folder;
     ASSERT_GT(folder.place->path().size(), 4096u);
-    expectRefusedAndKept(*folder.place, alias, false);
+    expectRefusedAndKept(*folder.place, alias, "");
   }
 }
 
@@ -253,7 +264,7 @@ TEST(FilesGuard, anAliasInAFolderWithAParentTheUserCannotEnterIsRefused) {
   }
   for (const AliasCase& alias : aliases) {
     LockedParentFolder folder;
-    expectRefusedAndKept(*folder.place, alias, true);
+    expectRefusedAndKept(*folder.place, alias, folder.converter);
   }
 }
 

@@ -202,7 +202,7 @@ pid_t launch(const std::string& folder, const std::vector<std::string>& argument
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
-  const std::string binary = converterPath();
+  const std::string binary = options.binary.empty() ? converterPath() : options.binary;
   // A pipe whose reading end is closed before the child starts: its first
   // write finds the pipe broken, whatever the timing.
   int pipeEnds[2] = {-1, -1};

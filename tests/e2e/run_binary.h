@@ -46,6 +46,7 @@ struct RunOptions {
   std::string input;                 // standard input
   std::string inputFile;             // else, when not empty, this file is standard input
   bool asNobody = false;             // run as the user nobody, without groups (needs root)
+  std::string binary;                // the program to run, when not the converter under test
   long fileSizeLimit = -1;           // RLIMIT_FSIZE in the child, when not -1
   bool closeOutputAndError = false;  // descriptors 1 and 2 closed in the child
   bool outputToClosedPipe = false;   // standard output a pipe nobody reads any more
