@@ -8,7 +8,9 @@
  * both): the start-up checks (the version, the memory), the display asked
  * for and not found, the settings file and the statement found and opened
  * as the backend finds and opens them (src/system/posix.cpp, win32.cpp),
- * read in 128-byte blocks, the report created and emptied, every report
+ * each held against other runs and known by its open file
+ * (posix_guard.cpp, win32_guard.cpp), read in 128-byte blocks, the report
+ * created, checked against the inputs, held and emptied, every report
  * line handed to the system in two unbuffered writes (its bytes, then CR LF;
  * an empty line only the CR LF), the closes. The smoke test (bench_table
  * --smoke --calls) compares the two programs' system calls under strace,

@@ -14,6 +14,11 @@
 // device-failure hook during the call, as the original host's critical-error
 // handler did, and that mark outranks whatever the call returns beside it
 // (dos::unmapped, another number, or even 0).
+//
+// A file another run holds is refused with 32, the sharing violation, which
+// the error table turns into 51. The Win32 backend reports Windows' own
+// sharing violation as the device-failure kind of that name instead, which
+// gives the same 51.
 #pragma once
 
 #include <cstdint>
