@@ -188,6 +188,10 @@ TEST_F(Win32Files, namesWindowsKeepsForDevicesAreNeverOpened) {
     ::FindClose(search);
   }
   EXPECT_EQ(entries, 0);
+  // Names are Windows-1251: B9h is the numero sign there, not the
+  // superscript one of COM\u00B9, so this is an ordinary file.
+  put("COM\xB9.TXT", "a file");
+  EXPECT_EQ(contentOf("COM\xB9.TXT"), "a file");
 }
 
 TEST_F(Win32Files, theHandlesShareAnInputForReadingAndTheReportWithNoOne) {
