@@ -138,36 +138,6 @@ TEST_F(Win32Files, createRefusesReadOnlyFilesAndFoldersAndKeepsThem) {
   EXPECT_EQ(contentOf("R.TXT"), "keep me");
 }
 
-TEST_F(Win32Files, namesAreWindows1251) {
-  // "ОТЧЁТ.TXT" in Windows-1251 bytes must be the file the wide name spells.
-  put("\xCE\xD2\xD7\xA8\xD2.TXT", "x");
-  EXPECT_NE(::GetFileAttributesW(L"\x041E\x0422\x0427\x0401\x0422.TXT"), INVALID_FILE_ATTRIBUTES);
-}
-
-std::vector<int> hookKinds;
-void recordKind(int kind) {
-  hookKinds.push_back(kind);
-}
-
-TEST_F(Win32Files, criticalErrorsReachTheHookAndAskNothing) {
-  hookKinds.clear();
-  os::setDeviceFailureHook(&recordKind);
-  // Windows is told to fail at once instead of asking about the drive.
-  EXPECT_NE(::GetErrorMode() & SEM_FAILCRITICALERRORS, 0u);
-
-  // Another program holds the file with no sharing: error 32, kind 13.
-  put("HELD.HTM", "x");
-  const HANDLE held =
-      ::CreateFileW(L"HELD.HTM", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  os::Handle handle = 0;
-  EXPECT_NE(os::openFile("HELD.HTM", &handle), 0);
-  ::CloseHandle(held);
-
-  os::setDeviceFailureHook(nullptr);
-  EXPECT_EQ(hookKinds, (std::vector<int>{13}));
-}
-
 TEST_F(Win32Files, namesWindowsKeepsForDevicesAreNeverOpened) {
   for (const char* name : {"NUL.TXT", "aux.txt", "COM1.TXT", "lpt2.htm", "CON", "conout$.txt",
                            "NUL .TXT", "sub\\prn.txt"}) {
@@ -228,6 +198,36 @@ TEST_F(Win32Files, theHandlesShareAnInputForReadingAndTheReportWithNoOne) {
   EXPECT_EQ(os::closeFile(report), 0);
   EXPECT_EQ(contentOf("INPUT.TXT"), "input");
   EXPECT_EQ(contentOf("REPORT.TXT"), "");
+}
+
+TEST_F(Win32Files, namesAreWindows1251) {
+  // "ОТЧЁТ.TXT" in Windows-1251 bytes must be the file the wide name spells.
+  put("\xCE\xD2\xD7\xA8\xD2.TXT", "x");
+  EXPECT_NE(::GetFileAttributesW(L"\x041E\x0422\x0427\x0401\x0422.TXT"), INVALID_FILE_ATTRIBUTES);
+}
+
+std::vector<int> hookKinds;
+void recordKind(int kind) {
+  hookKinds.push_back(kind);
+}
+
+TEST_F(Win32Files, criticalErrorsReachTheHookAndAskNothing) {
+  hookKinds.clear();
+  os::setDeviceFailureHook(&recordKind);
+  // Windows is told to fail at once instead of asking about the drive.
+  EXPECT_NE(::GetErrorMode() & SEM_FAILCRITICALERRORS, 0u);
+
+  // Another program holds the file with no sharing: error 32, kind 13.
+  put("HELD.HTM", "x");
+  const HANDLE held =
+      ::CreateFileW(L"HELD.HTM", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  os::Handle handle = 0;
+  EXPECT_NE(os::openFile("HELD.HTM", &handle), 0);
+  ::CloseHandle(held);
+
+  os::setDeviceFailureHook(nullptr);
+  EXPECT_EQ(hookKinds, (std::vector<int>{13}));
 }
 
 TEST(Win32Write, aFullDiskIsAShortWriteNotAnError) {
