@@ -241,11 +241,11 @@ bool strict() {
 TEST(Win32Write, aFullDiskIsAShortWriteNotAnError) {
   // /dev/full is a disk that is always full, and Wine reports it as such.
   // It is named by Wine's own name for a host path, which needs no drive
-  // letter mapped to the host's root (a prefix may have none). It is opened
-  // here, not through createFile: the write is under test, and createFile's
-  // guard against a report that is an input asks the file's identity, which
-  // a character device has none of, so that a guard refusing what it cannot
-  // identify refuses the device. The backend's handle is the system's.
+  // letter mapped to the host's root (a prefix may have none), and opened
+  // here rather than through createFile: the write is under test, not the
+  // report's creation, whose checks of the name, the attributes and the
+  // file's identity (of which a character device gives Wine only part) are
+  // free to refuse a device. The backend's handle is the system's.
   const HANDLE device =
       ::CreateFileW(L"\\\\?\\unix\\dev\\full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
