@@ -4,11 +4,9 @@
 # cross build, run under Wine like the unit tests), each with the contract
 # world that makes files the way that implementation keeps them.
 set(TOLVEK_CONTRACT_DIR ${CMAKE_CURRENT_LIST_DIR})
-if(WIN32)
-  set(TOLVEK_HOST_WORLD win32)
-else()
-  set(TOLVEK_HOST_WORLD posix)
-endif()
+set(TOLVEK_CONTRACT_WORLD_posix posix)
+set(TOLVEK_CONTRACT_WORLD_win32 win32)
+set(TOLVEK_HOST_WORLD ${TOLVEK_CONTRACT_WORLD_${TOLVEK_HOST}})
 
 add_executable(os_contract_fake ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
                                 ${TOLVEK_CONTRACT_DIR}/contract_world_fake.cpp)

@@ -47,11 +47,11 @@ sameSet "$(sed -n 2p "$work/readme.lines")" "$further" ||
   fail "README.md's second apt-get line should name the other .ci/packages.d lists: apt-get install $further"
 echo "package tier: README's apt-get lines match .ci/packages.d"
 
-# --- The release build for the .deb: installed under /usr, the C++ run-time
-# linked in. It makes the manual pages, the copyright file and the changelog.
+# --- The release build for the .deb: installed under /usr, the converter
+# linked against libc alone. It makes the manual pages, the copyright file
+# and the changelog.
 need cmake cmake || exit 0
-cmake --preset release -B build/package -DTOLVEK_TESTS=OFF -DTOLVEK_STATIC_RUNTIME=ON \
-  -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake --preset release -B build/package -DTOLVEK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build build/package -j "$jobs"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
 [ -n "$version" ] || fail "no project version in build/package/CMakeCache.txt"
