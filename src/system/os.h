@@ -18,22 +18,11 @@
 
 #include <cstdint>
 
+#include "system/devices.h"
+
 namespace tolvek::os {
 
 using Handle = std::intptr_t;
-
-// Devices a file name can denote; `none` is an ordinary disk file.
-enum class Device : std::uint8_t {
-  none,
-  keyboard,
-  screen,
-  null,
-  printer1,
-  printer2,
-  printer3,
-  serial1,
-  serial2,
-};
 
 // Makes the process safe to run in, before anything else: a standard stream
 // that is closed is opened on the null device, so that no file takes its
@@ -59,10 +48,11 @@ int openFile(const char* name, Handle* handle);
 // an input is never emptied. A link to any other file is followed.
 int createFile(const char* name, Handle* handle);
 
-// Opens a device: the keyboard (standard input) for reading, a printer or a
-// serial port for reading or writing. Nothing else is opened: the screen, the
-// null device, Device::none and the keyboard for writing give dos::unmapped
-// (the converter never asks for them). On success stores a new handle in
+// Opens a device: the keyboard (standard input) for reading, a device the
+// host opens at a path of its own (a printer, a serial port: see
+// system/devices.h) for reading or writing. Nothing else is opened: the
+// screen, the null device, Device::none and the keyboard for writing give
+// dos::unmapped (the converter never asks for them). On success stores a new handle in
 // `*handle`; on failure leaves it unchanged.
 int openDevice(Device device, bool forWriting, Handle* handle);
 

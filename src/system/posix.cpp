@@ -220,6 +220,23 @@ void rememberInput(const std::string& path, const struct stat& info) {
   }
 }
 
+// Where this host has each device it opens at a path, by Device.
+constexpr const char* devicePaths[] = {
+    nullptr,       // none: a disk file
+    nullptr,       // keyboard: standard input
+    nullptr,       // screen
+    nullptr,       // null
+    "/dev/lp0",    // printer1
+    "/dev/lp1",    // printer2
+    "/dev/lp2",    // printer3
+    "/dev/ttyS0",  // serial1
+    "/dev/ttyS1",  // serial2
+};
+static_assert(sizeof devicePaths / sizeof devicePaths[0] == deviceCount,
+              "one entry per device, in the order of Device (system/devices.h)");
+static_assert(pathsWhereOpened(devicePaths),
+              "a path for every device opened at one, nullptr for the others");
+
 bool isInput(const struct stat& info) {
   for (int i = 0; i < inputCount; ++i) {
     struct stat now;
@@ -316,21 +333,7 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
     *handle = fd;
     return 0;
   }
-  // Where each printer and serial port is on this host.
-  static constexpr struct {
-    Device device;
-    const char* path;
-  } devicePaths[] = {
-      {Device::printer1, "/dev/lp0"},  {Device::printer2, "/dev/lp1"},
-      {Device::printer3, "/dev/lp2"},  {Device::serial1, "/dev/ttyS0"},
-      {Device::serial2, "/dev/ttyS1"},
-  };
-  const char* path = nullptr;
-  for (const auto& entry : devicePaths) {
-    if (entry.device == device) {
-      path = entry.path;
-    }
-  }
+  const char* path = devicePaths[deviceIndex(device)];
   if (path == nullptr) {
     // The screen, the null device, a disk file, the keyboard for writing.
     return dos::unmapped;

@@ -103,6 +103,23 @@ constexpr int maxInputs = 8;  // the converter opens two
 InputFile inputs[maxInputs];
 int inputCount = 0;
 
+// Where this host has each device it opens at a path, by Device.
+constexpr const wchar_t* devicePaths[] = {
+    nullptr,         // none: a disk file
+    nullptr,         // keyboard: standard input
+    nullptr,         // screen
+    nullptr,         // null
+    L"\\\\.\\LPT1",  // printer1
+    L"\\\\.\\LPT2",  // printer2
+    L"\\\\.\\LPT3",  // printer3
+    L"\\\\.\\COM1",  // serial1
+    L"\\\\.\\COM2",  // serial2
+};
+static_assert(sizeof devicePaths / sizeof devicePaths[0] == deviceCount,
+              "one entry per device, in the order of Device (system/devices.h)");
+static_assert(pathsWhereOpened(devicePaths),
+              "a path for every device opened at one, nullptr for the others");
+
 bool identityOf(HANDLE file, InputFile* identity) {
   BY_HANDLE_FILE_INFORMATION information;
   if (!::GetFileInformationByHandle(file, &information)) {
@@ -218,21 +235,7 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
     *handle = asHandle(copy);
     return 0;
   }
-  // Where each printer and serial port is on this host.
-  static constexpr struct {
-    Device device;
-    const wchar_t* path;
-  } devicePaths[] = {
-      {Device::printer1, L"\\\\.\\LPT1"}, {Device::printer2, L"\\\\.\\LPT2"},
-      {Device::printer3, L"\\\\.\\LPT3"}, {Device::serial1, L"\\\\.\\COM1"},
-      {Device::serial2, L"\\\\.\\COM2"},
-  };
-  const wchar_t* path = nullptr;
-  for (const auto& entry : devicePaths) {
-    if (entry.device == device) {
-      path = entry.path;
-    }
-  }
+  const wchar_t* path = devicePaths[deviceIndex(device)];
   if (path == nullptr) {
     // The screen, the null device, a disk file, the keyboard for writing.
     return dos::unmapped;
