@@ -5,13 +5,13 @@
 // mean the same whatever ANSI code page the machine uses.
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "system/display_glyphs.h"
 #include "system/error_table.h"
 #include "system/os.h"
 #include "system/win32_errors.h"
+#include "system/write_all.h"
 
 namespace tolvek::os {
 namespace {
@@ -61,20 +61,18 @@ bool folderOfExists(const std::wstring& path) {
 }
 
 // The one place where Win32 errors become MS-DOS error numbers, for the
-// operation they ended; `path` is the name an open or a create was given,
-// else empty. A critical error goes to the device-failure hook, whose mark
-// outranks the number returned beside it. 0 means the operation ends without
-// an error after all: a full disk makes a write short, and a read has come
-// to the end of the data.
+// operation they ended, by the table in win32_errors.h; `path` is the name
+// an open or a create was given, else empty. Parallel to dosError in
+// posix.cpp: the one probe the table cannot make, whether the name's folder
+// exists, comes first. A critical error goes to the device-failure hook,
+// whose mark outranks the number returned beside it. 0 means the operation
+// ends without an error after all: a full disk makes a write short, and a
+// read has come to the end of the data.
 int dosError(win32::Operation operation, DWORD error, const std::wstring& path = {}) {
   if (error == win32::errorInvalidName && !path.empty() && !folderOfExists(path)) {
     return dos::pathNotFound;
   }
-  const win32::ErrorMeaning meaning = win32::meaningOf(operation, error);
-  if (meaning.deviceKind >= 0 && deviceFailureHook != nullptr) {
-    deviceFailureHook(meaning.deviceKind);
-  }
-  return meaning.dosError;
+  return dosNumberOf(win32::meaningOf(operation, error), deviceFailureHook);
 }
 
 int openPath(win32::Operation operation, const std::wstring& path, DWORD access, DWORD disposition,
@@ -230,7 +228,7 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
     const HANDLE process = ::GetCurrentProcess();
     if (!::DuplicateHandle(process, ::GetStdHandle(STD_INPUT_HANDLE), process, &copy, 0, FALSE,
                            DUPLICATE_SAME_ACCESS)) {
-      return dosError(win32::Operation::openDevice, ::GetLastError());
+      return dosError(win32::Operation::openDeviceForReading, ::GetLastError());
     }
     *handle = asHandle(copy);
     return 0;
@@ -240,8 +238,9 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
     // The screen, the null device, a disk file, the keyboard for writing.
     return dos::unmapped;
   }
-  return openPath(win32::Operation::openDevice, path, forWriting ? GENERIC_WRITE : GENERIC_READ,
-                  OPEN_EXISTING, handle);
+  return openPath(
+      forWriting ? win32::Operation::openDeviceForWriting : win32::Operation::openDeviceForReading,
+      path, forWriting ? GENERIC_WRITE : GENERIC_READ, OPEN_EXISTING, handle);
 }
 
 int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
@@ -319,38 +318,27 @@ int majorVersion() {
   return static_cast<int>(info.dwMajorVersion);
 }
 
-bool memoryAvailable(std::int32_t bytes) {
-  void* block = std::malloc(static_cast<std::size_t>(bytes));
-  if (block == nullptr) {
-    return false;
-  }
-  std::free(block);
-  return true;
-}
-
 namespace {
-void writeAll(DWORD stream, const std::uint8_t* bytes, int count) {
+// One write to a standard stream; none at all when the process has no such
+// stream.
+void writeStream(DWORD stream, const std::uint8_t* bytes, int count) {
   const HANDLE handle = ::GetStdHandle(stream);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
     return;
   }
-  while (count > 0) {
+  writeAll(bytes, count, [handle](const std::uint8_t* b, int n) {
     DWORD put = 0;
-    if (!::WriteFile(handle, bytes, static_cast<DWORD>(count), &put, nullptr) || put == 0) {
-      return;
-    }
-    bytes += put;
-    count -= static_cast<int>(put);
-  }
+    return ::WriteFile(handle, b, static_cast<DWORD>(n), &put, nullptr) ? static_cast<int>(put) : 0;
+  });
 }
 }  // namespace
 
 void writeStandardOutput(const std::uint8_t* bytes, int count) {
-  writeAll(STD_OUTPUT_HANDLE, bytes, count);
+  writeStream(STD_OUTPUT_HANDLE, bytes, count);
 }
 
 void writeStandardError(const std::uint8_t* bytes, int count) {
-  writeAll(STD_ERROR_HANDLE, bytes, count);
+  writeStream(STD_ERROR_HANDLE, bytes, count);
 }
 
 void exitProcess(int status) {

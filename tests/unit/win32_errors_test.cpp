@@ -45,7 +45,7 @@ TEST(Win32Errors, mapToDosNumbersAndDeviceKinds) {
       {Operation::create, 17, 17, -1, 74},                // not the same device
       {Operation::open, 18, 18, -1, 53},                  // no more files
       {Operation::create, 19, dos::unmapped, 0, 70},      // write-protected
-      {Operation::openDevice, 21, dos::unmapped, 2, 71},  // not ready
+      {Operation::openDeviceForWriting, 21, dos::unmapped, 2, 71},  // not ready
       {Operation::read, 23, dos::unmapped, 4, 72},        // data error (CRC)
       {Operation::read, 27, dos::unmapped, 8, 72},        // sector not found
       {Operation::write, 28, dos::unmapped, 9, 27},       // out of paper
