@@ -159,11 +159,24 @@ TEST(ConvertCallRecord, nearlyFullStoreFailsAtTheFirstFieldOrJoinWithoutRoom) {
     Location where;
   };
   const RoomCase cases[] = {
-      {0, Location::callFieldDate},    {18, Location::callFieldDate},
-      {19, Location::callFieldNumber}, {29, Location::callFieldNumber},
-      {30, Location::callFieldCode},   {54, Location::callFieldTotal},
-      {59, Location::callFieldTotal},  {60, Location::callJoin1},
+      {0, Location::callFieldDate},
+      {18, Location::callFieldDate},
+      {19, Location::callFieldNumber},
+      {29, Location::callFieldNumber},
+      {30, Location::callFieldCode},
+      {54, Location::callFieldTotal},
+      {59, Location::callFieldTotal},
+      {60, Location::callJoin1},
       {82, Location::callJoin1},
+      // Later joins mostly append in place, taking only their right part;
+      // those that must copy the line fail at their own location.
+      {83, Location::callJoin2},
+      {84, Location::callJoin3},
+      {118, Location::callJoin3},
+      {119, Location::callJoin10},
+      {121, Location::callJoin10},
+      {122, Location::callJoin11},
+      {188, Location::callJoin11},
   };
   for (const RoomCase& c : cases) {
     SCOPED_TRACE(c.room);
