@@ -35,8 +35,8 @@ set_tests_properties(windows_wine_session PROPERTIES
 
 # The backend itself: Win32 error numbers, files through the real calls, the
 # display without a console.
-add_executable(win32_backend_tests ${CMAKE_CURRENT_LIST_DIR}/win32_backend_test.cpp
-                                   ${CMAKE_CURRENT_LIST_DIR}/win32_display_test.cpp)
+add_executable(win32_backend_tests ${CMAKE_CURRENT_LIST_DIR}/system/win32_test.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/system/win32_display_test.cpp)
 target_link_libraries(win32_backend_tests PRIVATE tolvek_backend GTest::gtest_main)
 gtest_discover_tests(win32_backend_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
   PROPERTIES LABELS windows FIXTURES_REQUIRED wine_session)
