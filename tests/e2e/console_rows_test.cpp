@@ -10,6 +10,7 @@
 
 #include "e2e/run_binary.h"
 #include "support/fixtures.h"
+#include "support/strict_mode.h"
 
 namespace {
 
@@ -99,8 +100,7 @@ TEST_P(ConsoleRows, reachStandardErrorOnceInTheLocalesCharacterSet) {
     const std::string made =
         e2e::makeLocale(folder.path(), "ru_RU", c.locale.substr(c.locale.find('.') + 1));
     if (made.empty()) {
-      const char* ci = std::getenv("CI");
-      if (ci != nullptr && std::string(ci) == "true") {
+      if (fixtures::strictMode()) {
         FAIL() << "localedef cannot make " << c.locale << " (package locales)";
       }
       GTEST_SKIP() << "localedef cannot make " << c.locale << " (package locales)";

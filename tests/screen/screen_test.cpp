@@ -11,6 +11,7 @@
 #include "failure/locations.h"
 #include "screen/tmux_pane.h"
 #include "support/fixtures.h"
+#include "support/strict_mode.h"
 
 namespace {
 
@@ -383,20 +384,13 @@ void PrintTo(const ScreenCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-// Under CI (CI=true) nothing is skipped, as in tools/tier-lib.sh: a lost
-// install step must not pass as a run of these tests.
-bool strict() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
-
 class ScreenTest : public ::testing::TestWithParam<ScreenCase> {
  protected:
   void SetUp() override {
     if (!screen::tmuxPath().empty()) {
       return;
     }
-    if (strict()) {
+    if (fixtures::strictMode()) {
       FAIL() << "tmux is not installed (package tmux); under CI the screen tests must run";
     }
     GTEST_SKIP() << "tmux is not installed; the screen tests need a terminal emulator";
@@ -445,7 +439,7 @@ TEST_F(ScreenTest, textAfterCharactersOfAnotherSetStaysInItsColumns) {
   e2e::ScratchFolder locales;
   const std::string locale = e2e::makeLocale(locales.path(), "ru_RU", "KOI8-R");
   if (locale.empty()) {
-    if (strict()) {
+    if (fixtures::strictMode()) {
       FAIL() << "localedef cannot make ru_RU.KOI8-R (package locales); under CI it must";
     }
     GTEST_SKIP() << "localedef cannot make ru_RU.KOI8-R (package locales)";

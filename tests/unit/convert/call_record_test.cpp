@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The call record step: which lines count as calls, and where each field of
 // a call line lands in the report line.
+#include "convert/call_record.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "convert/call_record.h"
-#include "expect_failure.h"
 #include "failure/failure_testing.h"
 #include "fake/fake_run.h"
 #include "files/line_reader.h"
 #include "files/line_writer.h"
 #include "files/slots.h"
+#include "support/expect_failure.h"
 #include "text/store.h"
 #include "text/text_testing.h"
 
