@@ -106,12 +106,8 @@ void clearConsole() {
 }
 
 void writeConsoleText(const Text& text) {
-  writeConsoleBytes(text.bytes(), text.length());
-}
-
-void writeConsoleBytes(const std::uint8_t* bytes, int count) {
   open();
-  screenWrite(screen, bytes, count);
+  screenWrite(screen, text.bytes(), text.length());
   catchUp();
 }
 
