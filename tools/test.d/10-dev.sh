@@ -1,8 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Debug build with -Werror: unit and end-to-end tests, the micro-benchmarks
-# built (so that they cannot rot), the sources checked against .clang-format
-# and the layer order of src/ (tools/check-layers.sh). A failed check does
+# built (so that they cannot rot), the sources checked against .clang-format,
+# every shell script against shellcheck, and the layer order of src/
+# (tools/check-layers.sh). A failed check does
 # not stop the build and tests; the tier fails at the end.
 set -eu
 cd "$(dirname "$0")/../.."
@@ -26,6 +27,33 @@ if need clang-format clang-format; then
     grep -E '^[^ ]+:[0-9]+:[0-9]+: error' build/dev-format.log | cut -d: -f1 | sort | uniq -c >&2 || true
     echo "$tierName: these files are not formatted (clang-format -i FILE; details in build/dev-format.log)" >&2
     failed="$failed formatting"
+  fi
+fi
+
+# --- Shell scripts: every tracked one (a .sh file, or a file whose first
+# line starts a shell) as shellcheck wants it, the sourced ones followed.
+if need shellcheck shellcheck; then
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files >build/dev-files.list
+  else
+    find . -path ./build -prune -o -type f -print | sed 's|^\./||' >build/dev-files.list
+  fi
+  : >build/dev-scripts.list
+  while IFS= read -r file; do
+    [ -f "$file" ] || continue
+    case $file in
+      *.sh) echo "$file" >>build/dev-scripts.list ;;
+      *) if head -n 1 "$file" | grep -Eq '^#! */(usr/)?bin/(env +)?(ba|da)?sh( |$)'; then
+        echo "$file" >>build/dev-scripts.list
+      fi ;;
+    esac
+  done <build/dev-files.list
+  if tr '\n' '\0' <build/dev-scripts.list | xargs -0 shellcheck -x >build/dev-shellcheck.log 2>&1; then
+    echo "$tierName: $(wc -l <build/dev-scripts.list) shell scripts pass shellcheck"
+  else
+    cat build/dev-shellcheck.log >&2
+    echo "$tierName: shellcheck finds faults in these scripts (details in build/dev-shellcheck.log)" >&2
+    failed="$failed shellcheck"
   fi
 fi
 
