@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,91 +43,66 @@ struct ErrnoRow {
 constexpr int none = -1;
 constexpr int unmapped = dos::unmapped;
 
-// A row that means the same to every operation.
-ErrnoRow everywhere(const char* name, int error, Meaning meaning) {
-  ErrnoRow row{name, error, {}};
-  for (Meaning& m : row.byOperation) {
-    m = meaning;
+struct Except {
+  Operation operation;
+  Meaning meaning;
+};
+
+// A row that means `meaning` to every operation but those named after it.
+ErrnoRow row(const char* name, int error, Meaning meaning,
+             std::initializer_list<Except> exceptions = {}) {
+  ErrnoRow made{name, error, {}};
+  for (int i = 0; i < operationCount; ++i) {
+    made.byOperation[i] = meaning;
+    for (const Except& except : exceptions) {
+      if (except.operation == operations[i]) {
+        made.byOperation[i] = except.meaning;
+      }
+    }
   }
-  return row;
+  return made;
 }
 
 std::vector<ErrnoRow> rows() {
+  // A full disk: a short write, and no room for a new entry when creating.
+  const std::initializer_list<Except> fullDisk = {{Operation::create, {dos::accessDenied, none}},
+                                                  {Operation::write, {0, none}}};
   std::vector<ErrnoRow> all = {
-      everywhere("ENOENT", ENOENT, {dos::fileNotFound, none}),
-      everywhere("ENOTDIR", ENOTDIR, {dos::pathNotFound, none}),
-      everywhere("ENAMETOOLONG", ENAMETOOLONG, {dos::pathNotFound, none}),
-      everywhere("ELOOP", ELOOP, {dos::pathNotFound, none}),
-      everywhere("EMFILE", EMFILE, {dos::tooManyOpenFiles, none}),
-      everywhere("ENFILE", ENFILE, {dos::tooManyOpenFiles, none}),
-      everywhere("EACCES", EACCES, {dos::accessDenied, none}),
-      everywhere("EPERM", EPERM, {dos::accessDenied, none}),
-      everywhere("EISDIR", EISDIR, {dos::accessDenied, none}),
-      everywhere("ETXTBSY", ETXTBSY, {dos::accessDenied, none}),
-      everywhere("ENOMEM", ENOMEM, {dos::notEnoughMemory, none}),
-      everywhere("EXDEV", EXDEV, {dos::notSameDevice, none}),
-      everywhere("EBADF", EBADF, {dos::invalidHandle, none}),
+      row("ENOENT", ENOENT, {dos::fileNotFound, none}),
+      row("ENOTDIR", ENOTDIR, {dos::pathNotFound, none}),
+      row("ENAMETOOLONG", ENAMETOOLONG, {dos::pathNotFound, none}),
+      row("ELOOP", ELOOP, {dos::pathNotFound, none}),
+      row("EMFILE", EMFILE, {dos::tooManyOpenFiles, none}),
+      row("ENFILE", ENFILE, {dos::tooManyOpenFiles, none}),
+      row("EACCES", EACCES, {dos::accessDenied, none}),
+      row("EPERM", EPERM, {dos::accessDenied, none}),
+      row("EISDIR", EISDIR, {dos::accessDenied, none}),
+      row("ETXTBSY", ETXTBSY, {dos::accessDenied, none}),
+      row("ENOMEM", ENOMEM, {dos::notEnoughMemory, none}),
+      row("EXDEV", EXDEV, {dos::notSameDevice, none}),
+      row("EBADF", EBADF, {dos::invalidHandle, none}),
       // A read-only file system: write-protected, and access denied beside it.
-      everywhere("EROFS", EROFS, {dos::accessDenied, 0}),
+      row("EROFS", EROFS, {dos::accessDenied, 0}),
       // No such device or medium: not ready.
-      everywhere("ENXIO", ENXIO, {unmapped, 2}),
-      everywhere("ENODEV", ENODEV, {unmapped, 2}),
-      // open, create, device for reading, device for writing, read, write, close:
-      // an I/O error is a read fault on the way in, a write fault on the way out.
-      {"EIO",
-       EIO,
-       {{unmapped, 11},
-        {unmapped, 10},
-        {unmapped, 11},
-        {unmapped, 10},
-        {unmapped, 11},
-        {unmapped, 10},
-        {unmapped, 10}}},
-      // A full disk: a short write, and no room for a new entry when creating.
-      {"ENOSPC",
-       ENOSPC,
-       {{unmapped, none},
-        {dos::accessDenied, none},
-        {unmapped, none},
-        {unmapped, none},
-        {unmapped, none},
-        {0, none},
-        {unmapped, none}}},
+      row("ENXIO", ENXIO, {unmapped, 2}),
+      row("ENODEV", ENODEV, {unmapped, 2}),
+      // An I/O error is a write fault (10), but on the way in a read fault (11).
+      row("EIO", EIO, {unmapped, 10},
+          {{Operation::open, {unmapped, 11}},
+           {Operation::openDeviceForReading, {unmapped, 11}},
+           {Operation::read, {unmapped, 11}}}),
+      row("ENOSPC", ENOSPC, {unmapped, none}, fullDisk),
       // Past the file-size limit: a full disk to a write alone.
-      {"EFBIG",
-       EFBIG,
-       {{unmapped, none},
-        {unmapped, none},
-        {unmapped, none},
-        {unmapped, none},
-        {unmapped, none},
-        {0, none},
-        {unmapped, none}}},
+      row("EFBIG", EFBIG, {unmapped, none}, {{Operation::write, {0, none}}}),
       // An interrupted close has closed; the others ask again before this.
-      {"EINTR",
-       EINTR,
-       {{unmapped, none},
-        {unmapped, none},
-        {unmapped, none},
-        {unmapped, none},
-        {unmapped, none},
-        {unmapped, none},
-        {0, none}}},
+      row("EINTR", EINTR, {unmapped, none}, {{Operation::close, {0, none}}}),
   };
 #ifdef ENOMEDIUM
-  all.push_back(everywhere("ENOMEDIUM", ENOMEDIUM, {unmapped, 2}));
+  all.push_back(row("ENOMEDIUM", ENOMEDIUM, {unmapped, 2}));
 #endif
 #ifdef EDQUOT
   // Over the disk quota: a full disk.
-  all.push_back({"EDQUOT",
-                 EDQUOT,
-                 {{unmapped, none},
-                  {dos::accessDenied, none},
-                  {unmapped, none},
-                  {unmapped, none},
-                  {unmapped, none},
-                  {0, none},
-                  {unmapped, none}}});
+  all.push_back(row("EDQUOT", EDQUOT, {unmapped, none}, fullDisk));
 #endif
   return all;
 }
