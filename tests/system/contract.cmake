@@ -4,6 +4,8 @@
 # cross build, run under Wine like the unit tests), each with the contract
 # world that makes files the way that implementation keeps them.
 set(TOLVEK_CONTRACT_DIR ${CMAKE_CURRENT_LIST_DIR})
+# Each host's contract world (contract_world_<world>.cpp); a host without
+# one has its backend left out of the contract until it gets one.
 set(TOLVEK_CONTRACT_WORLD_posix posix)
 set(TOLVEK_CONTRACT_WORLD_win32 win32)
 set(TOLVEK_HOST_WORLD ${TOLVEK_CONTRACT_WORLD_${TOLVEK_HOST}})
@@ -12,10 +14,12 @@ add_executable(os_contract_fake ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
                                 ${TOLVEK_CONTRACT_DIR}/contract_world_fake.cpp)
 target_link_libraries(os_contract_fake PRIVATE tolvek_fake_os GTest::gtest_main)
 
-add_executable(os_contract_${TOLVEK_HOST_WORLD}
-  ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
-  ${TOLVEK_CONTRACT_DIR}/contract_world_${TOLVEK_HOST_WORLD}.cpp)
-target_link_libraries(os_contract_${TOLVEK_HOST_WORLD} PRIVATE tolvek_backend GTest::gtest_main)
+if(TOLVEK_HOST_WORLD)
+  add_executable(os_contract_${TOLVEK_HOST_WORLD}
+    ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
+    ${TOLVEK_CONTRACT_DIR}/contract_world_${TOLVEK_HOST_WORLD}.cpp)
+  target_link_libraries(os_contract_${TOLVEK_HOST_WORLD} PRIVATE tolvek_backend GTest::gtest_main)
+endif()
 
 foreach(implementation IN ITEMS fake ${TOLVEK_HOST_WORLD})
   gtest_discover_tests(os_contract_${implementation} TEST_PREFIX ${implementation}.
