@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Debug build with -Werror: unit and end-to-end tests, the micro-benchmarks
 # built (so that they cannot rot), the sources checked against .clang-format,
-# every shell script against shellcheck, and the layer order of src/
-# (tools/check-layers.sh). A failed check does
+# every shell script against shellcheck, the layer order of src/
+# (tools/check-layers.sh) and that every source is named in a CMake list
+# (tools/check-sources-listed.sh). A failed check does
 # not stop the build and tests; the tier fails at the end.
 set -eu
 cd "$(dirname "$0")/../.."
@@ -62,6 +63,14 @@ if sh tools/check-layers.sh src >&2; then
   echo "$tierName: the layers of src/ include only downwards"
 else
   failed="$failed layers"
+fi
+
+# --- Sources: every C and C++ file is named in a CMake list, or built by a
+# script beside it; an unnamed one would never be compiled.
+if sh tools/check-sources-listed.sh >&2; then
+  echo "$tierName: every source is named in a CMake list"
+else
+  failed="$failed sources"
 fi
 
 # --- Google Benchmark, looked for the way the build looks for it.
