@@ -25,6 +25,23 @@ namespace {
 
 DeviceFailureHook deviceFailureHook = nullptr;
 
+// Where this host has each device it opens at a path, by Device.
+constexpr const char* devicePaths[] = {
+    nullptr,       // none: a disk file
+    nullptr,       // keyboard: standard input
+    nullptr,       // screen
+    nullptr,       // null
+    "/dev/lp0",    // printer1
+    "/dev/lp1",    // printer2
+    "/dev/lp2",    // printer3
+    "/dev/ttyS0",  // serial1
+    "/dev/ttyS1",  // serial2
+};
+static_assert(sizeof devicePaths / sizeof devicePaths[0] == deviceCount,
+              "one entry per device, in the order of Device (system/devices.h)");
+static_assert(pathsWhereOpened(devicePaths),
+              "a path for every device opened at one, nullptr for the others");
+
 bool isDirectory(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -143,23 +160,6 @@ void rememberInput(const std::string& path, const struct stat& info) {
     input.path[0] = '\0';
   }
 }
-
-// Where this host has each device it opens at a path, by Device.
-constexpr const char* devicePaths[] = {
-    nullptr,       // none: a disk file
-    nullptr,       // keyboard: standard input
-    nullptr,       // screen
-    nullptr,       // null
-    "/dev/lp0",    // printer1
-    "/dev/lp1",    // printer2
-    "/dev/lp2",    // printer3
-    "/dev/ttyS0",  // serial1
-    "/dev/ttyS1",  // serial2
-};
-static_assert(sizeof devicePaths / sizeof devicePaths[0] == deviceCount,
-              "one entry per device, in the order of Device (system/devices.h)");
-static_assert(pathsWhereOpened(devicePaths),
-              "a path for every device opened at one, nullptr for the others");
 
 bool isInput(const struct stat& info) {
   for (int i = 0; i < inputCount; ++i) {

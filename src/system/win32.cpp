@@ -18,6 +18,23 @@ namespace {
 
 DeviceFailureHook deviceFailureHook = nullptr;
 
+// Where this host has each device it opens at a path, by Device.
+constexpr const wchar_t* devicePaths[] = {
+    nullptr,         // none: a disk file
+    nullptr,         // keyboard: standard input
+    nullptr,         // screen
+    nullptr,         // null
+    L"\\\\.\\LPT1",  // printer1
+    L"\\\\.\\LPT2",  // printer2
+    L"\\\\.\\LPT3",  // printer3
+    L"\\\\.\\COM1",  // serial1
+    L"\\\\.\\COM2",  // serial2
+};
+static_assert(sizeof devicePaths / sizeof devicePaths[0] == deviceCount,
+              "one entry per device, in the order of Device (system/devices.h)");
+static_assert(pathsWhereOpened(devicePaths),
+              "a path for every device opened at one, nullptr for the others");
+
 // The oldest Windows this image runs on: MinGW-w64's thread run-time, linked
 // in, calls GetTickCount64, which came with Windows Vista (6.0). A real older
 // Windows refuses to load the image before this check could run; Wine set to
@@ -100,23 +117,6 @@ struct InputFile {
 constexpr int maxInputs = 8;  // the converter opens two
 InputFile inputs[maxInputs];
 int inputCount = 0;
-
-// Where this host has each device it opens at a path, by Device.
-constexpr const wchar_t* devicePaths[] = {
-    nullptr,         // none: a disk file
-    nullptr,         // keyboard: standard input
-    nullptr,         // screen
-    nullptr,         // null
-    L"\\\\.\\LPT1",  // printer1
-    L"\\\\.\\LPT2",  // printer2
-    L"\\\\.\\LPT3",  // printer3
-    L"\\\\.\\COM1",  // serial1
-    L"\\\\.\\COM2",  // serial2
-};
-static_assert(sizeof devicePaths / sizeof devicePaths[0] == deviceCount,
-              "one entry per device, in the order of Device (system/devices.h)");
-static_assert(pathsWhereOpened(devicePaths),
-              "a path for every device opened at one, nullptr for the others");
 
 bool identityOf(HANDLE file, InputFile* identity) {
   BY_HANDLE_FILE_INFORMATION information;
