@@ -6,26 +6,8 @@
 # beside them, pass; a source nobody names fails, by name.
 #
 #   sources_listed_test.sh CHECK      CHECK is tools/check-sources-listed.sh
-set -u
-check=$1
-case $check in /*) ;; *) check=$(pwd)/$check ;; esac
-
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/tolvek_m-sources-test.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-
-failures=0
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
-
-# file PATH LINE...: a file in the tree under $scratch/tree.
-file() {
-  path=$scratch/tree/$1
-  shift
-  mkdir -p "$(dirname "$path")"
-  printf '%s\n' "$@" >"$path"
-}
+# shellcheck source=tests/support/tree_check_test.sh
+. "$(dirname "$0")/../support/tree_check_test.sh"
 
 file CMakeLists.txt 'add_subdirectory(src)' 'add_subdirectory(tests)'
 file src/CMakeLists.txt 'set(SOURCES' '  text/text.cpp' '  run/main.cpp)'
@@ -58,7 +40,4 @@ for missing in src/text/store.cpp tests/unit/text/text_bytes_test.cpp \
 done
 [ "$(wc -l <"$scratch/out")" -eq 3 ] || fail "more than the three unnamed sources reported: $(cat "$scratch/out")"
 
-if [ "$failures" -ne 0 ]; then
-  exit 1
-fi
-echo "sources-listed check: passes a named tree, names each unnamed source"
+finish "sources-listed check: passes a named tree, names each unnamed source"
