@@ -25,7 +25,8 @@ namespace {
 
 DeviceFailureHook deviceFailureHook = nullptr;
 
-// Where this host has each device it opens at a path, by Device.
+// Where this host has each device it opens at a path, by Device: parallel
+// to devicePaths in win32.cpp, each host naming its own.
 constexpr const char* devicePaths[] = {
     nullptr,       // none: a disk file
     nullptr,       // keyboard: standard input

@@ -20,7 +20,8 @@ namespace {
 
 DeviceFailureHook deviceFailureHook = nullptr;
 
-// Where this host has each device it opens at a path, by Device.
+// Where this host has each device it opens at a path, by Device: parallel
+// to devicePaths in posix.cpp, each host naming its own.
 constexpr const wchar_t* devicePaths[] = {
     nullptr,         // none: a disk file
     nullptr,         // keyboard: standard input
