@@ -95,7 +95,7 @@ convertsTheExample() {
   status=$?
   # The report as the settings file names it, which the converter spells
   # in capitals.
-  report=$(sed -n 2p "$examples/tolvek_m.ini" | tr -d '\r' | tr a-z A-Z)
+  report=$(sed -n 2p "$examples/tolvek_m.ini" | tr -d '\r' | LC_ALL=C tr '[:lower:]' '[:upper:]')
   if [ "$status" != 0 ]; then
     fail "$1: the installed tolvek_m.exe ended with $status: $(cat "$work/err")"
   elif ! cmp -s "$work/example/$report" "$examples/expected.txt"; then
