@@ -52,7 +52,7 @@ rm -rf "$probe"
 
 cmake --preset dev -DTOLVEK_BENCH="$bench"
 cmake --build --preset dev -j "${TOLVEK_JOBS:-2}"
-ctest --preset dev -j "${TOLVEK_JOBS:-2}"
+runTests dev
 
 if [ -n "$failed" ]; then
   echo "$tierName: failed:$failed" >&2
