@@ -8,8 +8,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 tiers="10-dev 20-asan 30-fuzz 40-windows 50-package"
-jobs=$(nproc 2>/dev/null || echo 2)
-export TOLVEK_JOBS="$jobs"
+# Parallel jobs: TOLVEK_JOBS when set (a shared machine), else every core.
+TOLVEK_JOBS=${TOLVEK_JOBS:-$(nproc 2>/dev/null || echo 2)}
+export TOLVEK_JOBS
 TOLVEK_SKIPPED=$(mktemp "${TMPDIR:-/tmp}/tolvek_m-skipped.XXXXXX")
 export TOLVEK_SKIPPED
 trap 'rm -f "$TOLVEK_SKIPPED"' EXIT

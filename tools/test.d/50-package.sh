@@ -66,9 +66,13 @@ sameSet "$(sed -n 1p "$work/notes.lines")" "$base" ||
 sameSet "$(sed -n 2p "$work/notes.lines")" "$further" ||
   fail "$notes's second apt-get line should name the other .ci/packages.d lists: apt-get install $further"
 sed -n 's/^apt-get install //p' README.md >"$work/readme.lines"
-[ "$(wc -l <"$work/readme.lines")" -eq 1 ] && sameSet "$(cat "$work/readme.lines")" "$base" ||
+if [ "$(wc -l <"$work/readme.lines")" -ne 1 ] || ! sameSet "$(cat "$work/readme.lines")" "$base"; then
   fail "README.md should have one \"apt-get install\" line, for the set-up: apt-get install $base"
+fi
 echo "package tier: the apt-get lines of README.md and $notes match .ci/packages.d"
+# The README is the user's: what a developer needs more goes to $notes.
+[ "$(wc -l <README.md)" -le 150 ] ||
+  fail "README.md has $(wc -l <README.md) lines, more than the user's 150: move the developer's part to $notes"
 
 need cmake cmake || exit 0
 
@@ -120,6 +124,10 @@ if need git git "$debianPart" && need dpkg-buildpackage dpkg-dev "$debianPart" &
     fail "dpkg-buildpackage failed (the whole log: $debian/build.log)"
   fi
   grep -E '^[0-9]+% tests passed' "$debian/build.log" | sed 's/^/package tier: dh_auto_test: /'
+  # ctest's list of the tests it did not run: a build dependency missing.
+  notRan=$(sed -n '/^The following tests did not run:/,/^$/s/^[[:space:]]*[0-9]* - //p' "$debian/build.log" |
+    words)
+  [ -z "$notRan" ] || skipPart "dh_auto_test did not run $notRan" "50-package: dh_auto_test" "did not run $notRan"
   changes=$(ls "$debian"/tolvek-m_*_*.changes)
   deb=$debian/tolvek-m_${version}-1_$(dpkg --print-architecture).deb
   for file in "$deb" "$debian/tolvek-m_$version-1.dsc" "$debian/tolvek-m_$version-1.debian.tar.xz"; do
@@ -257,9 +265,10 @@ if need git git "$debianPart" && need dpkg-buildpackage dpkg-dev "$debianPart" &
     # Status 2: every test passed or was skipped (a skippable one exited
     # 77), which under CI is a failure too, with what the test said.
     if [ "$status" -eq 2 ]; then
-      for name in $(awk '$2 == "SKIP" { print $1 }' "$work/adt/summary"); do
+      awk '$2 == "SKIP" { print $1 }' "$work/adt/summary" >"$work/adt.skipped"
+      while read -r name; do
         notRun "autopkgtest $name: $(tail -n 1 "$work/adt/$name-stdout" 2>/dev/null)" "autopkgtest $name"
-      done
+      done <"$work/adt.skipped"
     fi
     if [ "$status" -ne 0 ]; then
       tail -n 40 "$work/adt.log" >&2
