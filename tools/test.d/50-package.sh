@@ -165,6 +165,17 @@ if need git git "$debianPart" && need dpkg-buildpackage dpkg-dev "$debianPart" &
     fail "hardening-check finds the converter unprotected"
   }
   sed 's/^/package tier: /' "$work/hardening"
+  # The lintian override of hardening-no-fortify-functions holds for read()
+  # alone (debian/tolvek-m.lintian-overrides says why): any other call of
+  # lintian's list left unchecked is a finding to fix.
+  fortifiable=/usr/share/lintian/data/binaries/hardened-functions
+  if [ -f "$fortifiable" ]; then
+    grep -v '^#' "$fortifiable" | grep . >"$work/fortifiable"
+    readelf --dyn-syms -W "$converter" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' |
+      grep -xFf "$work/fortifiable" | grep -vx read >"$work/unchecked" || true
+    [ ! -s "$work/unchecked" ] ||
+      fail "the converter calls $(words <"$work/unchecked") unchecked, which the lintian override does not cover"
+  fi
 
   doc=/usr/share/doc/tolvek-m
   (cd "$scratch" && find . ! -type d | LC_ALL=C sort) >"$work/deb.files"
