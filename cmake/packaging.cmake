@@ -4,13 +4,10 @@
 # in one folder), in <build>/packages. Its version is project()'s. The .deb
 # is made from the Debian source package (debian/, dpkg-buildpackage), so
 # the other hosts have no cpack package.
-if(NOT WIN32)
-  # The C++ run-time linked in, so that the package needs nothing beyond
-  # libc (the C library itself stays shared, as Debian expects).
-  option(TOLVEK_STATIC_RUNTIME "Link libstdc++ and libgcc into tolvek_m" OFF)
-  if(TOLVEK_STATIC_RUNTIME)
-    target_link_options(tolvek_m PRIVATE -static-libstdc++ -static-libgcc)
-  endif()
+if(TOLVEK_HOST STREQUAL posix)
+  # The installed converter needs nothing beyond libc, which stays shared as
+  # Debian expects: the optimised converter is linked against the C library
+  # alone (tolvek_link_libc_alone in src/CMakeLists.txt).
 
   # Stripped on install (cmake --install --strip) as dh_strip strips: the
   # compilers' .comment and the .note section go too.
@@ -19,6 +16,8 @@ if(NOT WIN32)
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:tolvek_m>\"
       COMMAND_ERROR_IS_FATAL ANY)
   endif()")
+endif()
+if(NOT TOLVEK_HOST STREQUAL win32)
   return()
 endif()
 

@@ -40,7 +40,7 @@ fail() {
 # have none.
 detached() { setsid -w "$@" </dev/null; }
 # The packages a list file names, one a line, in order, each once.
-packagesOf() { sed 's/#.*//' "$@" | tr -s ' \t' '\n\n' | awk 'NF && !seen[$0]++'; }
+packagesOf() { sed 's/#.*//' "$@" | tr -s ' \t' '[\n*]' | awk 'NF && !seen[$0]++'; }
 sameSet() { [ "$(echo "$1" | tr ' ' '\n' | sort -u)" = "$(echo "$2" | tr ' ' '\n' | sort -u)" ]; }
 words() { tr '\n' ' ' | sed 's/ $//'; }
 
@@ -55,9 +55,11 @@ version=$(sed -n 's/^project(tolvek_m VERSION \([0-9][0-9.]*\) .*/\1/p' CMakeLis
 # drift.
 notes=docs/DEVELOPING.md
 base=$(packagesOf .ci/packages.d/base.txt | words)
-# shellcheck disable=SC2046 # the list files' names hold no blanks
-further=$(packagesOf $(ls .ci/packages.d/*.txt | grep -v '/base\.txt$') |
-  grep -vxF "$(packagesOf .ci/packages.d/base.txt)" | words)
+set --
+for list in .ci/packages.d/*.txt; do
+  [ "$list" = .ci/packages.d/base.txt ] || set -- "$@" "$list"
+done
+further=$(packagesOf "$@" | grep -vxF "$(packagesOf .ci/packages.d/base.txt)" | words)
 sed -n 's/^apt-get install //p' "$notes" >"$work/notes.lines"
 [ "$(wc -l <"$work/notes.lines")" -eq 2 ] ||
   fail "$notes should have two \"apt-get install\" lines (set-up, further tiers), has $(wc -l <"$work/notes.lines")"
