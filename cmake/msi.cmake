@@ -6,7 +6,7 @@
 # installer's tests upgrade with it.
 find_program(TOLVEK_WIXL wixl)
 # The package's names and addresses, written into XML.
-foreach(name VENDOR DESCRIPTION_SUMMARY CONTACT)
+foreach(name VENDOR DESCRIPTION_SUMMARY)
   string(REPLACE "&" "&amp;" value "${CPACK_PACKAGE_${name}}")
   string(REPLACE "<" "&lt;" value "${value}")
   string(REPLACE ">" "&gt;" value "${value}")

@@ -26,4 +26,4 @@ cmake --build --preset windows -j "${TOLVEK_JOBS:-2}"
 if need wixl wixl && need msiinfo msitools; then
   cmake --build --preset windows --target msi
 fi
-ctest --preset windows -j "${TOLVEK_JOBS:-2}"
+runTests windows
