@@ -11,7 +11,8 @@ inline constexpr int exitDone = 0;
 inline constexpr int exitRefused = 1;
 
 // Closes every slot still open, in opening order, ignoring failures; leaves
-// the console as it is; ends the process with `exitStatus`.
+// the console as it is; ends the process with `exitStatus` (or, for a run
+// inside the process, goes back to its caller: files/run_frame.h).
 [[noreturn]] void normalEnd(int exitStatus);
 
 }  // namespace tolvek
