@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "failure/locations.h"
+#include "files/ending.h"
 
 namespace tolvek {
 
@@ -142,6 +143,33 @@ std::string failureWhat(int code, int location) {
       return withProblem(Message::whileConverting);
   }
   return problemText;
+}
+
+Outcome outcomeOfRun(int exitStatus, const std::string& refusal,
+                     const std::vector<std::uint8_t>& consoleText, bool reportEmpty) {
+  Outcome outcome;
+  if (!refusal.empty()) {
+    outcome.kind = OutcomeKind::notConverted;
+    outcome.text =
+        messageFor(Message::notConverted, messageFor(Message::cannotRun, escapedName(refusal)));
+  } else if (exitStatus == exitDone && reportEmpty) {
+    outcome.kind = OutcomeKind::emptyReport;
+    outcome.text = messageFor(Message::emptyReport);
+  } else if (exitStatus == exitDone) {
+    outcome.kind = OutcomeKind::done;
+    outcome.text = messageFor(Message::done);
+  } else if (exitStatus == exitRefused) {
+    outcome.kind = OutcomeKind::refused;
+    outcome.text = messageFor(Message::refused);
+  } else {
+    outcome.kind = OutcomeKind::failed;
+    outcome.text = messageFor(Message::failedWithCode, std::to_string(exitStatus));
+    const std::string what = failureWhat(exitStatus, failureLocation(consoleText, exitStatus));
+    if (!what.empty()) {
+      outcome.text += " (" + what + ")";
+    }
+  }
+  return outcome;
 }
 
 std::string outcomeLine(const std::string& name, const Outcome& outcome) {

@@ -38,6 +38,12 @@ int failureLocation(const std::vector<std::uint8_t>& consoleRows, int code);
 // written: the disk is full", ...; empty when nothing is known.
 std::string failureWhat(int code, int location);
 
+// The outcome of a run that was made: its exit status, its start-up refusal
+// (empty when it started), its console text, and whether the report came out
+// empty.
+Outcome outcomeOfRun(int exitStatus, const std::string& refusal,
+                     const std::vector<std::uint8_t>& consoleText, bool reportEmpty);
+
 // The whole line, ended by '\n'.
 std::string outcomeLine(const std::string& name, const Outcome& outcome);
 

@@ -183,40 +183,12 @@ Listing listStatements(const std::vector<std::string>& names) {
   return listing;
 }
 
-// The outcome of a run that was made.
+// The outcome of a run that was made. An empty report is judged from what
+// the run wrote, not by a second copy of the head rule.
 Outcome judgeRun(const Statement& statement, const StatementRun& run) {
-  Outcome outcome;
-  if (!run.refusal.empty()) {
-    outcome.kind = OutcomeKind::notConverted;
-    outcome.text =
-        messageFor(Message::notConverted, messageFor(Message::cannotRun, escapedName(run.refusal)));
-    return outcome;
-  }
-  if (run.exitStatus == exitDone) {
-    // Judged from what the run wrote, not by a second copy of the head rule.
-    const os::PathFacts report = os::pathFacts(statement.reportPath);
-    if (report.regular && report.size == 0) {
-      outcome.kind = OutcomeKind::emptyReport;
-      outcome.text = messageFor(Message::emptyReport);
-      return outcome;
-    }
-    outcome.kind = OutcomeKind::done;
-    outcome.text = messageFor(Message::done);
-    return outcome;
-  }
-  if (run.exitStatus == exitRefused) {
-    outcome.kind = OutcomeKind::refused;
-    outcome.text = messageFor(Message::refused);
-    return outcome;
-  }
-  outcome.kind = OutcomeKind::failed;
-  const std::string what =
-      failureWhat(run.exitStatus, failureLocation(run.consoleText, run.exitStatus));
-  outcome.text = messageFor(Message::failedWithCode, std::to_string(run.exitStatus));
-  if (!what.empty()) {
-    outcome.text += " (" + what + ")";
-  }
-  return outcome;
+  const os::PathFacts report = os::pathFacts(statement.reportPath);
+  return outcomeOfRun(run.exitStatus, run.refusal, run.consoleText,
+                      report.regular && report.size == 0);
 }
 
 }  // namespace
