@@ -147,6 +147,7 @@ const Entry entries[] = {
      "tolvek_m: %s: не выписка: не папка и не файл с именем на .htm\n"},
     {Message::folderUnlisted, "tolvek_m: %s: the folder cannot be read\n",
      "tolvek_m: %s: папку нельзя прочитать\n"},
+    {Message::pressAnyKey, "Press any key", "Нажмите любую клавишу"},
     {Message::usage, usageEnglish, usageRussian},
 };
 static_assert(sizeof entries / sizeof entries[0] == static_cast<std::size_t>(Message::count),

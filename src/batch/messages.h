@@ -51,6 +51,7 @@ enum class Message : std::uint8_t {
   noSuchName,
   notAStatement,
   folderUnlisted,
+  pressAnyKey,
   usage,
   count,  // not a message: how many there are
 };

@@ -259,6 +259,9 @@ int runStatementMode(const std::vector<std::string>& arguments) {
     say(true, messageFor(Message::interrupted));
     return os::interruptedStatus();
   }
+  if (!listing.statements.empty()) {
+    os::holdOutcomes(messageFor(Message::pressAnyKey));
+  }
   if (listing.oneStatementAlone) {
     return lastStatus;
   }

@@ -63,6 +63,12 @@ int interruptedStatus();
 // of createFile knows them: each run starts as a fresh process does.
 void forgetOpenedFiles();
 
+// Called once at the end of the statement mode when it wrote outcome lines:
+// a console window that closes with the process (started by a drag onto
+// the .exe in Explorer) keeps them, with `prompt` (UTF-8) after them, until
+// a key is pressed, by the rule the display's end follows. Nothing on POSIX.
+void holdOutcomes(const std::string& prompt);
+
 // Whether the user reads Russian: on POSIX LC_ALL, else LC_MESSAGES, else
 // LANG begins with "ru"; on Windows the user's interface language.
 bool userLanguageIsRussian();

@@ -130,6 +130,8 @@ int interruptedStatus() {
   return 128 + SIGINT;
 }
 
+void holdOutcomes(const std::string&) {}
+
 bool userLanguageIsRussian() {
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(variable);

@@ -10,7 +10,10 @@
 
 #include "system/display_glyphs.h"
 #include "system/error_table.h"
+#include "system/file_alias.h"
 #include "system/os.h"
+#include "system/os_paths.h"
+#include "system/wide_text.h"
 #include "system/win32_errors.h"
 
 namespace tolvek::os {
@@ -161,10 +164,23 @@ void prepareProcess() {
   // handle, and a refused write already comes back as an error.
 }
 
+namespace {
+// The path a name leads to: an alias's (UTF-8) as spelled, else the name's
+// Windows-1251 characters.
+std::wstring pathOf(const char* name) {
+  const char* aliased = aliasedPath(name);
+  return aliased != nullptr ? wideOfUtf8(aliased) : wideName(name);
+}
+}  // namespace
+
+void forgetOpenedFiles() {
+  inputCount = 0;
+}
+
 int openFile(const char* name, Handle* handle) {
   // Read access and sharing for reading and writing: what the compatibility
   // mode of the original host let other programs do meanwhile.
-  const std::wstring path = wideName(name);
+  const std::wstring path = pathOf(name);
   const int error = openPath(win32::Operation::open, path, GENERIC_READ, OPEN_EXISTING, handle);
   if (error == 0) {
     rememberInput(path, asWindowsHandle(*handle));
@@ -173,7 +189,7 @@ int openFile(const char* name, Handle* handle) {
 }
 
 int createFile(const char* name, Handle* handle) {
-  const std::wstring path = wideName(name);
+  const std::wstring path = pathOf(name);
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |

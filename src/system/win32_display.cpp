@@ -18,6 +18,8 @@
 #include "system/display_charset.h"
 #include "system/display_glyphs.h"
 #include "system/os.h"
+#include "system/os_paths.h"
+#include "system/wide_text.h"
 
 namespace tolvek::os {
 namespace {
@@ -253,6 +255,24 @@ void displayClose(int row, int column, bool textShown) {
   }
   ::CloseHandle(console);
   console = INVALID_HANDLE_VALUE;
+}
+
+void holdOutcomes(const std::string& prompt) {
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (output == nullptr || output == INVALID_HANDLE_VALUE || !::GetConsoleMode(output, &mode)) {
+    return;  // the lines went to a file or a pipe: nobody is looking
+  }
+  DWORD processes[4];
+  const DWORD sharing = ::GetConsoleProcessList(processes, 4);
+  if (win32::waitsForKeyAtEnd(sharing, true, true, inputIsConsole()) &&
+      win32::waitsForKeyAtEnd(sharing, true, interactiveStation(), true)) {
+    const std::wstring wide = wideOfUtf8(prompt);
+    DWORD done = 0;
+    ::WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
+    waitForKey();
+    ::WriteConsoleW(output, L"\r\n", 2, &done, nullptr);
+  }
 }
 
 void writeConsoleRows(const std::uint8_t* rows, int count) {

@@ -304,6 +304,47 @@ TEST(StatementMode, statementsTheConverterWouldSpoilAreNotConverted) {
   EXPECT_EQ(folder.read("good.txt"), example("expected.txt"));
 }
 
+// The messages in Russian for a Russian user, in English else: the
+// locale's language on Linux, the user's interface language on Windows,
+// which Wine takes from the same variable.
+TEST(StatementMode, messagesInTheUsersLanguage) {
+  ScratchFolder folder;
+  folder.write("a.htm", example("statement.htm"));
+  folder.write("b.htm", "");
+  e2e::RunOptions russian;
+  russian.locale = "ru_RU.UTF-8";
+  const RunResult inRussian = runIn(folder, {"a.htm", "b.htm", "c.txt"}, russian);
+  EXPECT_EQ(inRussian.exitStatus, 2);
+  EXPECT_EQ(inRussian.standardError, "tolvek_m: c.txt: нет такой выписки или папки\n");
+  EXPECT_EQ(runIn(folder, {"a.htm", "b.htm"}, russian).standardOutput,
+            "a.htm: готово\nb.htm: не преобразована: выписка пуста\n");
+  EXPECT_EQ(runIn(folder, {"a.htm", "b.htm"}).standardOutput,
+            "a.htm: done\nb.htm: not converted: the statement is empty\n");
+  const RunResult help = runIn(folder, {"--help"}, russian);
+  EXPECT_EQ(help.standardOutput.rfind("Вызов: tolvek_m [--] ВЫПИСКА.htm... | ПАПКА...\n", 0), 0u);
+}
+
+// Windows reserves some names for devices, in any folder and with any
+// extension: a file named so is never read or written through the device.
+TEST(StatementMode, aNameWindowsReservesForADeviceFailsWith75) {
+  if (e2e::converterPath().find("wine") == std::string::npos) {
+    GTEST_SKIP() << "Windows only: these are plain names on Linux";
+  }
+  ScratchFolder folder;
+  for (const char* name : {"nul.htm", "con.htm", "good.htm"}) {
+    folder.write(name, example("statement.htm"));
+  }
+  const RunResult result = runIn(folder, {"nul.htm", "con.htm", "good.htm"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput,
+            "nul.htm: failed with code 75 (statement cannot be read)\n"
+            "con.htm: failed with code 75 (statement cannot be read)\n"
+            "good.htm: done\n");
+  EXPECT_FALSE(folder.exists("nul.txt"));
+  EXPECT_FALSE(folder.exists("con.txt"));
+  EXPECT_EQ(folder.read("good.txt"), example("expected.txt"));
+}
+
 // Line ends of CR alone are a form the converter reads as well as CR LF.
 TEST(StatementMode, carriageReturnsAloneAreConverted) {
   std::string crOnly;
