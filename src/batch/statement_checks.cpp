@@ -105,6 +105,24 @@ std::string unfitReason(const Statement& statement) {
   return reason;
 }
 
+namespace {
+
+// The first entry of a sorted table with this key and another index than
+// `self`, or none (the table's size).
+template <typename Key>
+std::size_t firstOther(const std::vector<std::pair<Key, std::size_t>>& table, const Key& key,
+                       std::size_t self, std::size_t none) {
+  auto at = std::lower_bound(table.begin(), table.end(), std::make_pair(key, std::size_t{0}));
+  for (; at != table.end() && at->first == key; ++at) {
+    if (at->second != self) {
+      return at->second;
+    }
+  }
+  return none;
+}
+
+}  // namespace
+
 ReportGuard::ReportGuard(const std::vector<Statement>& statements)
     : statements_(statements),
       reportFiles_(statements.size()),
@@ -112,26 +130,32 @@ ReportGuard::ReportGuard(const std::vector<Statement>& statements)
   for (std::size_t i = 0; i < statements.size(); ++i) {
     const os::PathFacts& facts = statements[i].facts;
     if (facts.identified) {
-      statementsByFile_[{facts.volume, facts.index}].push_back(i);
+      statementsByFile_.push_back({{facts.volume, facts.index}, i});
     }
-    reportsByName_[os::nameKey(statements[i].reportPath)].push_back(i);
+    reportsByName_.push_back({os::nameKey(statements[i].reportPath), i});
+  }
+  std::sort(statementsByFile_.begin(), statementsByFile_.end());
+  std::sort(reportsByName_.begin(), reportsByName_.end());
+  for (std::size_t i = 0; i < statements.size(); ++i) {
     reportWritten(i);
   }
 }
 
 void ReportGuard::reportWritten(std::size_t index) {
   if (reportSeen_[index]) {
-    std::vector<std::size_t>& old = reportsByFile_[reportFiles_[index]];
-    std::erase(old, index);
+    const std::pair<Identity, std::size_t> old{reportFiles_[index], index};
+    const auto at = std::lower_bound(reportsByFile_.begin(), reportsByFile_.end(), old);
+    if (at != reportsByFile_.end() && *at == old) {
+      reportsByFile_.erase(at);
+    }
     reportSeen_[index] = false;
   }
   const os::PathFacts facts = os::pathFacts(statements_[index].reportPath);
   if (facts.identified) {
     reportFiles_[index] = {facts.volume, facts.index};
     reportSeen_[index] = true;
-    std::vector<std::size_t>& now = reportsByFile_[reportFiles_[index]];
-    // Kept in list order, so that the first statement of the list is named.
-    now.insert(std::upper_bound(now.begin(), now.end(), index), index);
+    const std::pair<Identity, std::size_t> now{reportFiles_[index], index};
+    reportsByFile_.insert(std::upper_bound(reportsByFile_.begin(), reportsByFile_.end(), now), now);
   }
 }
 
@@ -146,38 +170,21 @@ std::string ReportGuard::overwritten(std::size_t index) {
   if (!self.settingsPath.empty() && os::sameFile(mine, os::pathFacts(self.settingsPath))) {
     return messageFor(Message::overwritesFile, escapedName(baseName(self.settingsPath)));
   }
+  const std::size_t none = statements_.size();
   const Identity file{mine.volume, mine.index};
   if (mine.identified) {
-    const auto found = statementsByFile_.find(file);
-    if (found != statementsByFile_.end()) {
-      for (const std::size_t other : found->second) {
-        if (other != index) {
-          return messageFor(Message::overwritesFile, escapedName(statements_[other].shown));
-        }
-      }
+    const std::size_t other = firstOther(statementsByFile_, file, index, none);
+    if (other != none) {
+      return messageFor(Message::overwritesFile, escapedName(statements_[other].shown));
     }
   }
   // The first other statement whose report has the same name, or leads to
   // the same file.
-  std::size_t first = statements_.size();
-  for (const std::size_t other : reportsByName_[os::nameKey(self.reportPath)]) {
-    if (other != index) {
-      first = other < first ? other : first;
-      break;
-    }
-  }
+  std::size_t first = firstOther(reportsByName_, os::nameKey(self.reportPath), index, none);
   if (mine.identified) {
-    const auto found = reportsByFile_.find(file);
-    if (found != reportsByFile_.end()) {
-      for (const std::size_t other : found->second) {
-        if (other != index) {
-          first = other < first ? other : first;
-          break;
-        }
-      }
-    }
+    first = std::min(first, firstOther(reportsByFile_, file, index, none));
   }
-  if (first < statements_.size()) {
+  if (first != none) {
     return messageFor(Message::overwritesReportOf, escapedName(statements_[first].shown));
   }
   return {};

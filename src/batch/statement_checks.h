@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,11 +45,14 @@ class ReportGuard {
   void reportWritten(std::size_t index);
 
  private:
+  // Sorted tables of (key, statement index), searched by halves: the
+  // product links against the C library alone, so no tree of the standard
+  // library.
   using Identity = std::pair<std::uint64_t, std::uint64_t>;
   const std::vector<Statement>& statements_;
-  std::map<Identity, std::vector<std::size_t>> statementsByFile_;
-  std::map<std::string, std::vector<std::size_t>> reportsByName_;
-  std::map<Identity, std::vector<std::size_t>> reportsByFile_;
+  std::vector<std::pair<Identity, std::size_t>> statementsByFile_;
+  std::vector<std::pair<std::string, std::size_t>> reportsByName_;
+  std::vector<std::pair<Identity, std::size_t>> reportsByFile_;
   std::vector<Identity> reportFiles_;  // what each report led to when last seen
   std::vector<bool> reportSeen_;
 };

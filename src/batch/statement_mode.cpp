@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 
 #include "batch/messages.h"
 #include "batch/outcome.h"
@@ -113,7 +112,8 @@ struct Listing {
 // neither is refused, and so is the whole command line.
 Listing listStatements(const std::vector<std::string>& names) {
   Listing listing;
-  std::map<std::string, std::string> settingsOfFolder;
+  // Each folder's settings file, once: (folder, settings file).
+  std::vector<std::pair<std::string, std::string>> settingsOfFolder;
   for (const std::string& name : names) {
     const os::PathFacts facts = os::pathFacts(name);
     if (!facts.exists) {
@@ -156,12 +156,13 @@ Listing listStatements(const std::vector<std::string>& names) {
     }
     const std::size_t start = nameStart(name);
     const std::string folder = start == 0 ? std::string(".") : name.substr(0, start);
-    auto known = settingsOfFolder.find(folder);
+    auto known = std::find_if(settingsOfFolder.begin(), settingsOfFolder.end(),
+                              [&](const auto& entry) { return entry.first == folder; });
     if (known == settingsOfFolder.end()) {
       std::vector<std::string> entries;
       os::listFolder(folder, &entries);
-      const std::string settings = settingsIn(folder, entries);
-      known = settingsOfFolder.emplace(folder, settings).first;
+      settingsOfFolder.emplace_back(folder, settingsIn(folder, entries));
+      known = settingsOfFolder.end() - 1;
     }
     listing.statements.push_back(statementAt(name, name, known->second));
   }
