@@ -8,6 +8,62 @@
  *
  *   folder_driver CONVERTER FOLDER
  */
+#ifdef _WIN32
+#include <stdio.h>
+#include <string.h>
+#include <windows.h>
+
+int main(int argc, char** argv) {
+  if (argc != 3 || !SetCurrentDirectoryA(argv[2])) {
+    fprintf(stderr, "usage: folder_driver CONVERTER FOLDER\n");
+    return 2;
+  }
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA("*.HTM", &entry);
+  if (search == INVALID_HANDLE_VALUE) {
+    return 2;
+  }
+  int failed = 0;
+  do {
+    const size_t length = strlen(entry.cFileName);
+    if (length < 5 || length > 200 || strcmp(entry.cFileName + length - 4, ".HTM") != 0) {
+      continue;
+    }
+    char settings[512];
+    const int size = snprintf(settings, sizeof settings, "%.*s.htm\r\n%.*s.txt\r\n",
+                              (int)(length - 4), entry.cFileName, (int)(length - 4),
+                              entry.cFileName);
+    HANDLE file = CreateFileA("tolvek_m.ini", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    DWORD put = 0;
+    if (file == INVALID_HANDLE_VALUE || !WriteFile(file, settings, (DWORD)size, &put, NULL) ||
+        !CloseHandle(file)) {
+      return 2;
+    }
+    STARTUPINFOA startup;
+    PROCESS_INFORMATION process;
+    memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    char command[1024];
+    snprintf(command, sizeof command, "\"%s\"", argv[1]);
+    DWORD status = 1;
+    if (!CreateProcessA(argv[1], command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+      ++failed;
+      continue;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    if (status != 0) {
+      ++failed;
+    }
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  DeleteFileA("tolvek_m.ini");
+  return failed == 0 ? 0 : 1;
+}
+#else
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -53,3 +109,4 @@ int main(int argc, char** argv) {
   unlink("tolvek_m.ini");
   return failed == 0 ? 0 : 1;
 }
+#endif
