@@ -54,8 +54,11 @@ while [ "$i" -lt 1000 ]; do
 done
 
 now() { date +%s%N; }
-# timed COMMAND...: the wall time in microseconds, in $took.
+# timed COMMAND...: the wall time in microseconds, in $took. Every run
+# writes its reports from scratch, as for a new month's folder: the reports
+# of the run before are removed first (untimed).
 timed() {
+  rm -f "$work/statements"/*.txt "$work/statements"/*.TXT
   start=$(now)
   "$@" >/dev/null 2>&1 </dev/null || { echo "failed: $*" >&2; exit 1; }
   took=$((($(now) - start) / 1000))
@@ -73,7 +76,6 @@ check() {
 # Warm both up once, and check their reports.
 timed runMode
 check
-rm -f "$work/statements"/*.txt
 timed runFloor
 check
 : >"$work/mode.times"

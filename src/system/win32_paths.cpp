@@ -10,6 +10,7 @@
 #include "system/display_charset.h"
 #include "system/os.h"
 #include "system/os_paths.h"
+#include "system/reserved_names.h"
 #include "system/wide_text.h"
 
 namespace tolvek::os {
@@ -134,7 +135,12 @@ PathFacts pathFacts(const std::string& path) {
   if (!::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &attributes)) {
     // A name the system reserves for a device (nul.htm) may still be a
     // file in the folder's listing: it exists, and is no regular file for
-    // the checks, so that the converter's own open judges it.
+    // the checks, so that the converter's own open judges it. (Only then is
+    // the folder searched: under Wine every search for a name reads the
+    // whole folder.)
+    if (!namesReservedDevice(wide.c_str())) {
+      return facts;
+    }
     WIN32_FIND_DATAW entry;
     const HANDLE search = ::FindFirstFileW(wide.c_str(), &entry);
     if (search != INVALID_HANDLE_VALUE) {
