@@ -60,7 +60,7 @@ now() { date +%s%N; }
 timed() {
   rm -f "$work/statements"/*.txt "$work/statements"/*.TXT
   start=$(now)
-  "$@" >/dev/null 2>&1 </dev/null || { echo "failed: $*" >&2; exit 1; }
+  "$@" >/dev/null 2>>"$work/stderr" </dev/null || { echo "failed: $*" >&2; cat "$work/stderr" >&2; exit 1; }
   took=$((($(now) - start) / 1000))
 }
 # Every statement has its report, and each is the example's.
@@ -95,6 +95,7 @@ while [ "$round" -lt "$rounds" ]; do
   fi
   round=$((round + 1))
 done
+[ ! -s "$work/stderr" ] || { echo "said on standard error:"; cat "$work/stderr"; }
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 mode=$(median "$work/mode.times")
 floor=$(median "$work/floor.times")

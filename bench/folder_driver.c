@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
       continue;
     }
     char settings[512];
-    const int size = snprintf(settings, sizeof settings, "%.*s.htm\r\n%.*s.txt\r\n",
-                              (int)(length - 4), entry.cFileName, (int)(length - 4),
-                              entry.cFileName);
+    const int size =
+        snprintf(settings, sizeof settings, "%.*s.htm\r\n%.*s.txt\r\n", (int)(length - 4),
+                 entry.cFileName, (int)(length - 4), entry.cFileName);
     HANDLE file = CreateFileA("tolvek_m.ini", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, NULL);
     DWORD put = 0;
@@ -40,21 +40,29 @@ int main(int argc, char** argv) {
         !CloseHandle(file)) {
       return 2;
     }
-    STARTUPINFOA startup;
-    PROCESS_INFORMATION process;
-    memset(&startup, 0, sizeof startup);
-    startup.cb = sizeof startup;
-    char command[1024];
-    snprintf(command, sizeof command, "\"%s\"", argv[1]);
+    /* Wine now and then fails to start a program (status 1): such a run is
+     * made once more, and said. */
     DWORD status = 1;
-    if (!CreateProcessA(argv[1], command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
-      ++failed;
-      continue;
+    for (int attempt = 0; attempt < 2 && status != 0; ++attempt) {
+      STARTUPINFOA startup;
+      PROCESS_INFORMATION process;
+      memset(&startup, 0, sizeof startup);
+      startup.cb = sizeof startup;
+      char command[1024];
+      snprintf(command, sizeof command, "\"%s\"", argv[1]);
+      if (attempt > 0) {
+        fprintf(stderr, "folder_driver: %s made again (status %lu)\n", entry.cFileName,
+                (unsigned long)status);
+      }
+      status = 1;
+      if (!CreateProcessA(argv[1], command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+        continue;
+      }
+      WaitForSingleObject(process.hProcess, INFINITE);
+      GetExitCodeProcess(process.hProcess, &status);
+      CloseHandle(process.hProcess);
+      CloseHandle(process.hThread);
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
     if (status != 0) {
       ++failed;
     }
