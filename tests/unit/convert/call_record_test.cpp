@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+// The call record step: which lines count as calls, and where each field of
+// a call line lands in the report line.
+#include "convert/call_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "failure/failure_testing.h"
+#include "fake/fake_run.h"
+#include "files/line_reader.h"
+#include "files/line_writer.h"
+#include "files/slots.h"
+#include "support/expect_failure.h"
+#include "text/store.h"
+#include "text/text_testing.h"
+
+namespace tolvek {
+
+namespace {
+
+// A statement of one line; a call line qualifies on its own, since the line
+// filter's earlier steps need markers or line numbers it does not have.
+std::string convertOneLine(const std::string& line) {
+  fake::resetWorld();
+  fake::putFile("tolvek_m.ini", "s.htm\r\nr.txt\r\n");
+  fake::putFile("s.htm", line + "\r\n");
+  EXPECT_EQ(fake::runWholeConverter(), 0);
+  return fake::fileContent("R.TXT");
+}
+
+// A call line of `length` bytes: the date and time, then bytes that differ
+// from their neighbours and are never blank, so a byte that lands in the
+// wrong column or should have been dropped shows.
+std::string callLineOf(std::size_t length) {
+  std::string line = "01.03.2026 10:15:07";
+  for (std::size_t at = line.size(); at < length; ++at) {
+    line += static_cast<char>('A' + at % 26 + (at / 26) % 2 * 32);  // A..Z, a..z, A..
+  }
+  return line.substr(0, length);
+}
+
+// Statement start, length, report start: each field's place on both sides.
+struct Field {
+  int statementStart;
+  int length;
+  int reportStart;
+};
+const Field fields[] = {
+    {1, 19, 5},    // date and time
+    {22, 11, 25},  // number
+    {34, 1, 43},   // code
+    {38, 2, 44},   // type
+    {45, 4, 50},   // seconds or kilobytes
+    {55, 5, 58},   // minutes or megabytes
+    {63, 6, 68},   // фир.пл.
+    {69, 6, 77},   // МТР
+    {79, 6, 89},   // total
+};
+
+TEST(ConvertCallRecord, fullLineHasEveryFieldAtItsColumnAndBlanksElsewhere) {
+  for (const std::size_t length : {84u, 85u, 120u, 255u}) {
+    const std::string line = callLineOf(length);
+    std::string expected(94, ' ');
+    for (const Field& field : fields) {
+      expected.replace(static_cast<std::size_t>(field.reportStart - 1),
+                       static_cast<std::size_t>(field.length),
+                       line.substr(static_cast<std::size_t>(field.statementStart - 1),
+                                   static_cast<std::size_t>(field.length)));
+    }
+    EXPECT_EQ(convertOneLine(line), expected + "\r\n") << length << " bytes";
+  }
+}
+
+TEST(ConvertCallRecord, realisticLine) {
+  EXPECT_EQ(convertOneLine("05.03.2026 07:55:21  3452412755  G   AB      305          6     0.00  "
+                           "2.70      2.70 Tobolsk"),
+            "    05.03.2026 07:55:21 3452412755        GAB     305        6       0.00     2.70  "
+            "      2.70\r\n");
+}
+
+struct ShortCase {
+  std::size_t length;
+  std::string expected;  // the report line without CR LF
+};
+
+TEST(ConvertCallRecord, shortLinesKeepTheBlankRunsAndLoseTheMissingFields) {
+  const std::string line84 = callLineOf(84);
+  const std::string head = "    " + line84.substr(0, 19) + " " + line84.substr(21, 11) +
+                           std::string(7, ' ') + line84.substr(33, 1) + line84.substr(37, 2) +
+                           "    " + line84.substr(44, 4) + "    " + line84.substr(54, 5);
+  const ShortCase cases[] = {
+      // 4 blanks, the 17 bytes, then the blank runs alone: 51 bytes.
+      {17, "    " + line84.substr(0, 17) + std::string(1 + 7 + 4 + 4 + 5 + 3 + 6, ' ')},
+      // Ends with the minutes field and 5 + 3 + 6 blanks: 76 bytes.
+      {60, head + std::string(14, ' ')},
+      // The total holds statement bytes 79 and 80 only: 90 bytes.
+      {80, head + "     " + line84.substr(62, 6) + "   " + line84.substr(68, 6) + "      " +
+               line84.substr(78, 2)},
+      // Exactly 84 bytes: 94, the last six are statement bytes 79 to 84.
+      {84, head + "     " + line84.substr(62, 6) + "   " + line84.substr(68, 6) + "      " +
+               line84.substr(78, 6)},
+  };
+  const std::size_t lengths[] = {51, 76, 90, 94};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string report = convertOneLine(callLineOf(cases[i].length));
+    EXPECT_EQ(report, cases[i].expected + "\r\n") << cases[i].length << " bytes";
+    EXPECT_EQ(report.size(), lengths[i] + 2) << cases[i].length << " bytes";
+  }
+}
+
+TEST(ConvertCallRecord, onlyDotsAt3And6AndColonsAt14And17Qualify) {
+  struct Shape {
+    const char* line;
+    bool qualifies;
+  };
+  const Shape shapes[] = {
+      {"01.03.2026 10:15:", true},     // 17 bytes, the shortest that can qualify
+      {"01.03.2026 10:15", false},     // 16 bytes: no byte 17
+      {"xx.xx.xxxxxxx:xx:", true},     // only the four bytes count
+      {"01-03.2026 10:15:07", false},  // byte 3
+      {"01.03-2026 10:15:07", false},  // byte 6
+      {"01.03.2026 10.15:07", false},  // byte 14
+      {"01.03.2026 10:15.07", false},  // byte 17
+      {"1.03.2026 10:15:07 ", false},  // shifted by one
+      {"", false},
+  };
+  for (const Shape& shape : shapes) {
+    const std::string report = convertOneLine(shape.line);
+    EXPECT_EQ(!report.empty(), shape.qualifies) << '"' << shape.line << '"';
+  }
+}
+
+// The call record step on `line` with the report open and exactly `room`
+// bytes left in the store: the report's bytes, or "" when the run ended
+// (EXPECT_FAILS_WITH then tells how).
+struct NearlyFull {
+  std::string line;
+  std::int32_t room;
+
+  template <typename Check>
+  void run(Check check) const {
+    fake::resetWorld();
+    openForWriting(reportSlot, Text::literal("r.txt"), testSite);
+    const Text callLine = makeText(reinterpret_cast<const std::uint8_t*>(line.data()),
+                                   static_cast<std::int32_t>(line.size()), testSite);
+    const std::int32_t filler = storeSize - storeInUse() - room;
+    storeTake(filler, testSite);
+    check(callLine);
+    storeGive(filler);
+  }
+};
+
+TEST(ConvertCallRecord, nearlyFullStoreFailsAtTheFirstFieldOrJoinWithoutRoom) {
+  // A full-width line: the fields take 19, 11, 1, 2, 4, 5, 6, 6 and 6 bytes,
+  // all held to the end; the first join makes a text of 4 + 19 bytes.
+  struct RoomCase {
+    std::int32_t room;
+    Location where;
+  };
+  const RoomCase cases[] = {
+      {0, Location::callFieldDate},
+      {18, Location::callFieldDate},
+      {19, Location::callFieldNumber},
+      {29, Location::callFieldNumber},
+      {30, Location::callFieldCode},
+      {54, Location::callFieldTotal},
+      {59, Location::callFieldTotal},
+      {60, Location::callJoin1},
+      {82, Location::callJoin1},
+      // Where the later joins fail depends on whether the text pool can
+      // append in place (it cannot under AddressSanitizer); the second one
+      // always copies the line.
+      {83, Location::callJoin2},
+  };
+  for (const RoomCase& c : cases) {
+    SCOPED_TRACE(c.room);
+    NearlyFull{callLineOf(120), c.room}.run(
+        [&](const Text& callLine) { EXPECT_FAILS_WITH(14, c.where, callRecordStep(callLine)); });
+    EXPECT_EQ(fake::fileContent("R.TXT"), "");
+    EXPECT_EQ(storeInUse(), 0);
+  }
+}
+
+TEST(ConvertCallRecord, sameLineWhetherTheStoreIsNearlyFullOrNot) {
+  // 247 bytes of room are too few to skip the primitives, yet enough for them
+  // all; 248 and more let the step copy the fields at once.
+  for (const std::size_t length : {17u, 33u, 60u, 80u, 84u, 120u, 255u}) {
+    std::string reports[3];
+    const std::int32_t rooms[] = {247, 248, 60000};
+    for (int i = 0; i < 3; ++i) {
+      NearlyFull{callLineOf(length), rooms[i]}.run([&](const Text& callLine) {
+        callRecordStep(callLine);
+        closeSlot(reportSlot, testSite);
+      });
+      reports[i] = fake::fileContent("R.TXT");
+    }
+    EXPECT_EQ(reports[0], reports[2]) << length << " bytes";
+    EXPECT_EQ(reports[1], reports[2]) << length << " bytes";
+    EXPECT_EQ(reports[2], convertOneLine(callLineOf(length))) << length << " bytes";
+  }
+}
+
+}  // namespace
+
+}  // namespace tolvek
