@@ -16,6 +16,7 @@
 #include "system/wide_text.h"
 #include "system/win32_errors.h"
 #include "system/win32_guard.h"
+#include "system/win32_path.h"
 #include "system/write_all.h"
 
 namespace tolvek::os {
@@ -136,7 +137,7 @@ namespace {
 // Windows-1251 characters.
 std::wstring pathOf(const char* name) {
   const char* aliased = aliasedPath(name);
-  return aliased != nullptr ? wideOfUtf8(aliased) : wideName(name);
+  return aliased != nullptr ? widePath(aliased) : wideName(name);
 }
 }  // namespace
 

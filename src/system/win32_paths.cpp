@@ -12,6 +12,7 @@
 #include "system/os_paths.h"
 #include "system/reserved_names.h"
 #include "system/wide_text.h"
+#include "system/win32_path.h"
 
 namespace tolvek::os {
 
@@ -120,6 +121,29 @@ bool isConsole(HANDLE handle) {
 
 }  // namespace
 
+std::wstring widePath(const std::string& utf8) {
+  const std::wstring wide = wideOfUtf8(utf8);
+  // Room for a file name the converter's open adds nothing to; the calls'
+  // plain form stops at MAX_PATH characters with the terminating zero.
+  if (wide.size() < MAX_PATH - 1 || wide.rfind(L"\\\\?\\", 0) == 0) {
+    return wide;
+  }
+  const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) {
+    return wide;
+  }
+  std::wstring full(needed, L'\0');
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) {
+    return wide;
+  }
+  full.resize(length);
+  if (full.rfind(L"\\\\", 0) == 0) {
+    return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share\...
+  }
+  return L"\\\\?\\" + full;
+}
+
 std::vector<std::string> programArguments(int, char**) {
   std::vector<std::string> arguments;
   for (const std::wstring& argument : wideArguments()) {
@@ -130,7 +154,7 @@ std::vector<std::string> programArguments(int, char**) {
 
 PathFacts pathFacts(const std::string& path) {
   PathFacts facts;
-  const std::wstring wide = wideOfUtf8(path);
+  const std::wstring wide = widePath(path);
   WIN32_FILE_ATTRIBUTE_DATA attributes;
   if (!::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &attributes)) {
     // A name the system reserves for a device (nul.htm) may still be a
@@ -198,7 +222,7 @@ std::string nameKey(const std::string& path) {
 }
 
 bool listFolder(const std::string& path, std::vector<std::string>* names) {
-  std::wstring pattern = wideOfUtf8(path);
+  std::wstring pattern = widePath(path);
   if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/' &&
       pattern.back() != L':') {
     pattern += L'\\';
@@ -222,7 +246,7 @@ bool listFolder(const std::string& path, std::vector<std::string>* names) {
 bool readPieces(const std::string& path,
                 void (*piece)(void* context, const std::uint8_t* bytes, int count), void* context) {
   const HANDLE file =
-      ::CreateFileW(wideOfUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+      ::CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return false;

@@ -7,6 +7,7 @@
 // interrupt key are in statement_mode_links_test.cpp (Linux only).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -177,6 +178,28 @@ TEST(StatementMode, namesOfAnyCharactersArePlainNames) {
   }
   EXPECT_FALSE(folder.exists("pWindows_NTq.txt"));
   EXPECT_FALSE(folder.exists("uw.txt"));
+}
+
+// A path longer than the 260 characters a plain Windows call takes is a
+// name like any other, given whole or found in a folder.
+TEST(StatementMode, aPathOfAnyLengthIsAPlainName) {
+  ScratchFolder folder;
+  std::string deep;
+  for (int level = 0; level < 5; ++level) {
+    deep += (deep.empty() ? "" : "/") + std::string(60, static_cast<char>('a' + level));
+    ASSERT_EQ(::mkdir(folder.file(deep).c_str(), 0755), 0);
+  }
+  ASSERT_GT(folder.file(deep).size(), 300u);
+  folder.write(deep + "/march.htm", example("statement.htm"));
+  const RunResult named = runIn(folder, {folder.file(deep + "/march.htm")});
+  EXPECT_EQ(named.exitStatus, 0);
+  EXPECT_EQ(named.standardOutput, folder.file(deep + "/march.htm") + ": done\n");
+  EXPECT_EQ(folder.read(deep + "/march.txt"), example("expected.txt"));
+  ::unlink(folder.file(deep + "/march.txt").c_str());
+  const RunResult listed = runIn(folder, {deep});
+  EXPECT_EQ(listed.exitStatus, 0);
+  EXPECT_EQ(listed.standardOutput, "march.htm: done\n");
+  EXPECT_EQ(folder.read(deep + "/march.txt"), example("expected.txt"));
 }
 
 // The report takes the statement's base name in its own letter case, and
