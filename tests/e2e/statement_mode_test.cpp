@@ -348,23 +348,28 @@ TEST(StatementMode, messagesInTheUsersLanguage) {
 }
 
 // Windows reserves some names for devices, in any folder and with any
-// extension: a file named so is never read or written through the device.
-TEST(StatementMode, aNameWindowsReservesForADeviceFailsWith75) {
-  if (e2e::converterPath().find("wine") == std::string::npos) {
-    GTEST_SKIP() << "Windows only: these are plain names on Linux";
-  }
+// extension: a file named so is never read or written through the device
+// there. On Linux they are plain names.
+TEST(StatementMode, aNameWindowsReservesForADeviceFailsWith75ThereAndIsPlainElsewhere) {
   ScratchFolder folder;
   for (const char* name : {"nul.htm", "con.htm", "good.htm"}) {
     folder.write(name, example("statement.htm"));
   }
   const RunResult result = runIn(folder, {"nul.htm", "con.htm", "good.htm"});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.standardOutput,
-            "nul.htm: failed with code 75 (statement cannot be read)\n"
-            "con.htm: failed with code 75 (statement cannot be read)\n"
-            "good.htm: done\n");
-  EXPECT_FALSE(folder.exists("nul.txt"));
-  EXPECT_FALSE(folder.exists("con.txt"));
+  if (e2e::binaryIsWindows()) {
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardOutput,
+              "nul.htm: failed with code 75 (statement cannot be read)\n"
+              "con.htm: failed with code 75 (statement cannot be read)\n"
+              "good.htm: done\n");
+    EXPECT_FALSE(folder.exists("nul.txt"));
+    EXPECT_FALSE(folder.exists("con.txt"));
+  } else {
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardOutput, "nul.htm: done\ncon.htm: done\ngood.htm: done\n");
+    EXPECT_EQ(folder.read("nul.txt"), example("expected.txt"));
+    EXPECT_EQ(folder.read("con.txt"), example("expected.txt"));
+  }
   EXPECT_EQ(folder.read("good.txt"), example("expected.txt"));
 }
 
