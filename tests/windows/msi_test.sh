@@ -3,10 +3,10 @@
 # The Windows installer under Wine, as an administrator runs it: msiexec /qn
 # installs the MSI of the build under Program Files with its Start-menu and
 # Send to entries (or without the latter, when told), and the installed
-# converter converts the example; an MSI of a higher version replaces it,
-# leaving one product; the lower one is then refused; a rebuild of the same
-# version replaces it too; msiexec /x leaves no file and no registry key of
-# the product.
+# converter converts the example and the statements Send to gives it; an
+# MSI of a higher version replaces it, leaving one product; the lower one is
+# then refused; a rebuild of the same version replaces it too; msiexec /x
+# leaves no file and no registry key of the product.
 # $1 the Wine prefix, $2 Wine, $3 wixl, $4 the build's MSI, $5 its version,
 # $6 the script that makes an MSI of another version from the build, $7
 # tolvek_m.exe of the build, $8 the examples folder, $9 a scratch folder.
@@ -103,6 +103,28 @@ convertsTheExample() {
   fi
 }
 
+# What Send to does with the statements chosen in Explorer: the installed
+# converter, in the entry's working folder, given their full paths. Each
+# report must land beside its statement, nothing in the installed folder.
+convertsSentStatements() {
+  rm -rf "$work/sent"
+  mkdir -p "$work/sent"
+  cp "$examples/statement.htm" "$work/sent/january.htm"
+  cp "$examples/statement.htm" "$work/sent/march 2026.htm"
+  sent="Z:$(echo "$work/sent" | sed 's|/|\\|g')"
+  find "$folder" | sort >"$work/before.files"
+  (cd "$folder" && wine "$installed\\tolvek_m.exe" "$sent\\january.htm" "$sent\\march 2026.htm")
+  status=$?
+  [ "$status" = 0 ] || fail "$1: Send to's run ended with $status: $(cat "$work/out" "$work/err")"
+  for name in january 'march 2026'; do
+    cmp -s "$work/sent/$name.txt" "$examples/expected.txt" ||
+      fail "$1: Send to gave no report $name.txt equal to the example's expected one"
+  done
+  find "$folder" | sort >"$work/after.files"
+  cmp -s "$work/before.files" "$work/after.files" ||
+    fail "$1: Send to's run left files in $installed: $(comm -13 "$work/before.files" "$work/after.files")"
+}
+
 # The shortcut NAME in a folder whose path ends in FOLDER (a pattern).
 # Windows puts the Start-menu entry of a per-machine install under
 # ProgramData, Wine under the installing user's profile: either will do.
@@ -143,6 +165,7 @@ expectOne() {
   checkShortcut 'tolvek_m README.lnk' 'Start Menu/Programs' "$installed\\README.txt" "$2"
   checkShortcut 'tolvek_m (convert statements).lnk' SendTo "$installed\\tolvek_m.exe" "$2"
   convertsTheExample "$2"
+  convertsSentStatements "$2"
 }
 
 # Without the Send to entry, as for an install by the system account.
