@@ -102,6 +102,23 @@ void say(bool toError, const std::string& text) {
   os::writeText(toError, text);
 }
 
+std::string folderOf(const std::string& path) {
+  const std::size_t start = nameStart(path);
+  return start == 0 ? std::string(".") : path.substr(0, start);
+}
+
+// The same statement under the same name in the same folder, however the
+// path spells it: the same file, and the same report.
+bool namedTwice(const Statement& earlier, const Statement& later) {
+  if (!later.facts.identified) {
+    return earlier.path == later.path;
+  }
+  return os::sameFile(earlier.facts, later.facts) &&
+         os::nameKey(earlier.path.substr(nameStart(earlier.path))) ==
+             os::nameKey(later.path.substr(nameStart(later.path))) &&
+         os::sameFile(os::pathFacts(folderOf(earlier.path)), os::pathFacts(folderOf(later.path)));
+}
+
 struct Listing {
   std::vector<Statement> statements;
   bool refused = false;
@@ -154,8 +171,7 @@ Listing listStatements(const std::vector<std::string>& names) {
       listing.refused = true;
       continue;
     }
-    const std::size_t start = nameStart(name);
-    const std::string folder = start == 0 ? std::string(".") : name.substr(0, start);
+    const std::string folder = folderOf(name);
     auto known = std::find_if(settingsOfFolder.begin(), settingsOfFolder.end(),
                               [&](const auto& entry) { return entry.first == folder; });
     if (known == settingsOfFolder.end()) {
@@ -169,12 +185,12 @@ Listing listStatements(const std::vector<std::string>& names) {
   listing.oneStatementAlone =
       names.size() == 1 && listing.statements.size() == 1 && !os::pathFacts(names[0]).folder;
   // A statement named twice (a folder and a file in it, say) is converted
-  // once.
+  // once. Two names of one file (a link) are two statements: each has a
+  // report of its own name.
   std::vector<Statement> unique;
   for (const Statement& statement : listing.statements) {
     const bool again = std::any_of(unique.begin(), unique.end(), [&](const Statement& earlier) {
-      return os::sameFile(earlier.facts, statement.facts) ||
-             (!statement.facts.identified && earlier.path == statement.path);
+      return namedTwice(earlier, statement);
     });
     if (!again) {
       unique.push_back(statement);

@@ -77,6 +77,28 @@ TEST(StatementModeLinux, aReportThatLeadsToAnInputOrAnotherReportIsNotWritten) {
   }
 }
 
+// Another name of a statement (a hard or a symbolic link) is a statement of
+// its own with a report of its own name; the same name spelled another way
+// is the same statement, converted once.
+TEST(StatementModeLinux, aLinkIsAStatementOfItsOwnAndANameTwiceIsConvertedOnce) {
+  ScratchFolder folder;
+  const std::string good = example("statement.htm");
+  folder.write("a.htm", good);
+  ::link(folder.file("a.htm").c_str(), folder.file("b.htm").c_str());
+  ::symlink("a.htm", folder.file("c.htm").c_str());
+  const RunResult linked = runIn(folder, {"."});
+  EXPECT_EQ(linked.standardOutput, "a.htm: done\nb.htm: done\nc.htm: done\n");
+  EXPECT_EQ(linked.exitStatus, 0);
+  for (const char* report : {"a.txt", "b.txt", "c.txt"}) {
+    EXPECT_EQ(folder.read(report), example("expected.txt")) << report;
+  }
+
+  const RunResult twice = runIn(folder, {"a.htm", "./a.htm", "a.htm"});
+  EXPECT_EQ(twice.standardOutput, "a.htm: done\n");
+  EXPECT_EQ(twice.exitStatus, 0);
+  EXPECT_EQ(folder.read("a.txt"), example("expected.txt"));
+}
+
 // A statement named as a link that leads nowhere is the converter's to
 // judge: it cannot open it.
 TEST(StatementModeLinux, aDanglingLinkIsAStatementThatIsNotFound) {
