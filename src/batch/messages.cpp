@@ -142,6 +142,11 @@ const Entry entries[] = {
      "tolvek_m: %s не принимает других аргументов (см. tolvek_m --help)\n"},
     {Message::noSuchName, "tolvek_m: %s: no such statement or folder\n",
      "tolvek_m: %s: нет такой выписки или папки\n"},
+    {Message::nothingNamed,
+     "tolvek_m: -- names no statement or folder (with no argument at all, the run reads "
+     "tolvek_m.ini)\n",
+     "tolvek_m: после -- не названо ни выписки, ни папки (без аргументов программа читает "
+     "tolvek_m.ini)\n"},
     {Message::notAStatement,
      "tolvek_m: %s: not a statement: neither a folder nor a file whose name ends in .htm\n",
      "tolvek_m: %s: не выписка: не папка и не файл с именем на .htm\n"},

@@ -49,6 +49,7 @@ enum class Message : std::uint8_t {
   unknownOption,
   optionNotAlone,
   noSuchName,
+  nothingNamed,
   notAStatement,
   folderUnlisted,
   pressAnyKey,

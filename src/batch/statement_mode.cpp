@@ -239,6 +239,12 @@ int runStatementMode(const std::vector<std::string>& arguments) {
   if (refused) {
     return exitWrongArguments;
   }
+  // Only `--`: the user meant to name something; the settings-file run is
+  // the one with no argument at all.
+  if (names.empty()) {
+    say(true, messageFor(Message::nothingNamed));
+    return exitWrongArguments;
+  }
   const Listing listing = listStatements(names);
   if (listing.refused) {
     return exitWrongArguments;

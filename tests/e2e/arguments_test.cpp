@@ -114,6 +114,10 @@ TEST(Arguments, refusedCommandLinesEndWithStatus2AndTouchNothing) {
       {{"--version=1"}, "tolvek_m: unknown option --version=1 (see tolvek_m --help)\n"},
       {{"/?"}, "tolvek_m: /?: no such statement or folder\n"},
       {{""}, "tolvek_m: : no such statement or folder\n"},
+      // "--" and nothing after it names nothing; it is no settings-file run.
+      {{"--"},
+       "tolvek_m: -- names no statement or folder (with no argument at all, the run reads "
+       "tolvek_m.ini)\n"},
       // An unknown option stops the statements named beside it too.
       {{"january.htm", "--all"}, "tolvek_m: unknown option --all (see tolvek_m --help)\n"},
       {{"tolvek_m.ini"},
