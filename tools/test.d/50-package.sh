@@ -36,6 +36,14 @@ fail() {
   echo "package tier: $1" >&2
   exit 1
 }
+# theOne PATH...: the one path a glob matched, or the tier fails (a glob
+# that matches nothing stays as it is written).
+theOne() {
+  if [ $# -ne 1 ] || [ ! -e "$1" ]; then
+    fail "expected one file, found: $*"
+  fi
+  printf '%s\n' "$1"
+}
 # The converter clears the screen of a terminal it finds; the runs here
 # have none.
 detached() { setsid -w "$@" </dev/null; }
@@ -130,7 +138,7 @@ if need git git "$debianPart" && need dpkg-buildpackage dpkg-dev "$debianPart" &
   notRan=$(sed -n '/^The following tests did not run:/,/^$/s/^[[:space:]]*[0-9]* - //p' "$debian/build.log" |
     words)
   [ -z "$notRan" ] || skipPart "dh_auto_test did not run $notRan" "50-package: dh_auto_test" "did not run $notRan"
-  changes=$(ls "$debian"/tolvek-m_*_*.changes)
+  changes=$(theOne "$debian"/tolvek-m_*_*.changes)
   deb=$debian/tolvek-m_${version}-1_$(dpkg --print-architecture).deb
   for file in "$deb" "$debian/tolvek-m_$version-1.dsc" "$debian/tolvek-m_$version-1.debian.tar.xz"; do
     [ -f "$file" ] || fail "dpkg-buildpackage made no $file"
@@ -322,10 +330,10 @@ if have x86_64-w64-mingw32-g++-posix || have x86_64-w64-mingw32-g++; then
   cmake --build build/windows-package -j "$jobs" --target tolvek_m folder_script
   rm -rf build/windows-package/packages
   (cd build/windows-package && cpack -G ZIP >/dev/null)
-  zip=$(ls "build/windows-package/packages/tolvek_m-$version-windows-"*.zip)
+  zip=$(theOne "build/windows-package/packages/tolvek_m-$version-windows-"*.zip)
   mkdir "$work/zip"
   (cd "$work/zip" && cmake -E tar xf "$root/$zip")
-  top=$(ls "$work/zip")
+  top=$(basename "$(theOne "$work/zip"/*)")
   unpacked=$work/zip/$top
   for file in tolvek_m.exe tolvek_m-folder.cmd README.txt LICENSE.txt examples/tolvek_m.ini \
     examples/statement.htm examples/expected.txt; do
