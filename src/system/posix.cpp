@@ -396,11 +396,19 @@ void setDeviceFailureHook(DeviceFailureHook hook) {
 }
 
 int majorVersion() {
+#ifdef __EMSCRIPTEN__
+  // WebAssembly has no system release: uname names the run-time's own "1.0",
+  // which the start-up check would take for an old system. The host under it
+  // is a browser or Node.js, so the version of the run-time it was built for
+  // stands in for it.
+  return __EMSCRIPTEN_major__;
+#else
   struct utsname names;
   if (::uname(&names) != 0) {
     return 0;
   }
   return std::atoi(names.release);
+#endif
 }
 
 bool memoryAvailable(std::int32_t bytes) {

@@ -1,0 +1,62 @@
+# SPDX-License-Identifier: MIT
+# The WebAssembly tier, the only test tier of the web preset: every program
+# runs under Node.js (the cross-compiling emulator Emscripten's toolchain
+# names), and the page in Chromium.
+#   - the file services' contract, built by emcc over the POSIX backend, once
+#     on the page's in-memory file system and once on Node's raw access to
+#     the real one (tolvek_m.js's);
+#   - the Linux end-to-end suite pointed at `node tolvek_m.js`;
+#   - the page in headless Chromium (page_test.js).
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  if("$ENV{CI}" STREQUAL "true")
+    message(FATAL_ERROR "Node.js not found (package nodejs): under CI the web tests must run")
+  endif()
+  message(WARNING "Node.js not found: the web tests are built but cannot run")
+  return()
+endif()
+
+# GoogleTest from Debian's sources, built by emcc.
+set(TOLVEK_GTEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest sources for a cross build")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(CMAKE_POLICY_DEFAULT_CMP0069 NEW)
+add_subdirectory(${TOLVEK_GTEST_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+target_compile_options(gtest PRIVATE -w)
+target_compile_options(gtest_main PRIVATE -w)
+include(GoogleTest)
+
+set(TOLVEK_CONTRACT_DIR ${CMAKE_CURRENT_SOURCE_DIR}/system)
+foreach(fileSystem IN ITEMS memfs noderawfs)
+  add_executable(os_contract_web_${fileSystem} ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
+                                               ${TOLVEK_CONTRACT_DIR}/contract_world_posix.cpp)
+  target_link_libraries(os_contract_web_${fileSystem} PRIVATE tolvek_backend GTest::gtest_main)
+  target_link_options(os_contract_web_${fileSystem} PRIVATE -sEXIT_RUNTIME=1)
+  gtest_discover_tests(os_contract_web_${fileSystem} TEST_PREFIX web_${fileSystem}.
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS web)
+endforeach()
+target_link_options(os_contract_web_noderawfs PRIVATE -sNODERAWFS=1)
+
+# `node tolvek_m.js` in place of the Linux binary, for the Linux end-to-end
+# suite: same working folder, arguments, standard streams and exit status.
+set(TOLVEK_UNDER_NODE ${CMAKE_CURRENT_BINARY_DIR}/tolvek_m-under-node)
+file(GENERATE OUTPUT ${TOLVEK_UNDER_NODE}
+  CONTENT "#!/bin/sh
+# Runs the WebAssembly converter under Node.js, as the native binary runs.
+exec '${CMAKE_CROSSCOMPILING_EMULATOR}' '$<TARGET_FILE:tolvek_m>' \"$@\"
+"
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                   WORLD_EXECUTE)
+
+# The Linux end-to-end suite, every case with the same expectations as for
+# the native binary, but those that hang on the host, each with its reason:
+# - the console rows in a KOI8-R and a CP866 locale: Emscripten's C library
+#   (musl) has UTF-8 locales alone and never reads the locale files that
+#   localedef makes, so the rows come in UTF-8 there, as they would from a
+#   native program linked with musl.
+set(TOLVEK_HOST_E2E_TESTS ${PROJECT_SOURCE_DIR}/build/dev/e2e_tests
+    CACHE FILEPATH "The Linux end-to-end test program (of the dev preset)")
+set(TOLVEK_E2E_HOST_DEPENDENT "-*ConsoleRows*/mismatchInKoi8:*ConsoleRows*/mismatchInCp866")
+add_test(NAME web_e2e
+  COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/run_host_e2e.sh ${TOLVEK_HOST_E2E_TESTS}
+          ${TOLVEK_UNDER_NODE} 1 0 ${TOLVEK_E2E_HOST_DEPENDENT})
+set_tests_properties(web_e2e PROPERTIES LABELS "web;e2e" TIMEOUT 600)
