@@ -5,7 +5,7 @@
 # under CI (CI=true, see tools/tier-lib.sh).
 set -eu
 cd "$(dirname "$0")/.."
-tiers="10-dev 20-asan 30-fuzz 40-windows 50-package"
+tiers="10-dev 20-asan 30-fuzz 40-windows 50-package 60-web"
 jobs=$(nproc 2>/dev/null || echo 2)
 export TOLVEK_JOBS="$jobs"
 for tier in $tiers; do

@@ -60,3 +60,20 @@ add_test(NAME web_e2e
   COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/run_host_e2e.sh ${TOLVEK_HOST_E2E_TESTS}
           ${TOLVEK_UNDER_NODE} 1 0 ${TOLVEK_E2E_HOST_DEPENDENT})
 set_tests_properties(web_e2e PROPERTIES LABELS "web;e2e" TIMEOUT 600)
+
+# The page in Debian's Chromium, headless, driven by playwright-core from
+# web/package-lock.json (installed in the build folder with fflate). Its
+# reports and screenshots land in page-test/ of the build folder.
+find_program(TOLVEK_CHROMIUM NAMES chromium PATHS /usr/bin NO_DEFAULT_PATH)
+if(TOLVEK_CHROMIUM)
+  add_test(NAME web_page
+    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_CURRENT_LIST_DIR}/page_test.js
+            --page ${CMAKE_BINARY_DIR}/tolvek_m.html --examples ${PROJECT_SOURCE_DIR}/examples
+            --modules ${CMAKE_BINARY_DIR}/npm/node_modules --out ${CMAKE_BINARY_DIR}/page-test
+            --version ${PROJECT_VERSION} --chromium ${TOLVEK_CHROMIUM})
+  set_tests_properties(web_page PROPERTIES LABELS "web;browser" TIMEOUT 300)
+elseif("$ENV{CI}" STREQUAL "true")
+  message(FATAL_ERROR "Chromium not found (package chromium): under CI the page's test must run")
+else()
+  message(WARNING "Chromium not found (package chromium): the page's test cannot run")
+endif()
