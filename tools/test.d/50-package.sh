@@ -8,7 +8,8 @@
 # its converter runs the example, its folder script a folder, and man finds
 # both pages. Every version in it is project()'s. The Windows .zip is built,
 # checked and, under Wine, its programs' --version and its folder script
-# run. A missing tool skips its part with a note, or fails the tier under
+# run; it carries the page of the web build (tolvek_m.html), the .deb does
+# not. A missing tool skips its part with a note, or fails the tier under
 # CI (tools/tier-lib.sh).
 set -eu
 cd "$(dirname "$0")/../.."
@@ -111,6 +112,8 @@ if need cpack cmake && need dpkg-deb dpkg && need dpkg-shlibdeps dpkg-dev && nee
     .$doc/examples/expected.txt; do
     grep -qx "$file" "$work/deb.files" || fail "the .deb lacks $file"
   done
+  # The page would make Emscripten a build dependency of the source package.
+  ! grep -q 'tolvek_m\.html$' "$work/deb.files" || fail "the .deb carries tolvek_m.html"
   [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] ||
     fail "the .deb's version is $(dpkg-deb -f "$deb" Version), not $version-1"
   depends=$(dpkg-deb -f "$deb" Depends)
@@ -173,10 +176,19 @@ if need cpack cmake && need dpkg-deb dpkg && need dpkg-shlibdeps dpkg-dev && nee
   echo "package tier: unpacked in a scratch root: versions, manual pages, the example and the folder script"
 fi
 
-# --- The Windows .zip, from a cross build of the converter alone.
+# --- The Windows .zip, from a cross build of the converter alone, with the
+# page of the web preset beside it (docs/CMakeLists.txt) when Emscripten is
+# here.
 if have x86_64-w64-mingw32-g++-posix || have x86_64-w64-mingw32-g++; then
+  page=$root/build/web/tolvek_m.html
+  if need emcc emscripten && need npm nodejs; then
+    cmake --preset web >/dev/null
+    cmake --build --preset web -j "$jobs" --target tolvek_m_html >/dev/null
+  else
+    page=$root/build/no-page/tolvek_m.html
+  fi
   cmake -S . -B build/windows-package -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF -DTOLVEK_WEB_PAGE="$page" >/dev/null
   cmake --build build/windows-package -j "$jobs" --target tolvek_m folder_script
   rm -rf build/windows-package/packages
   (cd build/windows-package && cpack -G ZIP >/dev/null)
@@ -189,6 +201,12 @@ if have x86_64-w64-mingw32-g++-posix || have x86_64-w64-mingw32-g++; then
     examples/statement.htm examples/expected.txt; do
     [ -f "$unpacked/$file" ] || fail "the .zip lacks $top/$file"
   done
+  if [ -f "$page" ]; then
+    cmp -s "$page" "$unpacked/tolvek_m.html" || fail "the .zip lacks $top/tolvek_m.html of the web build"
+    grep -qF 'tolvek_m.html' "$unpacked/README.txt" || fail "README.txt in the .zip does not name tolvek_m.html"
+  elif [ -e "$unpacked/tolvek_m.html" ]; then
+    fail "the .zip carries a tolvek_m.html though no web build was made"
+  fi
   crlfOnly() { [ "$(grep -c '' "$1")" -eq "$(grep -c "$(printf '\r')\$" "$1")" ]; }
   for text in tolvek_m-folder.cmd LICENSE.txt; do
     if LC_ALL=C grep -q '[^[:print:][:space:]]' "$unpacked/$text" || ! crlfOnly "$unpacked/$text"; then
