@@ -121,6 +121,22 @@ test('several reports are saved as one .zip, each member byte for byte', async (
   }
 });
 
+test('a chosen folder gives its statements, not those of folders inside it', async (page) => {
+  const folder = fs.mkdtempSync(path.join(options.out, 'folder-'));
+  fs.mkdirSync(path.join(folder, 'march', 'old'), { recursive: true });
+  fs.writeFileSync(path.join(folder, 'march', 'a.htm'), statement);
+  fs.writeFileSync(path.join(folder, 'march', 'notes.txt'), 'not a statement');
+  fs.writeFileSync(path.join(folder, 'march', 'old', 'b.htm'), statement);
+  await page.setInputFiles('#pick-folder', path.join(folder, 'march'));
+  await page.waitForFunction(() => document.querySelectorAll('#rows tr').length > 0 &&
+    !document.getElementById('status').textContent.endsWith('…'));
+  const names = await page.$$eval('#rows tr td:first-child', (cells) => cells.map((c) => c.textContent));
+  assert.deepStrictEqual(names, ['march/a.htm']);
+  const report = await saved(page, 'Save: march/a.txt');
+  assert.strictEqual(report.name, 'a.txt');
+  assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
+});
+
 (async () => {
   const browser = await chromium.launch({ executablePath: options.chromium });
   let failed = 0;
