@@ -16,8 +16,10 @@ set_property(TARGET tolvek_m APPEND PROPERTY LINK_DEPENDS ${TOLVEK_WEB_DIR}/node
 # the page starts afresh for each statement (createTolvekM), on the
 # in-memory file system. Its WebAssembly stays a file of its own here, so
 # that the page can compile it once and start every instance from that.
-add_executable(tolvek_m_page ${PROJECT_SOURCE_DIR}/src/run/main.cpp)
-target_link_libraries(tolvek_m_page PRIVATE tolvek_core tolvek_backend)
+get_target_property(TOLVEK_MAIN_SOURCES tolvek_m SOURCES)
+get_target_property(TOLVEK_MAIN_LIBRARIES tolvek_m LINK_LIBRARIES)
+add_executable(tolvek_m_page ${TOLVEK_MAIN_SOURCES})
+target_link_libraries(tolvek_m_page PRIVATE ${TOLVEK_MAIN_LIBRARIES})
 target_compile_options(tolvek_m_page PRIVATE ${TOLVEK_PRODUCT_OPTIONS})
 target_link_options(tolvek_m_page PRIVATE -sSINGLE_FILE=0 -sENVIRONMENT=web -sMODULARIZE=1
   -sEXPORT_NAME=createTolvekM -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
