@@ -8,7 +8,9 @@
  * both): the start-up checks (the version, the memory), the display asked
  * for and not found, the settings file and the statement found and opened
  * as the backend finds and opens them (src/system/posix.cpp, win32.cpp),
- * read in 128-byte blocks, the report created and emptied, every report
+ * each held against other runs and known by its open file
+ * (posix_guard.cpp, win32_guard.cpp), read in 128-byte blocks, the report
+ * created, checked against the inputs, held and emptied, every report
  * line handed to the system in two unbuffered writes (its bytes, then CR LF;
  * an empty line only the CR LF), the closes. The smoke test (bench_table
  * --smoke --calls) compares the two programs' system calls under strace,
@@ -20,6 +22,9 @@
  * Nothing is allocated but what the converter's own calls allocate.
  *
  * Run it in the folder that holds tolvek_m.ini; it takes no arguments. */
+#ifndef _WIN32
+#define _GNU_SOURCE /* the open file description locks */
+#endif
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -71,16 +76,15 @@ static void wide(const char* name, wchar_t* out) {
 static File openInput(const char* name) {
   wchar_t path[maxLine + 1];
   wide(name, path);
-  const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+  const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, NULL);
   if (file == INVALID_HANDLE_VALUE) {
     fail();
   }
-  /* Remembered as an input, as the backend does, with its full name. */
+  /* Remembered as an input, as the backend does: the file its handle is. */
   BY_HANDLE_FILE_INFORMATION information;
-  wchar_t full[MAX_PATH * 2];
-  if (GetFileInformationByHandle(file, &information)) {
-    GetFullPathNameW(path, MAX_PATH * 2, full, NULL);
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information)) {
+    fail();
   }
   return file;
 }
@@ -92,15 +96,16 @@ static File createReport(const char* name) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     fail();
   }
-  const HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+  /* Shared with no one, emptied once known to be no input. */
+  const HANDLE file =
+      CreateFileW(path, GENERIC_WRITE, 0, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
   if (file == INVALID_HANDLE_VALUE) {
     fail();
   }
   /* The check that the report is no input: a different file here. */
   BY_HANDLE_FILE_INFORMATION information;
-  GetFileInformationByHandle(file, &information);
-  if (GetFileType(file) == FILE_TYPE_DISK && !SetEndOfFile(file)) {
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
+      !SetEndOfFile(file)) {
     fail();
   }
   return file;
@@ -140,7 +145,6 @@ static void finish(void) {
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -213,6 +217,17 @@ static void resolve(const char* name, char* path) {
 static struct stat inputs[2];
 static int inputCount = 0;
 
+/* The whole file held with a lock of `type` against other runs. */
+static void lockWhole(int fd, short type) {
+  struct flock lock;
+  memset(&lock, 0, sizeof lock);
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    fail();
+  }
+}
+
 static File openInput(const char* name) {
   char path[maxLine + 1];
   resolve(name, path);
@@ -221,12 +236,11 @@ static File openInput(const char* name) {
   if (fd < 0 || fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     fail();
   }
-  /* Remembered as an input, as the backend does, with its full name. */
-  char full[PATH_MAX];
-  if (realpath(path, full) == NULL) {
-    fail();
-  }
+  /* Remembered as an input and held shared, as the backend does. */
   inputs[inputCount++] = info;
+  if (S_ISREG(info.st_mode)) {
+    lockWhole(fd, F_RDLCK);
+  }
   return fd;
 }
 
@@ -247,8 +261,12 @@ static File createReport(const char* name) {
       fail();
     }
   }
-  if (S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
-    fail();
+  /* Held exclusive, then emptied. */
+  if (S_ISREG(info.st_mode)) {
+    lockWhole(fd, F_WRLCK);
+    if (ftruncate(fd, 0) != 0) {
+      fail();
+    }
   }
   return fd;
 }

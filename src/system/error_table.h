@@ -19,6 +19,8 @@ enum : int {
   currentDirectory = 16,
   notSameDevice = 17,
   noMoreFiles = 18,
+  // Another program holds the file in a way that excludes this open.
+  sharingViolation = 32,
   // No MS-DOS number fits; the table gives 51 as for every unnamed number.
   unmapped = 1000,
 };

@@ -14,6 +14,11 @@
 // device-failure hook during the call, as the original host's critical-error
 // handler did, and that mark outranks whatever the call returns beside it
 // (dos::unmapped, another number, or even 0).
+//
+// A file another run holds is refused with 32, the sharing violation, which
+// the error table turns into 51. The Win32 backend reports Windows' own
+// sharing violation as the device-failure kind of that name instead, which
+// gives the same 51.
 #pragma once
 
 #include <cstdint>
@@ -41,29 +46,38 @@ enum class Device : std::uint8_t {
 // reads) comes back as an error instead of ending the process.
 void prepareProcess();
 
-// Opens an existing file for reading only, in the compatibility sharing
-// mode; never creates one. `name` is zero-terminated, as prepared by the
-// file-name rule, and its ASCII letters match either case. On success stores
-// a new handle, at the file's first byte, in `*handle`. On failure leaves
-// `*handle` unchanged: 2 when the folder exists but the file does not, 3 when
-// the folder part names no folder, 5 for a folder.
+// Opens an existing file for reading only; never creates one. `name` is
+// zero-terminated, as prepared by the file-name rule, and its ASCII letters
+// match either case. On success stores a new handle, at the file's first
+// byte, in `*handle`; from then to its close, other runs may read the file
+// but not make it their report. On failure leaves `*handle` unchanged: 2 when
+// the folder exists but the file does not, 3 when the folder part names no
+// folder, 5 for a folder or (on Windows) a name the system reserves for a
+// device, 32 when another run writes the file.
 int openFile(const char* name, Handle* handle);
 
 // Creates a file with ordinary attributes, or empties an existing one (found
 // as by openFile, whatever the case of its letters) to 0 bytes, and opens it
-// for writing. On success stores the new handle in `*handle`. On failure
-// leaves `*handle` unchanged: 5 for a read-only file or a folder, which stay
-// as they were; 3 when the folder part names no folder. A name that leads to
-// a file openFile opened in this process (through a link, another spelling or
-// another case of its letters) is refused with 5 too, the file untouched:
-// an input is never emptied. A link to any other file is followed.
+// for writing. On success stores the new handle in `*handle`; from then to
+// its close, no other run may read or write the file. On failure leaves
+// `*handle` unchanged: 5 for a read-only file or a folder, which stay as they
+// were; 3 when the folder part names no folder. The file is opened first and
+// emptied only after these checks, so an input never loses a byte: 5 when it
+// is a file openFile opened in this process, or standard input that
+// openDevice opened as the keyboard (the file itself, through a link,
+// another spelling or another case of its letters: the open file is
+// compared, never a path), and for every name once an input's identity could
+// not be had; 32 when another run reads or writes it; 5 for a name the
+// system reserves for a device (Windows). A link to any other file is
+// followed.
 int createFile(const char* name, Handle* handle);
 
 // Opens a device: the keyboard (standard input) for reading, a printer or a
 // serial port for reading or writing. Nothing else is opened: the screen, the
 // null device, Device::none and the keyboard for writing give dos::unmapped
 // (the converter never asks for them). On success stores a new handle in
-// `*handle`; on failure leaves it unchanged.
+// `*handle`; on failure leaves it unchanged. Standard input opened so is an
+// input as a file openFile opened is: held the same way, and never a report.
 int openDevice(Device device, bool forWriting, Handle* handle);
 
 // Reads up to `wanted` bytes from the handle's position on, and moves past

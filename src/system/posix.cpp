@@ -3,7 +3,6 @@
 // process). The display lives in posix_display.cpp.
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -16,6 +15,7 @@
 
 #include "system/error_table.h"
 #include "system/os.h"
+#include "system/posix_guard.h"
 
 namespace tolvek::os {
 namespace {
@@ -197,41 +197,6 @@ std::string resolveIgnoringCase(const std::string& name) {
   return resolved;
 }
 
-// The files opened for reading in this process, each as the file it was
-// (device and inode) and where it was then: a report that is another name
-// for one of them would empty an input. A remembered file counts only while
-// its path still leads to it, so an inode the system handed out again after
-// a deletion is never taken for it.
-struct InputFile {
-  dev_t device = 0;
-  ino_t inode = 0;
-  char path[PATH_MAX] = {};
-};
-constexpr int maxInputs = 8;  // the converter opens two
-InputFile inputs[maxInputs];
-int inputCount = 0;
-
-void rememberInput(const std::string& path, const struct stat& info) {
-  InputFile& input = inputs[inputCount < maxInputs ? inputCount++ : maxInputs - 1];
-  input.device = info.st_dev;
-  input.inode = info.st_ino;
-  if (::realpath(path.c_str(), input.path) == nullptr) {
-    input.path[0] = '\0';
-  }
-}
-
-bool isInput(const struct stat& info) {
-  for (int i = 0; i < inputCount; ++i) {
-    struct stat now;
-    if (inputs[i].device == info.st_dev && inputs[i].inode == info.st_ino &&
-        ::stat(inputs[i].path, &now) == 0 && now.st_dev == info.st_dev &&
-        now.st_ino == info.st_ino) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 void prepareProcess() {
@@ -259,13 +224,15 @@ int openFile(const char* name, Handle* handle) {
     return dosError(Operation::open, errno, path);
   }
   struct stat info;
-  if (::fstat(fd, &info) == 0) {
-    if (S_ISDIR(info.st_mode)) {
-      // This host opens a folder for reading; the original host denied access.
-      ::close(fd);
-      return dosError(Operation::open, EISDIR, path);
-    }
-    rememberInput(path, info);
+  const bool known = ::fstat(fd, &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
+    // This host opens a folder for reading; the original host denied access.
+    ::close(fd);
+    return dosError(Operation::open, EISDIR, path);
+  }
+  if (const int refusal = holdInput(fd, known ? &info : nullptr, InputLock::description)) {
+    ::close(fd);
+    return refusal;
   }
   *handle = fd;
   return 0;
@@ -284,24 +251,21 @@ int createFile(const char* name, Handle* handle) {
       return dosError(Operation::create, EACCES, path);
     }
   }
-  // Opened first and emptied only once it is known to be no input, so that
-  // there is no moment in which an input has lost its bytes.
+  // Opened without emptying it, and emptied only once it is known to be no
+  // input and no other run's file, so that no input ever loses its bytes.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     return dosError(Operation::create, errno, path);
   }
   struct stat opened;
-  int error = 0;
-  if (::fstat(fd, &opened) != 0) {
-    error = errno;
-  } else if (isInput(opened)) {
-    error = EACCES;
-  } else if (S_ISREG(opened.st_mode) && ::ftruncate(fd, 0) != 0) {
-    error = errno;
+  const bool known = ::fstat(fd, &opened) == 0;
+  int refusal = holdReport(fd, known ? &opened : nullptr);
+  if (refusal == 0 && S_ISREG(opened.st_mode) && ::ftruncate(fd, 0) != 0) {
+    refusal = dosError(Operation::create, errno, path);
   }
-  if (error != 0) {
+  if (refusal != 0) {
     ::close(fd);
-    return dosError(Operation::create, error, path);
+    return refusal;
   }
   *handle = fd;
   return 0;
@@ -309,9 +273,17 @@ int createFile(const char* name, Handle* handle) {
 
 int openDevice(Device device, bool forWriting, Handle* handle) {
   if (device == Device::keyboard && !forWriting) {
+    // Standard input is an input like any file: a report that is the same
+    // file must not empty it.
     const int fd = ::dup(STDIN_FILENO);
     if (fd < 0) {
       return dosError(Operation::openDeviceForReading, errno, "");
+    }
+    struct stat info;
+    const bool known = ::fstat(fd, &info) == 0;
+    if (const int refusal = holdInput(fd, known ? &info : nullptr, InputLock::process)) {
+      ::close(fd);
+      return refusal;
     }
     *handle = fd;
     return 0;

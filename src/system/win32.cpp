@@ -11,7 +11,9 @@
 #include "system/display_glyphs.h"
 #include "system/error_table.h"
 #include "system/os.h"
+#include "system/reserved_names.h"
 #include "system/win32_errors.h"
+#include "system/win32_guard.h"
 
 namespace tolvek::os {
 namespace {
@@ -77,10 +79,10 @@ int dosError(win32::Operation operation, DWORD error, const std::wstring& path =
   return meaning.dosError;
 }
 
-int openPath(win32::Operation operation, const std::wstring& path, DWORD access, DWORD disposition,
-             Handle* handle) {
-  const HANDLE opened = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+int openPath(win32::Operation operation, const std::wstring& path, DWORD access, DWORD sharing,
+             DWORD disposition, Handle* handle) {
+  const HANDLE opened = ::CreateFileW(path.c_str(), access, sharing, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) {
     return dosError(operation, ::GetLastError(), path);
   }
@@ -88,70 +90,19 @@ int openPath(win32::Operation operation, const std::wstring& path, DWORD access,
   return 0;
 }
 
-// The files opened for reading in this process, each as the file it was
-// (volume serial number and file index) and where it was then: a report that
-// is another name for one of them would empty an input. A remembered file
-// counts only while its full path still leads to it, so an index the system
-// handed out again after a deletion is never taken for it.
-struct InputFile {
-  DWORD volume = 0;
-  DWORD indexHigh = 0;
-  DWORD indexLow = 0;
-  std::wstring fullPath;
-};
-constexpr int maxInputs = 8;  // the converter opens two
-InputFile inputs[maxInputs];
-int inputCount = 0;
-
-bool identityOf(HANDLE file, InputFile* identity) {
-  BY_HANDLE_FILE_INFORMATION information;
-  if (!::GetFileInformationByHandle(file, &information)) {
+// Whether `path`, which another handle holds without sharing, is an input
+// of this run: a handle that reads no data is never refused for sharing, and
+// tells which file the name leads to.
+bool leadsToInput(const std::wstring& path) {
+  const HANDLE probe =
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) {
     return false;
   }
-  identity->volume = information.dwVolumeSerialNumber;
-  identity->indexHigh = information.nFileIndexHigh;
-  identity->indexLow = information.nFileIndexLow;
-  return true;
-}
-
-bool sameFile(const InputFile& a, const InputFile& b) {
-  return a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
-}
-
-void rememberInput(const std::wstring& path, HANDLE file) {
-  InputFile& input = inputs[inputCount < maxInputs ? inputCount++ : maxInputs - 1];
-  if (!identityOf(file, &input)) {
-    input = InputFile();
-    return;
-  }
-  wchar_t full[MAX_PATH * 2];
-  const DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, nullptr);
-  input.fullPath = length > 0 && length < MAX_PATH * 2 ? std::wstring(full, length) : path;
-}
-
-bool isInput(HANDLE file) {
-  InputFile opened;
-  if (!identityOf(file, &opened)) {
-    return false;
-  }
-  for (int i = 0; i < inputCount; ++i) {
-    if (!sameFile(inputs[i], opened)) {
-      continue;
-    }
-    const HANDLE again = ::CreateFileW(inputs[i].fullPath.c_str(), 0,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (again == INVALID_HANDLE_VALUE) {
-      continue;
-    }
-    InputFile now;
-    const bool still = identityOf(again, &now) && sameFile(now, opened);
-    ::CloseHandle(again);
-    if (still) {
-      return true;
-    }
-  }
-  return false;
+  const bool input = !mayBeReport(probe);
+  ::CloseHandle(probe);
+  return input;
 }
 
 }  // namespace
@@ -162,18 +113,27 @@ void prepareProcess() {
 }
 
 int openFile(const char* name, Handle* handle) {
-  // Read access and sharing for reading and writing: what the compatibility
-  // mode of the original host let other programs do meanwhile.
   const std::wstring path = wideName(name);
-  const int error = openPath(win32::Operation::open, path, GENERIC_READ, OPEN_EXISTING, handle);
+  if (namesReservedDevice(path.c_str())) {
+    return dosError(win32::Operation::open, ERROR_ACCESS_DENIED, path);
+  }
+  // Read access, and others may read it too but not write it until it is
+  // closed: another run cannot make it its report meanwhile.
+  const int error =
+      openPath(win32::Operation::open, path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, handle);
   if (error == 0) {
-    rememberInput(path, asWindowsHandle(*handle));
+    rememberInput(asWindowsHandle(*handle));
   }
   return error;
 }
 
 int createFile(const char* name, Handle* handle) {
   const std::wstring path = wideName(name);
+  if (namesReservedDevice(path.c_str())) {
+    // Windows would open the device (a serial port, the null device) in its
+    // place, in any folder.
+    return dosError(win32::Operation::create, ERROR_ACCESS_DENIED, path);
+  }
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
@@ -183,25 +143,31 @@ int createFile(const char* name, Handle* handle) {
     // it.
     return dosError(win32::Operation::create, ERROR_ACCESS_DENIED, path);
   }
-  // Opened first and emptied only once it is known to be no input, so that
-  // there is no moment in which an input has lost its bytes.
-  Handle opened = 0;
-  const int error = openPath(win32::Operation::create, path, GENERIC_WRITE, OPEN_ALWAYS, &opened);
-  if (error != 0) {
-    return error;
+  // Shared with no one until it is closed, and opened without emptying it:
+  // it is emptied only once it is known to be no input, so that there is no
+  // moment in which an input has lost its bytes.
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    // This run's own input, held open for reading, refuses the sharing too;
+    // that is the report being another name for an input, not another run.
+    const bool input = error == ERROR_SHARING_VIOLATION && leadsToInput(path);
+    return dosError(win32::Operation::create, input ? ERROR_ACCESS_DENIED : error, path);
   }
-  const HANDLE file = asWindowsHandle(opened);
   DWORD refusal = 0;
-  if (isInput(file)) {
-    refusal = ERROR_ACCESS_DENIED;
-  } else if (::GetFileType(file) == FILE_TYPE_DISK && !::SetEndOfFile(file)) {
-    refusal = ::GetLastError();
+  if (::GetFileType(file) == FILE_TYPE_DISK) {
+    if (!mayBeReport(file)) {
+      refusal = ERROR_ACCESS_DENIED;
+    } else if (!::SetEndOfFile(file)) {
+      refusal = ::GetLastError();
+    }
   }
   if (refusal != 0) {
     ::CloseHandle(file);
     return dosError(win32::Operation::create, refusal, path);
   }
-  *handle = opened;
+  *handle = asHandle(file);
   return 0;
 }
 
@@ -215,6 +181,9 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
                            DUPLICATE_SAME_ACCESS)) {
       return dosError(win32::Operation::openDevice, ::GetLastError());
     }
+    // Standard input is an input like any file: a report that is the same
+    // file must not empty it.
+    rememberInput(copy);
     *handle = asHandle(copy);
     return 0;
   }
@@ -238,7 +207,7 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
     return dos::unmapped;
   }
   return openPath(win32::Operation::openDevice, path, forWriting ? GENERIC_WRITE : GENERIC_READ,
-                  OPEN_EXISTING, handle);
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, handle);
 }
 
 int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {

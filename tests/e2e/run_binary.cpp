@@ -2,13 +2,16 @@
 #include "e2e/run_binary.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +26,11 @@ namespace e2e {
 std::string converterPath() {
   const char* override = std::getenv("TOLVEK_BINARY");
   return override != nullptr ? override : TOLVEK_BINARY;
+}
+
+bool binaryIsWindows() {
+  const char* os = std::getenv("TOLVEK_BINARY_OS");
+  return os != nullptr && std::string(os) == "windows";
 }
 
 std::string readFile(const std::string& path) {
@@ -132,31 +140,69 @@ std::string drain(int fd) {
 }
 }  // namespace
 
-RunResult runConverterWithArguments(const std::string& folder,
-                                    const std::vector<std::string>& arguments,
-                                    const RunOptions& options) {
+namespace {
+
+// Makes `folder` the current one, a component at a time where its whole
+// path is longer than the system takes in one call.
+bool enterFolder(const std::string& folder) {
+  if (::chdir(folder.c_str()) == 0) {
+    return true;
+  }
+  if (errno != ENAMETOOLONG) {
+    return false;
+  }
+  std::size_t at = 0;
+  if (!folder.empty() && folder[0] == '/') {
+    if (::chdir("/") != 0) {
+      return false;
+    }
+    at = 1;
+  }
+  while (at < folder.size()) {
+    std::size_t end = folder.find('/', at);
+    if (end == std::string::npos) {
+      end = folder.size();
+    }
+    if (end > at && ::chdir(folder.substr(at, end - at).c_str()) != 0) {
+      return false;
+    }
+    at = end + 1;
+  }
+  return true;
+}
+
+// Gives up root for the user nobody and the group nogroup, as setpriv
+// --reuid=nobody --regid=nogroup --clear-groups does.
+bool becomeNobody() {
+  const passwd* user = ::getpwnam("nobody");
+  const group* users = ::getgrnam("nogroup");
+  if (user == nullptr) {
+    return false;
+  }
+  const gid_t gid = users != nullptr ? users->gr_gid : user->pw_gid;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(user->pw_uid) == 0;
+}
+
+int temporaryFile(char* pattern) {
+  const int fd = ::mkstemp(pattern);
+  if (fd < 0) {
+    throw std::runtime_error("mkstemp failed");
+  }
+  ::unlink(pattern);
+  return fd;
+}
+
+// Starts the converter in `folder` with these standard streams; gives its
+// process id.
+pid_t launch(const std::string& folder, const std::vector<std::string>& arguments,
+             const RunOptions& options, int inFd, int outFd, int errFd) {
   // The child's argv: the program's name, set in the child, then the arguments.
   std::vector<char*> argv(1, nullptr);
   for (const std::string& argument : arguments) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
-  // Standard output and error go to files so that large outputs never block.
-  char outName[] = "/tmp/tolvek-out-XXXXXX";
-  char errName[] = "/tmp/tolvek-err-XXXXXX";
-  char inName[] = "/tmp/tolvek-in-XXXXXX";
-  const int outFd = ::mkstemp(outName);
-  const int errFd = ::mkstemp(errName);
-  const int inFd = ::mkstemp(inName);
-  if (outFd < 0 || errFd < 0 || inFd < 0) {
-    throw std::runtime_error("mkstemp failed");
-  }
-  if (!options.input.empty() && ::write(inFd, options.input.data(), options.input.size()) !=
-                                    static_cast<ssize_t>(options.input.size())) {
-    throw std::runtime_error("cannot write standard input");
-  }
-  ::lseek(inFd, 0, SEEK_SET);
-  const std::string binary = converterPath();
+  const std::string binary = options.binary.empty() ? converterPath() : options.binary;
   // A pipe whose reading end is closed before the child starts: its first
   // write finds the pipe broken, whatever the timing.
   int pipeEnds[2] = {-1, -1};
@@ -171,7 +217,16 @@ RunResult runConverterWithArguments(const std::string& folder,
     ::setsid();  // no controlling terminal
     ::signal(SIGXFSZ, SIG_DFL);
     ::signal(SIGPIPE, SIG_DFL);
-    ::dup2(inFd, 0);
+    if (!options.inputFile.empty()) {
+      const int named = ::open(options.inputFile.c_str(), O_RDONLY);
+      if (named < 0) {
+        ::_exit(125);
+      }
+      ::dup2(named, 0);
+      ::close(named);
+    } else {
+      ::dup2(inFd, 0);
+    }
     ::dup2(options.outputToClosedPipe ? pipeEnds[1] : outFd, 1);
     ::dup2(errFd, 2);
     if (options.outputToClosedPipe) {
@@ -192,8 +247,11 @@ RunResult runConverterWithArguments(const std::string& folder,
     } else {
       ::setenv("LOCPATH", options.localePath.c_str(), 1);
     }
-    if (::chdir(folder.c_str()) != 0) {
+    if (!enterFolder(folder)) {
       ::_exit(126);
+    }
+    if (options.asNobody && !becomeNobody()) {
+      ::_exit(124);
     }
     argv[0] = const_cast<char*>(binary.c_str());
     ::execv(binary.c_str(), argv.data());
@@ -202,6 +260,13 @@ RunResult runConverterWithArguments(const std::string& folder,
   if (options.outputToClosedPipe) {
     ::close(pipeEnds[1]);
   }
+  if (child < 0) {
+    throw std::runtime_error("fork failed");
+  }
+  return child;
+}
+
+RunResult collect(pid_t child, int outFd, int errFd) {
   int status = 0;
   ::waitpid(child, &status, 0);
   RunResult result;
@@ -212,15 +277,85 @@ RunResult runConverterWithArguments(const std::string& folder,
   result.standardError = drain(errFd);
   ::close(outFd);
   ::close(errFd);
-  ::close(inFd);
-  ::unlink(outName);
-  ::unlink(errName);
-  ::unlink(inName);
   return result;
+}
+
+}  // namespace
+
+RunResult runConverterWithArguments(const std::string& folder,
+                                    const std::vector<std::string>& arguments,
+                                    const RunOptions& options) {
+  // Standard output and error go to files so that large outputs never block.
+  char outName[] = "/tmp/tolvek-out-XXXXXX";
+  char errName[] = "/tmp/tolvek-err-XXXXXX";
+  char inName[] = "/tmp/tolvek-in-XXXXXX";
+  const int outFd = temporaryFile(outName);
+  const int errFd = temporaryFile(errName);
+  const int inFd = temporaryFile(inName);
+  if (!options.input.empty() && ::write(inFd, options.input.data(), options.input.size()) !=
+                                    static_cast<ssize_t>(options.input.size())) {
+    throw std::runtime_error("cannot write standard input");
+  }
+  ::lseek(inFd, 0, SEEK_SET);
+  const pid_t child = launch(folder, arguments, options, inFd, outFd, errFd);
+  ::close(inFd);
+  return collect(child, outFd, errFd);
 }
 
 RunResult runConverter(const std::string& folder, const RunOptions& options) {
   return runConverterWithArguments(folder, {}, options);
+}
+
+StartedRun::StartedRun(const std::string& folder, const RunOptions& options) {
+  char outName[] = "/tmp/tolvek-out-XXXXXX";
+  char errName[] = "/tmp/tolvek-err-XXXXXX";
+  output_ = temporaryFile(outName);
+  error_ = temporaryFile(errName);
+  int ends[2] = {-1, -1};
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  RunOptions piped = options;
+  piped.inputFile.clear();
+  pid_ = launch(folder, {}, piped, ends[0], output_, error_);
+  ::close(ends[0]);
+  input_ = ends[1];
+}
+
+StartedRun::~StartedRun() {
+  if (pid_ > 0) {
+    kill();
+  }
+  if (output_ >= 0) {
+    ::close(output_);
+    ::close(error_);
+  }
+}
+
+void StartedRun::feed(const std::string& bytes) {
+  if (::write(input_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    throw std::runtime_error("cannot feed the run");
+  }
+}
+
+RunResult StartedRun::finish() {
+  ::close(input_);
+  input_ = -1;
+  const RunResult result = collect(pid_, output_, error_);
+  pid_ = -1;
+  output_ = error_ = -1;
+  return result;
+}
+
+void StartedRun::kill() {
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+  if (input_ >= 0) {
+    ::close(input_);
+    input_ = -1;
+  }
 }
 
 }  // namespace e2e

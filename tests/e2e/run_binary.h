@@ -44,6 +44,9 @@ class ScratchFolder {
 // shell: a limit or a pipe must not kill the converter.
 struct RunOptions {
   std::string input;                 // standard input
+  std::string inputFile;             // else, when not empty, this file is standard input
+  bool asNobody = false;             // run as the user nobody, without groups (needs root)
+  std::string binary;                // the program to run, when not the converter under test
   long fileSizeLimit = -1;           // RLIMIT_FSIZE in the child, when not -1
   bool closeOutputAndError = false;  // descriptors 1 and 2 closed in the child
   bool outputToClosedPipe = false;   // standard output a pipe nobody reads any more
@@ -61,8 +64,35 @@ RunResult runConverterWithArguments(const std::string& folder,
                                     const std::vector<std::string>& arguments,
                                     const RunOptions& options = {});
 
+// A converter started and not yet ended: its standard input is a pipe the
+// test writes to, a piece at a time, so that the run waits in a read where
+// the test wants it. The destructor kills a run still going.
+class StartedRun {
+ public:
+  explicit StartedRun(const std::string& folder, const RunOptions& options = {});
+  ~StartedRun();
+  StartedRun(const StartedRun&) = delete;
+  StartedRun& operator=(const StartedRun&) = delete;
+
+  void feed(const std::string& bytes);
+  // Ends the input and waits for the end of the run.
+  RunResult finish();
+  // Kills the run at once and waits for it.
+  void kill();
+
+ private:
+  int pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  int error_ = -1;
+};
+
 // Path of the converter under test.
 std::string converterPath();
+
+// Whether the converter under test is the Windows build (run under Wine by
+// the windows tier, which says so in TOLVEK_BINARY_OS).
+bool binaryIsWindows();
 
 // Standard error for a failure report when there is no terminal: the report
 // row (fixtures::failureRows).

@@ -53,6 +53,22 @@ bool isFolder(const std::string& name) {
   return !key.empty() && theWorld.files[key].directory;
 }
 
+// Whether another run holds the file (for writing, when `writingOnly`), or
+// a handle of this process does, which holds it as a run would.
+bool isHeld(const std::string& key, bool writingOnly) {
+  for (const auto& [name, writing] : theWorld.heldByAnotherRun) {
+    if (upper(name) == upper(key) && (writing || !writingOnly)) {
+      return true;
+    }
+  }
+  for (const auto& [handle, open] : handles) {
+    if (open.name == key && (open.writing || !writingOnly)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool folderExists(const std::string& name) {
   const std::size_t slash = name.find_last_of('/');
   return slash == std::string::npos || isFolder(name.substr(0, slash));
@@ -155,6 +171,9 @@ int openFile(const char* name, Handle* handle) {
   if (key.empty()) {
     return folderExists(given) ? dos::fileNotFound : dos::pathNotFound;
   }
+  if (isHeld(key, true)) {
+    return dos::sharingViolation;
+  }
   *handle = nextHandle++;
   handles[*handle] = OpenFile{key, Device::none, false, 0};
   ++theWorld.openHandles;
@@ -175,6 +194,9 @@ int createFile(const char* name, Handle* handle) {
                                            theWorld.openedForReading.count(key) > 0))) {
     return dos::accessDenied;
   }
+  if (!key.empty() && isHeld(key, false)) {
+    return dos::sharingViolation;
+  }
   if (key.empty()) {
     key = given;
   }
@@ -191,6 +213,9 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
   }
   if (!isDeviceToOpen(device, forWriting)) {
     return dos::unmapped;
+  }
+  if (device == Device::keyboard && !theWorld.standardInputFile.empty()) {
+    theWorld.openedForReading.insert(keyFor(theWorld.standardInputFile));
   }
   *handle = nextHandle++;
   handles[*handle] = OpenFile{std::string(), device, forWriting, 0};
@@ -209,8 +234,11 @@ int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
   }
   OpenFile& open = found->second;
   static const Bytes nothing;  // a printer or a serial port here never sends a byte
+  const Bytes& keyboard = theWorld.standardInputFile.empty()
+                              ? theWorld.standardInput
+                              : theWorld.files[keyFor(theWorld.standardInputFile)].bytes;
   const Bytes& source = open.device == Device::none       ? theWorld.files[open.name].bytes
-                        : open.device == Device::keyboard ? theWorld.standardInput
+                        : open.device == Device::keyboard ? keyboard
                                                           : nothing;
   const std::size_t left = source.size() > open.position ? source.size() - open.position : 0;
   const std::size_t count = std::min<std::size_t>(left, static_cast<std::size_t>(wanted));

@@ -73,9 +73,16 @@ struct World {
   std::vector<std::string> fileCallLog;
   Fault fault;
   int openHandles = 0;
-  // Files openFile opened, by key: createFile refuses them, as the hosts
-  // refuse a report that is another name for an input.
+  // Files openFile opened, by key, and standard input's file once the
+  // keyboard is opened: createFile refuses them, as the hosts refuse a
+  // report that is another name for an input.
   std::set<std::string> openedForReading;
+  // Files other runs hold, by name, and whether they write them: openFile
+  // refuses a file another run writes, createFile any file another run
+  // holds, with the sharing violation the hosts give.
+  std::map<std::string, bool> heldByAnotherRun;
+  // The file standard input is, when not empty; else standardInput's bytes.
+  std::string standardInputFile;
   bool processPrepared = false;
 };
 

@@ -20,6 +20,15 @@ void makeFile(const std::string& name, const std::string& bytes);
 void makeReadOnly(const std::string& name);
 void makeFolder(const std::string& name);
 
+// Another run holds the file until the case ends, reading it or writing it,
+// as a run of the converter holds its inputs and its report.
+void holdAsAnotherRun(const std::string& name, bool writing);
+// The other runs end: every file held so is free again.
+void releaseHolds();
+
+// Standard input is the file until the case ends.
+void standardInputFrom(const std::string& name);
+
 // The bytes of the file spelled exactly so; nothing when there is none.
 std::optional<std::string> bytesOf(const std::string& name);
 

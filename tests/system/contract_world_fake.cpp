@@ -25,6 +25,18 @@ void makeFolder(const std::string& name) {
   fake::world().folders.insert(name);
 }
 
+void holdAsAnotherRun(const std::string& name, bool writing) {
+  fake::world().heldByAnotherRun[name] = writing;
+}
+
+void releaseHolds() {
+  fake::world().heldByAnotherRun.clear();
+}
+
+void standardInputFrom(const std::string& name) {
+  fake::world().standardInputFile = name;
+}
+
 std::optional<std::string> bytesOf(const std::string& name) {
   // By the exact key: a lookup ignoring case would hide a second file.
   const auto found = fake::world().files.find(name);

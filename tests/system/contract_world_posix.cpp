@@ -2,6 +2,7 @@
 // The contract world of the POSIX backend: a fresh folder under the
 // temporary folder, the current one while a case runs. Read-only is the
 // owner-write bit cleared, as the backend reads it.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,14 +11,18 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "contract_world.h"
+#include "system/posix_guard.h"
 
 namespace tolvek::contract {
 namespace {
 
 std::filesystem::path folder;
 std::filesystem::path previous;
+std::vector<int> held;  // descriptors another run holds its locks by
+int savedInput = -1;    // standard input while a file stands in for it
 
 void fail(const std::string& what) {
   throw std::runtime_error("contract world: " + what);
@@ -27,6 +32,8 @@ void fail(const std::string& what) {
 
 void reset() {
   clear();
+  // A file of an earlier case may have left its inode to a file of this one.
+  os::forgetInputs();
   std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-os-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     fail("no scratch folder");
@@ -36,7 +43,20 @@ void reset() {
   std::filesystem::current_path(folder);
 }
 
+void releaseHolds() {
+  for (const int fd : held) {
+    ::close(fd);
+  }
+  held.clear();
+}
+
 void clear() {
+  releaseHolds();
+  if (savedInput >= 0) {
+    ::dup2(savedInput, STDIN_FILENO);
+    ::close(savedInput);
+    savedInput = -1;
+  }
   if (folder.empty()) {
     return;
   }
@@ -63,6 +83,31 @@ void makeFolder(const std::string& name) {
   if (::mkdir(name.c_str(), 0777) != 0) {
     fail("cannot make folder " + name);
   }
+}
+
+void holdAsAnotherRun(const std::string& name, bool writing) {
+  // A lock of an open file description of its own, as a run's: it excludes
+  // the backend's locks even in this process.
+  const int fd = ::open(name.c_str(), writing ? O_RDWR : O_RDONLY);
+  struct flock lock = {};
+  lock.l_type = writing ? F_WRLCK : F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    fail("cannot hold " + name);
+  }
+  held.push_back(fd);
+}
+
+void standardInputFrom(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY);
+  if (fd < 0) {
+    fail("cannot open " + name);
+  }
+  if (savedInput < 0) {
+    savedInput = ::dup(STDIN_FILENO);
+  }
+  ::dup2(fd, STDIN_FILENO);
+  ::close(fd);
 }
 
 std::optional<std::string> bytesOf(const std::string& name) {

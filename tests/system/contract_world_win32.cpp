@@ -5,14 +5,19 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "contract_world.h"
+#include "system/win32_guard.h"
 
 namespace tolvek::contract {
 namespace {
 
 std::wstring folder;
 std::wstring previous;
+std::vector<HANDLE> held;     // handles another run holds its files by
+HANDLE savedInput = nullptr;  // standard input while a file stands in for it
+HANDLE inputFile = nullptr;
 
 void fail(const std::string& what) {
   throw std::runtime_error("contract world: " + what);
@@ -49,6 +54,8 @@ void removeAll(const std::wstring& path) {
 
 void reset() {
   clear();
+  // A file of an earlier case may have left its index to a file of this one.
+  os::forgetInputs();
   wchar_t temp[MAX_PATH];
   wchar_t current[MAX_PATH];
   if (::GetTempPathW(MAX_PATH, temp) == 0 || ::GetCurrentDirectoryW(MAX_PATH, current) == 0) {
@@ -62,7 +69,20 @@ void reset() {
   }
 }
 
+void releaseHolds() {
+  for (const HANDLE handle : held) {
+    ::CloseHandle(handle);
+  }
+  held.clear();
+}
+
 void clear() {
+  releaseHolds();
+  if (inputFile != nullptr) {
+    ::SetStdHandle(STD_INPUT_HANDLE, savedInput);
+    ::CloseHandle(inputFile);
+    inputFile = nullptr;
+  }
   if (folder.empty()) {
     return;
   }
@@ -97,6 +117,33 @@ void makeFolder(const std::string& name) {
   if (!::CreateDirectoryW(wide(name).c_str(), nullptr)) {
     fail("cannot make folder " + name);
   }
+}
+
+void holdAsAnotherRun(const std::string& name, bool writing) {
+  // The share modes a run opens its input and its report with.
+  const HANDLE handle = ::CreateFileW(wide(name).c_str(), writing ? GENERIC_WRITE : GENERIC_READ,
+                                      writing ? 0 : FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    fail("cannot hold " + name);
+  }
+  held.push_back(handle);
+}
+
+void standardInputFrom(const std::string& name) {
+  const HANDLE handle =
+      ::CreateFileW(wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    fail("cannot open " + name);
+  }
+  if (inputFile == nullptr) {
+    savedInput = ::GetStdHandle(STD_INPUT_HANDLE);
+  } else {
+    ::CloseHandle(inputFile);
+  }
+  inputFile = handle;
+  ::SetStdHandle(STD_INPUT_HANDLE, handle);
 }
 
 std::optional<std::string> bytesOf(const std::string& name) {

@@ -270,5 +270,100 @@ TEST_F(OsContract, createRefusesAFileOpenedForReadingAndLeavesItsBytes) {
   EXPECT_EQ(contract::bytesOf("OTHER.TXT"), "");
 }
 
+// The device-failure kind the call under way reported, or -1.
+int reportedKind = -1;
+void recordKind(int kind) {
+  reportedKind = kind;
+}
+
+// The failure code a file operation makes of `call`'s result, judged as the
+// converter judges it: a device-failure kind outranks the error number.
+template <typename Call>
+int failureCodeOf(Call call) {
+  reportedKind = -1;
+  os::setDeviceFailureHook(recordKind);
+  const int error = call();
+  os::setDeviceFailureHook(nullptr);
+  if (reportedKind >= 0) {
+    return failureCodeForDeviceFailure(reportedKind);
+  }
+  return error == 0 ? 0 : failureCodeForError(error);
+}
+
+TEST_F(OsContract, aFileAnotherRunHoldsIsRefusedAsASharingViolationAndKeepsItsBytes) {
+  struct Case {
+    const char* what;
+    bool heldForWriting;
+    bool create;  // else open for reading
+    int code;     // 51: a sharing violation
+  };
+  const Case cases[] = {
+      {"an input another run writes", true, false, 51},
+      {"an input another run reads too", false, false, 0},
+      {"a report another run reads", false, true, 51},
+      {"a report another run writes", true, true, 51},
+  };
+  for (const Case& c : cases) {
+    contract::reset();
+    contract::makeFile("HELD.TXT", "another run's file");
+    contract::holdAsAnotherRun("HELD.TXT", c.heldForWriting);
+    os::Handle handle = untouched;
+    const int code = failureCodeOf([&] {
+      return c.create ? os::createFile("held.txt", &handle) : os::openFile("held.txt", &handle);
+    });
+    EXPECT_EQ(code, c.code) << c.what;
+    EXPECT_EQ(handle == untouched, c.code != 0) << c.what;
+    if (c.code == 0) {
+      EXPECT_EQ(readToEnd(handle), "another run's file") << c.what;
+      EXPECT_EQ(os::closeFile(handle), 0) << c.what;
+    }
+    contract::releaseHolds();
+    EXPECT_EQ(contract::bytesOf("HELD.TXT"), "another run's file") << c.what;
+  }
+}
+
+TEST_F(OsContract, theFilesAStartedRunHoldsAreRefusedToAnotherRun) {
+  contract::makeFile("INPUT.TXT", "input");
+  contract::makeFile("REPORT.TXT", "old report");
+  os::Handle input = untouched;
+  os::Handle report = untouched;
+  ASSERT_EQ(os::openFile("INPUT.TXT", &input), 0);
+  ASSERT_EQ(os::createFile("REPORT.TXT", &report), 0);
+  // This process is the other run here: a second open of each file.
+  os::Handle second = untouched;
+  EXPECT_EQ(failureCodeOf([&] { return os::openFile("REPORT.TXT", &second); }), 51);
+  EXPECT_EQ(second, untouched);
+  EXPECT_EQ(os::openFile("INPUT.TXT", &second), 0) << "inputs are shared for reading";
+  EXPECT_EQ(os::closeFile(second), 0);
+  EXPECT_EQ(os::closeFile(input), 0);
+  EXPECT_EQ(os::closeFile(report), 0);
+  // Closed, the report is free again.
+  second = untouched;
+  ASSERT_EQ(os::openFile("REPORT.TXT", &second), 0);
+  EXPECT_EQ(os::closeFile(second), 0);
+  EXPECT_EQ(contract::bytesOf("INPUT.TXT"), "input");
+}
+
+TEST_F(OsContract, createRefusesTheFileStandardInputIsOnceTheKeyboardIsOpened) {
+  contract::makeFile("IN.TXT", "typed lines");
+  contract::makeFile("OTHER.TXT", "old report");
+  contract::standardInputFrom("IN.TXT");
+  os::Handle keyboard = untouched;
+  ASSERT_EQ(os::openDevice(os::Device::keyboard, false, &keyboard), 0);
+  EXPECT_EQ(readToEnd(keyboard), "typed lines");
+  for (const char* name : {"IN.TXT", "in.txt"}) {
+    os::Handle created = untouched;
+    EXPECT_EQ(os::createFile(name, &created), dos::accessDenied) << name;
+    EXPECT_EQ(created, untouched) << name;
+  }
+  EXPECT_EQ(os::closeFile(keyboard), 0);
+  os::Handle created = untouched;
+  EXPECT_EQ(os::createFile("IN.TXT", &created), dos::accessDenied) << "closed, still an input";
+  EXPECT_EQ(contract::bytesOf("IN.TXT"), "typed lines");
+  ASSERT_EQ(os::createFile("OTHER.TXT", &created), 0);
+  EXPECT_EQ(os::closeFile(created), 0);
+  EXPECT_EQ(contract::bytesOf("OTHER.TXT"), "");
+}
+
 }  // namespace
 }  // namespace tolvek

@@ -69,13 +69,24 @@ exec sh '${PROJECT_SOURCE_DIR}/cmake/wine-run.sh' '${TOLVEK_WINEPREFIX}' '${TOLV
 # over Unix signals. The backend tests check the full disk with a real one
 # instead (/dev/full, which Wine reports as ERROR_DISK_FULL). One writes the
 # report through a link to a pipe nobody reads, which Windows has no name
-# for. The others are the console rows in the C, KOI8-R and CP866 locales:
-# without a console the .exe writes UTF-8 whatever the locale.
+# for. The console rows in the C, KOI8-R and CP866 locales: without a
+# console the .exe writes UTF-8 whatever the locale. Of the guard of the
+# inputs: a folder path longer than 4,096 bytes, in which Wine itself does
+# not start; a run as another user, for whom the Wine prefix is not theirs;
+# files held by the host's locks, which Windows programs do not see (two
+# runs of the .exe hold each other off by share modes, a case that runs
+# here); and a run killed half way, where the kill ends the wrapper and not
+# the Windows process behind it.
 set(TOLVEK_HOST_E2E_TESTS ${PROJECT_SOURCE_DIR}/build/dev/e2e_tests
     CACHE FILEPATH "The Linux end-to-end test program (of the dev preset)")
 set(TOLVEK_E2E_LINUX_ONLY "-RealFault.fullDiskIs61AndTheReportIsCutWhereTheLimitFell")
 string(APPEND TOLVEK_E2E_LINUX_ONLY ":FilesKept.aFileSizeLimitAtTheEndOfAWriteIsAFullDiskNotAKill")
 string(APPEND TOLVEK_E2E_LINUX_ONLY ":FilesKept.aReportOnABrokenPipeEndsWithAFailureReport")
+string(APPEND TOLVEK_E2E_LINUX_ONLY ":FilesGuard.anAliasInAFolderWhosePathIsTooLongIsRefused")
+string(APPEND TOLVEK_E2E_LINUX_ONLY
+       ":FilesGuard.anAliasInAFolderWithAParentTheUserCannotEnterIsRefused")
+string(APPEND TOLVEK_E2E_LINUX_ONLY ":TwoRuns.filesAnotherRunHoldsByItsLocks")
+string(APPEND TOLVEK_E2E_LINUX_ONLY ":TwoRuns.aRunThatDiesLeavesNoLockBehind")
 foreach(locale TheCLocale Koi8 Cp866)
   string(APPEND TOLVEK_E2E_LINUX_ONLY ":*ConsoleRows*/mismatchIn${locale}")
 endforeach()

@@ -11,6 +11,7 @@
 
 #include "system/error_table.h"
 #include "system/os.h"
+#include "system/win32_guard.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ class Win32Files : public ::testing::Test {
               L"-" + std::to_wstring(::GetTickCount());
     ASSERT_TRUE(::CreateDirectoryW(folder_.c_str(), nullptr));
     ASSERT_TRUE(::SetCurrentDirectoryW(folder_.c_str()));
+    // The files of an earlier case, read as inputs, are no inputs of this one.
+    os::forgetInputs();
   }
 
   void TearDown() override {
@@ -133,6 +136,68 @@ TEST_F(Win32Files, createRefusesReadOnlyFilesAndFoldersAndKeepsThem) {
   EXPECT_EQ(os::createFile("SUB", &handle), dos::accessDenied);
   EXPECT_EQ(os::createFile("NOWHERE\\R.TXT", &handle), dos::pathNotFound);
   EXPECT_EQ(contentOf("R.TXT"), "keep me");
+}
+
+TEST_F(Win32Files, namesWindowsKeepsForDevicesAreNeverOpened) {
+  for (const char* name : {"NUL.TXT", "aux.txt", "COM1.TXT", "lpt2.htm", "CON", "conout$.txt",
+                           "NUL .TXT", "sub\\prn.txt"}) {
+    os::Handle handle = 4321;
+    EXPECT_EQ(os::createFile(name, &handle), dos::accessDenied) << name;
+    EXPECT_EQ(os::openFile(name, &handle), dos::accessDenied) << name;
+    EXPECT_EQ(handle, 4321) << name;
+  }
+  // Nothing was made in their place.
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW(L"*", &found);
+  int entries = 0;
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      entries += name != L"." && name != L".." ? 1 : 0;
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+  }
+  EXPECT_EQ(entries, 0);
+  // Names are Windows-1251: B9h is the numero sign there, not the
+  // superscript one of COM\u00B9, so this is an ordinary file.
+  put("COM\xB9.TXT", "a file");
+  EXPECT_EQ(contentOf("COM\xB9.TXT"), "a file");
+}
+
+TEST_F(Win32Files, theHandlesShareAnInputForReadingAndTheReportWithNoOne) {
+  put("INPUT.TXT", "input");
+  put("REPORT.TXT", "old report");
+  os::Handle input = 0;
+  os::Handle report = 0;
+  ASSERT_EQ(os::openFile("INPUT.TXT", &input), 0);
+  ASSERT_EQ(os::createFile("REPORT.TXT", &report), 0);
+  // Another program, as another run opens them.
+  struct Case {
+    const wchar_t* name;
+    DWORD access;
+    DWORD sharing;
+    bool opens;
+  };
+  const Case cases[] = {
+      {L"INPUT.TXT", GENERIC_READ, FILE_SHARE_READ, true},
+      {L"INPUT.TXT", GENERIC_WRITE, FILE_SHARE_READ, false},
+      {L"REPORT.TXT", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+      {L"REPORT.TXT", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+  };
+  for (const Case& c : cases) {
+    const HANDLE other = ::CreateFileW(c.name, c.access, c.sharing, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(other != INVALID_HANDLE_VALUE, c.opens) << static_cast<const void*>(c.name);
+    if (other != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(other);
+    } else {
+      EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    }
+  }
+  EXPECT_EQ(os::closeFile(input), 0);
+  EXPECT_EQ(os::closeFile(report), 0);
+  EXPECT_EQ(contentOf("INPUT.TXT"), "input");
+  EXPECT_EQ(contentOf("REPORT.TXT"), "");
 }
 
 TEST_F(Win32Files, namesAreWindows1251) {

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// What keeps a run's files whole on a POSIX host, for the open and create
+// paths of posix.cpp: every input is known by the file its open descriptor
+// is (device and inode), never by a path, and a run holds its inputs shared
+// and its report exclusive against other runs, through locks the system
+// drops when the descriptor closes or the process dies.
+#pragma once
+
+#include <sys/stat.h>
+
+namespace tolvek::os {
+
+// How an input's lock belongs to the run. A file the run opened has its own
+// open file description, and the lock lives as long as that. Standard input
+// shares its description with whoever started the run, so its lock is the
+// process's, which no other process keeps after this one is gone.
+enum class InputLock { description, process };
+
+// An input now open on `fd`, whose fstat is `info` (null when the system
+// could not give one): remembered as an input for the rest of the run, and a
+// regular file held shared. Gives 0, or MS-DOS error 32 when another run
+// writes the file.
+int holdInput(int fd, const struct stat* info, InputLock lock);
+
+// The report now open on `fd` for writing and not yet emptied, whose fstat is
+// `info` (null when the system could not give one). Gives 0 when it may be
+// emptied: it is no input of this run, and a regular file is now held
+// exclusive. Gives 5 when it is an input, or when it cannot be told whether
+// it is one; 32 when another run reads or writes it.
+int holdReport(int fd, const struct stat* info);
+
+// Forgets every input: for the contract tests, which make many runs' opens
+// in one process. The converter never calls it.
+void forgetInputs();
+
+}  // namespace tolvek::os
