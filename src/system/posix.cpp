@@ -275,7 +275,14 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
   if (device == Device::keyboard && !forWriting) {
     // Standard input is an input like any file: a report that is the same
     // file must not empty it.
-    const int fd = ::dup(STDIN_FILENO);
+    int fd = ::dup(STDIN_FILENO);
+#ifdef __EMSCRIPTEN__
+    // Node's raw file system has no descriptor 0 to duplicate: Node.js
+    // keeps standard input to itself. Its name opens the same file.
+    if (fd < 0) {
+      fd = ::open("/dev/stdin", O_RDONLY | O_CLOEXEC);
+    }
+#endif
     if (fd < 0) {
       return dosError(Operation::openDeviceForReading, errno, "");
     }

@@ -25,13 +25,21 @@ target_compile_options(gtest PRIVATE -w)
 target_compile_options(gtest_main PRIVATE -w)
 include(GoogleTest)
 
+# Every case of the contract but those of locks between runs: Emscripten's
+# file systems have none (in the page one run has its files to itself; Node's
+# raw file system has no call for them), so another run's hold is never
+# seen, and the backend goes on without one, as it does where a file system
+# refuses locks.
 set(TOLVEK_CONTRACT_DIR ${CMAKE_CURRENT_SOURCE_DIR}/system)
+set(TOLVEK_CONTRACT_HOST_DEPENDENT
+    "-*aFileAnotherRunHoldsIsRefusedAsASharingViolationAndKeepsItsBytes:*theFilesAStartedRunHoldsAreRefusedToAnotherRun")
 foreach(fileSystem IN ITEMS memfs noderawfs)
   add_executable(os_contract_web_${fileSystem} ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
                                                ${TOLVEK_CONTRACT_DIR}/contract_world_posix.cpp)
   target_link_libraries(os_contract_web_${fileSystem} PRIVATE tolvek_backend GTest::gtest_main)
   target_link_options(os_contract_web_${fileSystem} PRIVATE -sEXIT_RUNTIME=1)
   gtest_discover_tests(os_contract_web_${fileSystem} TEST_PREFIX web_${fileSystem}.
+    TEST_FILTER ${TOLVEK_CONTRACT_HOST_DEPENDENT}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS web)
 endforeach()
 target_link_options(os_contract_web_noderawfs PRIVATE -sNODERAWFS=1)
@@ -52,13 +60,18 @@ exec '${CMAKE_CROSSCOMPILING_EMULATOR}' '$<TARGET_FILE:tolvek_m>' \"$@\"
 # - the console rows in a KOI8-R and a CP866 locale: Emscripten's C library
 #   (musl) has UTF-8 locales alone and never reads the locale files that
 #   localedef makes, so the rows come in UTF-8 there, as they would from a
-#   native program linked with musl.
+#   native program linked with musl;
+# - two runs on one file (TwoRuns): Node's raw file system holds no locks
+#   between runs, and these feed the first run's statement through a pipe
+#   on standard input, which it reads at an offset, as it does a file, and a
+#   pipe refuses that.
 set(TOLVEK_HOST_E2E_TESTS ${PROJECT_SOURCE_DIR}/build/dev/e2e_tests
     CACHE FILEPATH "The Linux end-to-end test program (of the dev preset)")
 set(TOLVEK_E2E_HOST_DEPENDENT "-*ConsoleRows*/mismatchInKoi8:*ConsoleRows*/mismatchInCp866")
+string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":TwoRuns.*")
 add_test(NAME web_e2e
-  COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/run_host_e2e.sh ${TOLVEK_HOST_E2E_TESTS}
-          ${TOLVEK_UNDER_NODE} 1 0 ${TOLVEK_E2E_HOST_DEPENDENT})
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_e2e.sh ${TOLVEK_HOST_E2E_TESTS} ${TOLVEK_UNDER_NODE}
+          ${TOLVEK_E2E_HOST_DEPENDENT})
 set_tests_properties(web_e2e PROPERTIES LABELS "web;e2e" TIMEOUT 600)
 
 # The page in Debian's Chromium, headless, driven by playwright-core from
