@@ -23,7 +23,22 @@ ScreenView screenView(const Screen& screen, int displayRows, int displayColumns)
   if (view.top < 1) {
     view.top = 1;
   }
-  view.left = screen.column - view.columns + 1;
+  // A row often ends in a blank with the cursor after it (a failure report
+  // does): a window kept on the cursor would cut the row's text off at the
+  // left for nothing. The blanks after the row's last non-blank need not be
+  // in sight, and a row whose text fits is shown from its first column.
+  int textEnd = screen.columns;
+  const std::uint8_t* cells = screen.cells[screen.row - 1];
+  while (textEnd > 0 && cells[textEnd - 1] == ' ') {
+    --textEnd;
+  }
+  int right = screen.column;
+  if (textEnd <= view.columns) {
+    right = 1;
+  } else if (right > textEnd + 1) {
+    right = textEnd + 1;
+  }
+  view.left = right - view.columns + 1;
   if (view.left < 1) {
     view.left = 1;
   }

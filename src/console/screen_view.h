@@ -3,7 +3,9 @@
 // the 25-row screen: when it has fewer rows, it shows the rows that end at
 // the cursor's row (or at the row written last, when that lies below the
 // cursor within reach), never starting above row 1; when it has fewer
-// columns than the screen, the columns that end at the cursor's column.
+// columns than the screen, the columns that end at the cursor's column, or
+// just after the last non-blank of the cursor's row when the cursor stands
+// further right, and from column 1 when that row's text fits.
 // Pure logic, like the screen model.
 #pragma once
 

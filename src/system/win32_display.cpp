@@ -7,8 +7,9 @@
 // control bytes) rather than by switching the console to code page 1251:
 // that would change the console for the shell too, after the run, and would
 // still depend on the console font having the code page. Without a console
-// (output redirected, a service) displayOpen says no and the console rows go
-// to standard error in UTF-8, the one character set that holds them all.
+// (output redirected, a service), or with one that no one sees, displayOpen
+// says no and the console rows go to standard error in UTF-8, the one
+// character set that holds them all.
 #include "system/win32_display.h"
 
 #include <windows.h>
@@ -48,37 +49,61 @@ void blankRow(int row) {
                                cellAt(row, 1), &done);
 }
 
-// user32 is looked up here, only when a shown message may have to wait for
-// a key: imported, it would be loaded at every start, which costs more than
-// a whole run of a small statement (some 28 ms and 5 MiB under Wine).
+win32::ConsoleFacts facts;
+
+// user32 is loaded here, only when a decision needs it: imported, it would
+// be loaded at every start, which costs more than a whole run of a small
+// statement (some 28 ms and 5 MiB under Wine). Once loaded it stays, for
+// the few moments left of the run.
+template <typename Function>
+Function user32Function(const char* name) {
+  static const HMODULE user32 = ::LoadLibraryW(L"user32.dll");
+  if (user32 == nullptr) {
+    return nullptr;
+  }
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(user32, name)));
+}
+
 bool interactiveStation() {
   using GetStation = HWINSTA(WINAPI*)();
   using GetInformation = BOOL(WINAPI*)(HANDLE, int, PVOID, DWORD, LPDWORD);
-  const HMODULE user32 = ::LoadLibraryW(L"user32.dll");
-  if (user32 == nullptr) {
+  const auto getStation = user32Function<GetStation>("GetProcessWindowStation");
+  const auto getInformation = user32Function<GetInformation>("GetUserObjectInformationW");
+  if (getStation == nullptr || getInformation == nullptr) {
     return false;
   }
-  const auto getStation = reinterpret_cast<GetStation>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(user32, "GetProcessWindowStation")));
-  const auto getInformation = reinterpret_cast<GetInformation>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(user32, "GetUserObjectInformationW")));
-  bool visible = false;
-  if (getStation != nullptr && getInformation != nullptr) {
-    USEROBJECTFLAGS flags{};
-    DWORD needed = 0;
-    HWINSTA station = getStation();
-    visible = station != nullptr &&
-              getInformation(station, UOI_FLAGS, &flags, sizeof flags, &needed) &&
-              (flags.dwFlags & WSF_VISIBLE) != 0;
-  }
-  ::FreeLibrary(user32);
-  return visible;
+  USEROBJECTFLAGS flags{};
+  DWORD needed = 0;
+  HWINSTA station = getStation();
+  return station != nullptr && getInformation(station, UOI_FLAGS, &flags, sizeof flags, &needed) &&
+         (flags.dwFlags & WSF_VISIBLE) != 0;
 }
 
-bool inputIsConsole() {
-  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+bool consoleWindowVisible() {
+  using IsVisible = BOOL(WINAPI*)(HWND);
+  HWND window = ::GetConsoleWindow();
+  if (window == nullptr) {
+    return false;
+  }
+  const auto isVisible = user32Function<IsVisible>("IsWindowVisible");
+  return isVisible != nullptr && isVisible(window) != 0;
+}
+
+bool isConsole(DWORD stream) {
+  HANDLE handle = ::GetStdHandle(stream);
   DWORD mode = 0;
-  return input != nullptr && input != INVALID_HANDLE_VALUE && ::GetConsoleMode(input, &mode) != 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         ::GetConsoleMode(handle, &mode) != 0;
+}
+
+bool underWine() {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+unsigned long consoleProcesses() {
+  DWORD processes[4];
+  return ::GetConsoleProcessList(processes, 4);
 }
 
 bool isModifierKey(WORD key) {
@@ -168,6 +193,21 @@ bool displayOpen(int* columns) {
     console = INVALID_HANDLE_VALUE;
     return false;
   }
+  facts.processes = consoleProcesses();
+  facts.outputIsConsole = isConsole(STD_OUTPUT_HANDLE);
+  facts.errorIsConsole = isConsole(STD_ERROR_HANDLE);
+  facts.inputIsConsole = isConsole(STD_INPUT_HANDLE);
+  facts.underWine = underWine();
+  // The window is asked only when nothing else says the console is seen,
+  // since asking it loads user32.
+  if (!win32::consoleIsSeen(facts)) {
+    facts.windowVisible = consoleWindowVisible();
+  }
+  if (!win32::consoleIsSeen(facts)) {
+    ::CloseHandle(console);
+    console = INVALID_HANDLE_VALUE;
+    return false;
+  }
   leftColumn = info.srWindow.Left;
   topRow = info.srWindow.Top;
   // Keep all 25 rows inside the buffer where it is tall enough; a smaller
@@ -236,13 +276,19 @@ void displayBeep() {
 }
 
 void displayClose(int row, int column, bool textShown) {
-  DWORD processes[4];
-  const DWORD sharing = ::GetConsoleProcessList(processes, 4);
-  // The window station is asked last, and only when everything else says
-  // wait, since asking it loads user32.
-  if (win32::waitsForKeyAtEnd(sharing, textShown, true, inputIsConsole()) &&
-      win32::waitsForKeyAtEnd(sharing, textShown, interactiveStation(), true)) {
-    row = keepUntilKey(row, column);
+  facts.processes = consoleProcesses();
+  // The window and the window station are asked last, and only when
+  // everything else says wait, since asking them loads user32.
+  win32::ConsoleFacts hoped = facts;
+  hoped.windowVisible = hoped.interactiveStation = true;
+  if (win32::waitsForKeyAtEnd(hoped, textShown)) {
+    if (!facts.underWine) {
+      facts.windowVisible = consoleWindowVisible();
+    }
+    facts.interactiveStation = interactiveStation();
+    if (win32::waitsForKeyAtEnd(facts, textShown)) {
+      row = keepUntilKey(row, column);
+    }
   }
   displayCursor(row, column);
   if (column != 1) {

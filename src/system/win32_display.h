@@ -5,17 +5,45 @@
 
 namespace tolvek::win32 {
 
+// What the display learns about the console it found.
+struct ConsoleFacts {
+  unsigned long processes = 0;   // attached to it, the converter among them; 0: unknown
+  bool outputIsConsole = false;  // standard output is that console
+  bool errorIsConsole = false;   // standard error is that console
+  bool inputIsConsole = false;   // standard input is that console
+  bool windowVisible = false;    // its window is shown on the desktop
+  // Running under Wine, which draws the console of a program started from
+  // a terminal on that terminal, behind a window it keeps hidden.
+  bool underWine = false;
+  bool interactiveStation = false;  // not a service's or a hidden scheduled task's
+};
+
+// Whether anyone can see what is drawn on the console. One the converter
+// alone is attached to, that is neither its standard output nor its
+// standard error, and whose window is hidden, is drawn nowhere: Wine makes
+// such a console for a program started from a terminal with both output
+// streams redirected. The console text then goes to standard error instead.
+// A console shared with other processes (cmd, a script) is theirs, and is
+// taken to be seen as it always was.
+constexpr bool consoleIsSeen(const ConsoleFacts& facts) {
+  return facts.processes != 1 || facts.outputIsConsole || facts.errorIsConsole ||
+         facts.windowVisible;
+}
+
 // A console window that the converter alone is attached to (started from
 // Explorer, say) closes the moment the converter exits, taking a shown
 // message with it. Then, and only when the run showed any text, the display
-// waits for a key first; but only where a key can come: the window station
-// is interactive (not a service's or a hidden scheduled task's), and
-// standard input is that console (not a file or pipe someone else feeds).
-// Started from cmd, a script or the folder script, the console has more
-// processes, and nothing waits.
-constexpr bool waitsForKeyAtEnd(unsigned long consoleProcesses, bool textShown,
-                                bool interactiveStation, bool inputIsConsole) {
-  return consoleProcesses == 1 && textShown && interactiveStation && inputIsConsole;
+// waits for a key first; but only where the message was seen and a key can
+// come: standard error is that console, drawn in a visible window or on
+// the terminal under Wine (not a console whose output streams someone else
+// reads, which would wait with nothing on the screen), the window station
+// is interactive, and standard input is that console (not a file or pipe
+// someone else feeds). Started from cmd, a script or the folder script,
+// the console has more processes, and nothing waits.
+constexpr bool waitsForKeyAtEnd(const ConsoleFacts& facts, bool textShown) {
+  return facts.processes == 1 && textShown && facts.errorIsConsole &&
+         (facts.windowVisible || facts.underWine) && facts.interactiveStation &&
+         facts.inputIsConsole;
 }
 
 }  // namespace tolvek::win32

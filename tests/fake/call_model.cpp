@@ -136,6 +136,18 @@ FilterModel modelFilter(const std::vector<std::string>& lines) {
   return model;
 }
 
+std::string modelStatementLine(const std::string& settings) {
+  const ReadModel settingsReads =
+      modelReads(settings, Location::settingsOpen, Location::settingsAtEnd, Location::settingsRead);
+  std::string named;
+  for (const std::string& line : settingsReads.lines) {
+    if (contains(line, ".htm")) {
+      named = line;
+    }
+  }
+  return named;
+}
+
 std::vector<CallSite> attributeCalls(const std::vector<std::string>& log,
                                      const std::string& settings, const std::string& statement,
                                      const std::string& cleanReport, std::string* problem) {

@@ -38,6 +38,11 @@ struct FilterModel {
 
 FilterModel modelFilter(const std::vector<std::string>& lines);
 
+// The line of `settings` that names the statement: of the lines the reader
+// delivers, the last one that contains ".htm"; empty when none does. The
+// name it gives the system is the file-name rule's business.
+std::string modelStatementLine(const std::string& settings);
+
 // Where a call of the log came from. A call made by normalEnd while it closes
 // the slots left open has no site: its failure is ignored.
 struct CallSite {

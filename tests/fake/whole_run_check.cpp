@@ -11,6 +11,7 @@
 #include "fake/call_model.h"
 #include "fake/fake_run.h"
 #include "fake/fault_sweep.h"
+#include "files/file_name.h"
 #include "files/file_table.h"
 #include "text/store.h"
 #include "text/text_testing.h"
@@ -56,6 +57,27 @@ std::string checkFailureRow(const std::string& console, int code) {
     return "a failure report with no known location: " + rest;
   }
   return "";
+}
+
+// The bytes the run reads as its statement: those of the file that the
+// settings file names, the name made by the converter's own file-name rule
+// and found by the fake's look-up, as the run's open finds it. Arbitrary
+// settings may name any file there is, the settings file itself among them
+// (a NUL ends a name, so "TOLVEK_M.INI", NUL, ".htm" names it). Empty when
+// the name is a device's or no file's: such a run reads no statement file.
+std::string statementNamedBy(const std::string& settings) {
+  const std::string line = modelStatementLine(settings);
+  if (line.empty()) {
+    return std::string();
+  }
+  const PreparedName name =
+      prepareFileName(Text::view(reinterpret_cast<const std::uint8_t*>(line.data()),
+                                 static_cast<std::int16_t>(line.size())),
+                      Location::statementOpen);
+  if (name.device != os::Device::none || !fileExists(name.path)) {
+    return std::string();
+  }
+  return fileContent(name.path);
 }
 
 }  // namespace
@@ -160,7 +182,8 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
                   [](const std::string& call) { return call.rfind("device ", 0) == 0; });
   if (status <= 1 && creates == 1 && reports == 1 && !devices) {
     std::string problem;
-    if (attributeCalls(after.fileCallLog, input.settings, input.statement, report, &problem)
+    if (attributeCalls(after.fileCallLog, input.settings, statementNamedBy(input.settings), report,
+                       &problem)
             .empty()) {
       return "the calls differ from the model: " + problem;
     }

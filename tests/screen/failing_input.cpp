@@ -4,7 +4,8 @@
 // read, and exits with PROGRAM's status. A read error after the first
 // blocks of a statement is what a failing disk gives, without one: the
 // screen tests use it to end a run with a failure report after a screen
-// report has scrolled.
+// report has scrolled. FILE "-" passes on this program's own standard input
+// as it comes, so that a test can change the terminal in the middle.
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,10 +18,14 @@ int main(int argc, char** argv) {
   if (argc != 3) {
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::string data = bytes.str();
+  const bool streamed = std::string(argv[1]) == "-";
+  std::string data;
+  if (!streamed) {
+    std::ifstream in(argv[1], std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    data = bytes.str();
+  }
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
     return 2;
@@ -39,13 +44,26 @@ int main(int argc, char** argv) {
     ::_exit(127);
   }
   ::close(ends[1]);
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t put = ::write(ends[0], data.data() + done, data.size() - done);
-    if (put <= 0) {
+  for (;;) {
+    if (streamed) {
+      char buffer[4096];
+      const ssize_t got = ::read(0, buffer, sizeof buffer);
+      if (got <= 0) {
+        break;
+      }
+      data.assign(buffer, static_cast<std::size_t>(got));
+    }
+    std::size_t done = 0;
+    while (done < data.size()) {
+      const ssize_t put = ::write(ends[0], data.data() + done, data.size() - done);
+      if (put <= 0) {
+        break;
+      }
+      done += static_cast<std::size_t>(put);
+    }
+    if (!streamed || done < data.size()) {
       break;
     }
-    done += static_cast<std::size_t>(put);
   }
   ::close(ends[0]);
   int status = 0;

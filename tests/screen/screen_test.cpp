@@ -278,6 +278,34 @@ std::vector<ScreenCase> sizeCases() {
   return cases;
 }
 
+// A terminal narrowed during the run to no more columns than the failure
+// report's row, which ends in a blank with the cursor after it: the row's
+// text fits, so it is shown from column 1 (not cut off at the left to keep
+// the cursor in sight). The report on the screen scrolls first; the read
+// that fails comes after the resize.
+std::vector<ScreenCase> narrowedCases() {
+  std::vector<ScreenCase> cases;
+  const std::string failure = failureRow(51, Location::statementRead);
+  const std::string statement = screenReportStatementWithTail();
+  for (const int columns : {25, 24}) {
+    const PaneExpectation failed =
+        expectedPane(screenReportLines(true), failure, true, 80, columns, 25);
+    ScreenCase c{"failureAfterNarrowingTo" + std::to_string(columns) + "Columns",
+                 "kybd:statement.htm\r\nscrn:report.txt\r\n",
+                 "",
+                 {},
+                 51,
+                 failed.rows,
+                 failed.promptRow,
+                 ""};
+    c.options.launcher = {TOLVEK_FAILING_INPUT, "-"};
+    c.options.feed =
+        screen::Feed{statement.substr(0, 400), "fifth", columns, 25, statement.substr(400)};
+    cases.push_back(c);
+  }
+  return cases;
+}
+
 screen::PaneOptions inLocale(const std::string& locale) {
   screen::PaneOptions options;
   options.locale = locale;
@@ -374,6 +402,9 @@ std::vector<ScreenCase> cases() {
        afterResize.rows, afterResize.promptRow, ""},
   };
   for (const ScreenCase& c : sizeCases()) {
+    all.push_back(c);
+  }
+  for (const ScreenCase& c : narrowedCases()) {
     all.push_back(c);
   }
   return all;

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "fake/fake_os.h"
 #include "fake/whole_run_check.h"
+#include "support/fixtures.h"
 
 namespace tolvek {
 
@@ -53,6 +55,40 @@ TEST(FaultFuzzInputs, seedCorpusPasses) {
 
 TEST(FaultFuzzInputs, keptFindingsPass) {
   expectAllPass(inputsIn("regressions"));
+}
+
+// Arbitrary settings may name the settings file itself as the statement: a
+// NUL ends a name, so a line "TOLVEK_M.INI", NUL, ".htm" names it. The run
+// then converts the settings file's own lines, and the check must model
+// those reads and writes, not those of the statement s.htm beside it.
+TEST(FaultFuzzInputs, aSettingsFileNamingItselfIsTheStatementTheCheckModels) {
+  struct SelfCase {
+    const char* name;
+    std::string settings;
+    std::string otherStatement;  // s.htm, which this run never reads
+    std::string report;          // what r.txt holds after the run
+  };
+  const std::string naming = std::string("TOLVEK_M.INI\0.htm\r\n", 19);
+  std::string filler;
+  for (int line = 0; line < 30; ++line) {
+    filler += "filler line\r\n";
+  }
+  // Its phone line and the two after it are the phone block: the report is
+  // the settings file's three lines.
+  const std::string withPhone = fixtures::phoneMarker + " 111-11-11\r\n" + naming + "r.txt\r\n";
+  const SelfCase cases[] = {
+      {"nothing to convert, s.htm of more blocks", naming + "r.txt\r\n", filler, ""},
+      {"in small letters", std::string("tolvek_m.ini\0x.htm\r\nr.txt\r\n", 26), filler, ""},
+      {"a phone block from its own lines", withPhone, "", withPhone},
+  };
+  for (const SelfCase& c : cases) {
+    const std::string input =
+        std::string(1, static_cast<char>(c.settings.size())) + c.settings + c.otherStatement;
+    EXPECT_EQ(
+        fake::checkWholeRun(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()), "")
+        << c.name;
+    EXPECT_EQ(fake::fileContent("r.txt"), c.report) << c.name;
+  }
 }
 
 TEST(FaultFuzzInputs, theFirstByteSplitsSettingsFromStatement) {

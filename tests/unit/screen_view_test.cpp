@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 namespace tolvek {
 
 namespace {
@@ -29,9 +32,6 @@ TEST(ScreenView, aSmallerDisplayShowsTheRowsEndingAtTheCursorOrTheRowWrittenLast
       // Out of reach: the cursor wins.
       {"the row written last out of reach", 10, 80, 2, 5, 20, {1, 1, 10, 80}},
       {"one row", 1, 80, 7, 1, 6, {7, 1, 1, 80}},
-      {"a narrower display, the cursor within it", 25, 40, 5, 30, 5, {1, 1, 25, 40}},
-      {"a narrower display, the cursor beyond it", 25, 40, 5, 60, 5, {1, 21, 25, 40}},
-      {"a narrower display, the cursor in the last column", 25, 40, 5, 80, 5, {1, 41, 25, 40}},
   };
   for (const Case& c : cases) {
     Screen screen;
@@ -44,6 +44,46 @@ TEST(ScreenView, aSmallerDisplayShowsTheRowsEndingAtTheCursorOrTheRowWrittenLast
     EXPECT_EQ(view.left, c.view.left) << c.name;
     EXPECT_EQ(view.rows, c.view.rows) << c.name;
     EXPECT_EQ(view.columns, c.view.columns) << c.name;
+  }
+}
+
+// A narrower display shows the columns that end at the cursor, but the
+// blanks after the text of the cursor's row need not be in sight: the row's
+// text up to its last non-blank is, from column 1 when it fits.
+TEST(ScreenView, aNarrowerDisplayShowsTheTextOfTheCursorsRow) {
+  const std::string failureReport = "Error 51  at pgm-ctr: 23 ";  // 25 bytes
+  struct Case {
+    const char* name;
+    int displayColumns;
+    std::string rowText;  // from column 1 of the cursor's row
+    int cursorColumn;
+    int left;
+  };
+  const Case cases[] = {
+      {"the cursor after text within the width", 40, std::string(29, 'x'), 30, 1},
+      {"the cursor after text beyond the width", 40, std::string(59, 'x'), 60, 21},
+      {"the cursor in the last column", 40, std::string(79, 'x'), 80, 41},
+      {"the cursor back inside a long text", 40, std::string(70, 'x'), 50, 11},
+      {"a failure report at 25 columns", 25, failureReport, 26, 1},
+      {"a failure report at 24 columns", 24, failureReport, 26, 1},
+      {"a failure report at 20 columns", 20, failureReport, 26, 6},
+      {"text that just fits, the cursor after it", 25, std::string(25, 'x'), 26, 1},
+      {"short text, the cursor far off in blanks", 40, "abc", 60, 1},
+      {"a blank row, the cursor far off", 40, "", 60, 1},
+      {"long text, the cursor far off in blanks", 40, std::string(50, 'x'), 70, 12},
+      {"a blank inside the text counts as text", 20, "a" + std::string(30, ' ') + "b", 40, 14},
+  };
+  for (const Case& c : cases) {
+    Screen screen;
+    screenReset(screen, 80);
+    screen.row = 2;
+    screenWrite(screen, reinterpret_cast<const std::uint8_t*>(c.rowText.data()),
+                static_cast<int>(c.rowText.size()));
+    screen.column = c.cursorColumn;
+    const ScreenView view = screenView(screen, 25, c.displayColumns);
+    EXPECT_EQ(view.left, c.left) << c.name;
+    EXPECT_EQ(view.columns, c.displayColumns) << c.name;
+    EXPECT_EQ(view.top, 1) << c.name;
   }
 }
 

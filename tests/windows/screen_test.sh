@@ -145,6 +145,16 @@ expectStatus() {
   fi
 }
 
+# expectFile NAME FILE TEXT: FILE in the folder NAME holds TEXT (a line end
+# after it dropped).
+expectFile() {
+  got=$(cat "$work/$1/$2" 2>/dev/null)
+  if [ "$got" != "$3" ]; then
+    echo "FAIL $1: $2 holds [$got], expected [$3]"
+    failures=$((failures + 1))
+  fi
+}
+
 showScreen() {
   echo "--- $1 screen:"
   cat "$work/$1.${2:-screen}"
@@ -328,6 +338,33 @@ runCase quiet 80 25 "'$run'"
 expectRows quiet 1 25 screen
 expectStatus quiet 0
 expectCursor quiet 1 1
+
+# Wine started straight from the terminal, standard input left on it: with
+# both output streams redirected (to files, or to a pipe) Wine's console is
+# drawn nowhere, so the message goes to standard error and the run ends at
+# once, never waiting for a key with nothing on the screen. With standard
+# output left on the terminal the console is drawn there, and since standard
+# error is not that console, the run ends at once too. The timeout keeps a
+# run that waits from hanging the test: it then ends with 124.
+wineDirect="WINEPREFIX='$prefix' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' timeout 60 '$wine' '$exe'"
+for name in redirected piped errorOnly; do
+  mkdir -p "$work/$name"
+  cp "$work/mismatch/tolvek_m.ini" "$work/mismatch/S.HTM" "$work/$name/"
+done
+runCase redirected 80 25 "$wineDirect >o 2>e"
+expectStatus redirected 1
+expectRows redirected 1 25 screen
+expectFile redirected o ""
+expectFile redirected e "НОМЕРА ТЛФ НЕ СОВПАДАЮТ"
+runCase piped 80 25 "{ $wineDirect 2>&1; echo \$? >status; } | tee log"
+expectFile piped status 1
+expectFile piped log "НОМЕРА ТЛФ НЕ СОВПАДАЮТ"
+expectRow piped 1 "НОМЕРА ТЛФ НЕ СОВПАДАЮТ"
+runCase errorOnly 80 25 "$wineDirect 2>e"
+expectStatus errorOnly 1
+expectRow errorOnly 1 "НОМЕРА ТЛФ НЕ СОВПАДАЮТ"
+expectRows errorOnly 2 25 screen
+expectFile errorOnly e ""
 
 rows=$(wc -l <"$work/missing.screen")
 if [ "$rows" -ne 25 ]; then

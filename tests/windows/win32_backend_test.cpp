@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -230,12 +231,35 @@ TEST_F(Win32Files, criticalErrorsReachTheHookAndAskNothing) {
   EXPECT_EQ(hookKinds, (std::vector<int>{13}));
 }
 
+// Under CI (CI=true) nothing is skipped, as in tools/tier-lib.sh: a test
+// that cannot run there has lost what it needs, and must not pass unseen.
+bool strict() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
 TEST(Win32Write, aFullDiskIsAShortWriteNotAnError) {
-  // Under Wine, Z: is the Linux root, and /dev/full is a disk that is always full.
-  os::Handle handle = 0;
-  if (os::createFile("Z:\\DEV\\FULL", &handle) != 0) {
-    GTEST_SKIP() << "no always-full device here (only under Wine)";
+  // /dev/full is a disk that is always full, and Wine reports it as such.
+  // It is named by Wine's own name for a host path, which needs no drive
+  // letter mapped to the host's root (a prefix may have none), and opened
+  // here rather than through createFile: the write is under test, not the
+  // report's creation, whose checks of the name, the attributes and the
+  // file's identity (of which a character device gives Wine only part) are
+  // free to refuse a device. The backend's handle is the system's.
+  const HANDLE device =
+      ::CreateFileW(L"\\\\?\\unix\\dev\\full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (device == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    const std::string why =
+        "no always-full device here (\\\\?\\unix\\dev\\full, only under Wine): error " +
+        std::to_string(error);
+    if (strict()) {
+      FAIL() << why << "; under CI the full-disk check must run";
+    }
+    GTEST_SKIP() << why;
   }
+  const os::Handle handle = reinterpret_cast<os::Handle>(device);
   const std::uint8_t bytes[10] = {};
   int accepted = -1;
   EXPECT_EQ(os::writeFile(handle, bytes, 10, &accepted), 0);

@@ -1,35 +1,96 @@
 // SPDX-License-Identifier: MIT
-// The Win32 display's decision to keep a closing console window until a key
-// is pressed, as a table.
+// The Win32 display's decisions, as tables: whether the console it found is
+// seen at all, and whether a closing console window is kept until a key is
+// pressed.
 #include "system/win32_display.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(Win32Display, waitsForAKeyOnlyInAWindowOfItsOwnThatShowedText) {
-  struct Case {
-    const char* name;
-    unsigned long processes;
-    bool textShown;
-    bool interactive;
-    bool inputIsConsole;
-    bool waits;
-  };
-  const Case cases[] = {
-      {"started from Explorer, a message shown", 1, true, true, true, true},
-      {"started from Explorer, nothing shown", 1, false, true, true, false},
-      {"started from cmd or a script", 2, true, true, true, false},
-      {"the folder script: cmd and its loop", 3, true, true, true, false},
-      {"a hidden window station (a service)", 1, true, false, true, false},
-      {"standard input from a file or pipe", 1, true, true, false, false},
-      {"no console process list", 0, true, true, true, false},
-  };
+using tolvek::win32::ConsoleFacts;
+
+// A console of the converter's own, as Explorer starts it: every stream on
+// it, its window shown, an interactive desktop.
+ConsoleFacts ownWindow() {
+  ConsoleFacts facts;
+  facts.processes = 1;
+  facts.outputIsConsole = facts.errorIsConsole = facts.inputIsConsole = true;
+  facts.windowVisible = true;
+  facts.interactiveStation = true;
+  return facts;
+}
+
+// Under Wine from a terminal: the console is drawn on the terminal, behind
+// a hidden window; the streams left on the terminal are the console.
+ConsoleFacts wineTerminal(bool output, bool error, bool input) {
+  ConsoleFacts facts = ownWindow();
+  facts.windowVisible = false;
+  facts.underWine = true;
+  facts.outputIsConsole = output;
+  facts.errorIsConsole = error;
+  facts.inputIsConsole = input;
+  return facts;
+}
+
+ConsoleFacts with(ConsoleFacts facts, void (*change)(ConsoleFacts&)) {
+  change(facts);
+  return facts;
+}
+
+struct Case {
+  const char* name;
+  ConsoleFacts facts;
+  bool textShown;
+  bool seen;
+  bool waits;
+};
+
+const Case cases[] = {
+    {"started from Explorer, a message shown", ownWindow(), true, true, true},
+    {"started from Explorer, nothing shown", ownWindow(), false, true, false},
+    {"started from cmd or a script", with(ownWindow(), [](ConsoleFacts& f) { f.processes = 2; }),
+     true, true, false},
+    {"the folder script: cmd and its loop",
+     with(ownWindow(), [](ConsoleFacts& f) { f.processes = 3; }), true, true, false},
+    {"a hidden window station (a service)",
+     with(ownWindow(), [](ConsoleFacts& f) { f.interactiveStation = false; }), true, true, false},
+    {"standard input from a file or pipe",
+     with(ownWindow(), [](ConsoleFacts& f) { f.inputIsConsole = false; }), true, true, false},
+    {"no console process list", with(ownWindow(), [](ConsoleFacts& f) { f.processes = 0; }), true,
+     true, false},
+    {"a hidden window", with(ownWindow(), [](ConsoleFacts& f) { f.windowVisible = false; }), true,
+     true, false},
+    {"standard error to a file, the window shown",
+     with(ownWindow(), [](ConsoleFacts& f) { f.errorIsConsole = false; }), true, true, false},
+    {"both output streams redirected, the window shown",
+     with(ownWindow(), [](ConsoleFacts& f) { f.outputIsConsole = f.errorIsConsole = false; }), true,
+     true, false},
+    {"both output streams redirected, the window hidden",
+     with(ownWindow(),
+          [](ConsoleFacts& f) { f.outputIsConsole = f.errorIsConsole = f.windowVisible = false; }),
+     true, false, false},
+    {"Wine, every stream on the terminal", wineTerminal(true, true, true), true, true, true},
+    {"Wine, >o: standard error on the terminal", wineTerminal(false, true, true), true, true, true},
+    {"Wine, 2>e: drawn through standard output", wineTerminal(true, false, true), true, true,
+     false},
+    {"Wine, >o 2>e or 2>&1 | tee: drawn nowhere", wineTerminal(false, false, true), true, false,
+     false},
+    {"Wine, </dev/null", wineTerminal(true, true, false), true, true, false},
+    {"Wine, through cmd with both streams redirected",
+     with(wineTerminal(false, false, true), [](ConsoleFacts& f) { f.processes = 3; }), true, true,
+     false},
+};
+
+TEST(Win32Display, theConsoleIsADisplayOnlyWhereSomeoneCanSeeIt) {
   for (const Case& c : cases) {
-    EXPECT_EQ(
-        tolvek::win32::waitsForKeyAtEnd(c.processes, c.textShown, c.interactive, c.inputIsConsole),
-        c.waits)
-        << c.name;
+    EXPECT_EQ(tolvek::win32::consoleIsSeen(c.facts), c.seen) << c.name;
+  }
+}
+
+TEST(Win32Display, waitsForAKeyOnlyInAConsoleOfItsOwnThatShowedTextWhereItIsSeen) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(tolvek::win32::waitsForKeyAtEnd(c.facts, c.textShown), c.waits) << c.name;
   }
 }
 
