@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "statement_generator.h"
+#include "support/strict_mode.h"
 
 namespace {
 
@@ -764,9 +765,8 @@ Options parse(int argc, char** argv) {
       die("--calls traces host programs only");
     }
     if (!haveStrace()) {
-      // Under CI (CI=true, tools/tier-lib.sh) nothing is skipped.
-      const char* ci = std::getenv("CI");
-      if (ci != nullptr && std::strcmp(ci, "true") == 0) {
+      // Under CI (CI=true) nothing is skipped.
+      if (fixtures::strictMode()) {
         die("strace is missing (package strace); under CI (CI=true) that is a failure");
       }
       std::printf("strace is missing (package strace): the system calls are not compared\n");

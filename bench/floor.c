@@ -442,6 +442,11 @@ static int cut(unsigned char* out, const unsigned char* line, int lineLength, in
   return available;
 }
 
+/* The call line's layout and the label's length are the converter's
+ * (src/convert/call_record.cpp, convert/conversion.h), copied because this
+ * is plain C on its own; the smoke test (bench_table --smoke) holds the two
+ * to the same report bytes, so a change to one that misses the other fails
+ * there. */
 static void writeCallLine(const unsigned char* line, int length) {
   static const struct {
     int blanksBefore, start, length;

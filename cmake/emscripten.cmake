@@ -3,6 +3,7 @@
 # emscripten): the page tolvek_m.html and tolvek_m.js for Node.js. Programs
 # of this build run under Node.js, so that ctest can run its tests here.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+set(TOLVEK_HOST web CACHE STRING "The host the converter is built for")
 
 # Emscripten's JavaScript optimiser needs acorn, which Debian keeps in
 # /usr/share/nodejs; a Node.js that is not Debian's own does not look there.

@@ -1,12 +1,13 @@
 # SPDX-License-Identifier: MIT
-# The folder script of this platform (tolvek_m-folder, or tolvek_m-folder.cmd
+# The folder script of this host (tolvek_m-folder, or tolvek_m-folder.cmd
 # on Windows), installed with the project's version put in for --version in
 # place of "(source tree)", which is what it shows when run straight from
 # the sources.
-if(WIN32)
-  set(TOLVEK_FOLDER_SCRIPT tolvek_m-folder.cmd)
-else()
-  set(TOLVEK_FOLDER_SCRIPT tolvek_m-folder)
+set(TOLVEK_FOLDER_SCRIPT_posix tolvek_m-folder)
+set(TOLVEK_FOLDER_SCRIPT_win32 tolvek_m-folder.cmd)
+set(TOLVEK_FOLDER_SCRIPT ${TOLVEK_FOLDER_SCRIPT_${TOLVEK_HOST}})
+if(NOT TOLVEK_FOLDER_SCRIPT)
+  return()  # a host whose list names no script installs none
 endif()
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/scripts/${TOLVEK_FOLDER_SCRIPT}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/scripts

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Packages, made by `cpack` in a build folder, one for that folder's
-# platform: a .deb on Linux (the converter, the folder script, the manual
+# host: a .deb for POSIX (the converter, the folder script, the manual
 # pages, the copyright file, the Debian changelog and the documentation
 # under /usr), a .zip on Windows (the static tolvek_m.exe, the folder
 # script, README.txt, LICENSE.txt and the example, in one folder). They land
@@ -30,17 +30,14 @@ set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")
 
-if(WIN32)
+if(TOLVEK_HOST STREQUAL win32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME tolvek_m-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-else()
-  # The C++ run-time linked in, so that the package needs nothing beyond
-  # libc (the C library itself stays shared, as Debian expects).
-  option(TOLVEK_STATIC_RUNTIME "Link libstdc++ and libgcc into tolvek_m" OFF)
-  if(TOLVEK_STATIC_RUNTIME)
-    target_link_options(tolvek_m PRIVATE -static-libstdc++ -static-libgcc)
-  endif()
+elseif(TOLVEK_HOST STREQUAL posix)
+  # The package needs nothing beyond libc, which stays shared as Debian
+  # expects: the optimised converter is linked against the C library alone
+  # (tolvek_link_libc_alone in src/CMakeLists.txt).
 
   # Stripped on install (cmake --install --strip, and cpack) as dh_strip
   # strips: the compilers' .comment and the .note section go too.
@@ -100,6 +97,8 @@ else()
   tolvek_gzip(${CMAKE_BINARY_DIR}/debian/changelog.Debian)
   add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz)
   install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  return()  # no package for this host yet
 endif()
 
 include(CPack)

@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # SPDX-License-Identifier: MIT
 # Sourced by every test tier (tools/test.d) and by the test scripts ctest
 # runs: what to do when something a test needs is not there.

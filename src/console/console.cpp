@@ -97,34 +97,31 @@ void catchUp() {
   os::displayCursor(screen.row - view.top + 1, screen.column - view.left + 1);
 }
 
+// Every console operation: the console opened (by the run's first one), the
+// change made to the model, the display brought up to date.
+template <typename Change>
+void operate(Change change) {
+  open();
+  change();
+  catchUp();
+}
+
 }  // namespace
 
 void clearConsole() {
-  open();
-  screenClear(screen);
-  catchUp();
+  operate([] { screenClear(screen); });
 }
 
 void writeConsoleText(const Text& text) {
-  writeConsoleBytes(text.bytes(), text.length());
-}
-
-void writeConsoleBytes(const std::uint8_t* bytes, int count) {
-  open();
-  screenWrite(screen, bytes, count);
-  catchUp();
+  operate([&] { screenWrite(screen, text.bytes(), text.length()); });
 }
 
 void endConsoleLine() {
-  open();
-  screenLineEnd(screen);
-  catchUp();
+  operate([] { screenLineEnd(screen); });
 }
 
 void writeConsoleLine(const Text& text) {
-  open();
-  screenWriteLine(screen, text.bytes(), text.length());
-  catchUp();
+  operate([&] { screenWriteLine(screen, text.bytes(), text.length()); });
 }
 
 void finishConsole() {

@@ -17,11 +17,9 @@ namespace tolvek {
 void clearConsole();
 
 // Places the text's bytes at the cursor (command bytes act, see screen.h).
+// The failure report is written with it, as a view of its bytes
+// (Text::view), which takes no room in the store.
 void writeConsoleText(const Text& text);
-
-// The same for raw bytes; the failure report uses it, since it must not ask
-// the store for a text when the store may be what failed.
-void writeConsoleBytes(const std::uint8_t* bytes, int count);
 
 // Cursor to column 1 of the next row.
 void endConsoleLine();

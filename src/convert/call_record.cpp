@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "convert/call_record.h"
 
+#include <cstddef>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "files/line_writer.h"
@@ -12,27 +14,45 @@ namespace tolvek {
 
 namespace {
 
-// One field of the call line: the blanks before it in the report, then its
-// start and length in the statement's line, clipped at the line's end. The
-// table says what the joined steps below spell out, slice by slice and join
-// by join; the unit tests hold both ways to the same bytes.
+// One field of the call line: the blanks before it in the report, its start
+// and length in the statement's line (clipped at the line's end), and the
+// location numbers of the steps that make it when they are made one by one:
+// its slice, the join of its blanks (none where it has no blanks of its
+// own to join, see joinedCallRecord) and its own join.
 struct CallField {
   std::int16_t blanksBefore;
   std::int16_t start;
   std::int16_t length;
+  Location slicedAt;
+  std::optional<Location> blanksJoinedAt;
+  Location joinedAt;
 };
 
 constexpr CallField callFields[] = {
-    {4, 1, 19},   // date and time
-    {1, 22, 11},  // number
-    {7, 34, 1},   // code
-    {0, 38, 2},   // type
-    {4, 45, 4},   // seconds or kilobytes
-    {4, 55, 5},   // minutes or megabytes
-    {5, 63, 6},   // фир.пл.
-    {3, 69, 6},   // МТР
-    {6, 79, 6},   // total
+    {4, 1, 19, Location::callFieldDate, std::nullopt, Location::callJoin1},  // date and time
+    {1, 22, 11, Location::callFieldNumber, Location::callJoin2, Location::callJoin3},   // number
+    {7, 34, 1, Location::callFieldCode, Location::callJoin4, Location::callJoin5},      // code
+    {0, 38, 2, Location::callFieldType, std::nullopt, Location::callJoin6},             // type
+    {4, 45, 4, Location::callFieldSeconds, Location::callJoin7, Location::callJoin8},   // sec./kB
+    {4, 55, 5, Location::callFieldMinutes, Location::callJoin9, Location::callJoin10},  // min./MB
+    {5, 63, 6, Location::callFieldFir, Location::callJoin11, Location::callJoin12},  // фир.пл.
+    {3, 69, 6, Location::callFieldMtr, Location::callJoin13, Location::callJoin14},  // МТР
+    {6, 79, 6, Location::callFieldTotal, Location::callJoin15, Location::callJoin16},  // total
 };
+constexpr std::size_t callFieldCount = sizeof callFields / sizeof callFields[0];
+
+// The first field's blanks begin the line; every other field's blanks, when
+// it has any, are a join of their own.
+constexpr bool blankJoinsFitTheFields() {
+  for (std::size_t i = 0; i < callFieldCount; ++i) {
+    const bool joined = i > 0 && callFields[i].blanksBefore > 0;
+    if (callFields[i].blanksJoinedAt.has_value() != joined) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(blankJoinsFitTheFields());
 
 constexpr std::int32_t fieldBytes() {
   std::int32_t total = 0;
@@ -52,7 +72,9 @@ constexpr std::int32_t reportWidth() {
 
 static_assert(reportWidth() == 94);
 
-// A line of the report's width in blanks, copied in one go.
+// A line of the report's width in blanks, copied in one go; its first bytes
+// are also the blank runs the joins below take, constant like the markers
+// and never in the store.
 struct BlankLine {
   std::uint8_t bytes[reportWidth()];
 };
@@ -64,51 +86,32 @@ constexpr BlankLine blankLine = [] {
   return line;
 }();
 
+Text blanks(std::int16_t count) {
+  return Text::view(blankLine.bytes, count);
+}
+
 // The most the joined steps below hold in the store at once: every field,
 // the partial line and, while a join copies it, the line once more.
 constexpr std::int32_t joinedStepsPeak = fieldBytes() + 2 * reportWidth();
 
-// The report line as the primitives build it: nine slices, then the joins
-// left to right, each with its own location, so that a store too full for
-// them fails where it always did.
+// The report line as the primitives build it: the nine slices, then the
+// joins left to right, each partial result a text of its own and each step
+// with its own location, so that a store too full for them fails where it
+// always did.
 void joinedCallRecord(const Text& callLine) {
-  // Fields of the statement's call line: start and length, clipped at its end.
-  const Text dateTime = slice(callLine, 1, 19, Location::callFieldDate);
-  const Text number = slice(callLine, 22, 11, Location::callFieldNumber);
-  const Text code = slice(callLine, 34, 1, Location::callFieldCode);
-  const Text type = slice(callLine, 38, 2, Location::callFieldType);
-  const Text seconds = slice(callLine, 45, 4, Location::callFieldSeconds);
-  const Text minutes = slice(callLine, 55, 5, Location::callFieldMinutes);
-  const Text fir = slice(callLine, 63, 6, Location::callFieldFir);
-  const Text mtr = slice(callLine, 69, 6, Location::callFieldMtr);
-  const Text total = slice(callLine, 79, 6, Location::callFieldTotal);
-
-  // The blank runs that put the fields under the report's column header:
-  // constant texts, like the markers, made once and never in the store.
-  const Text blanks1 = Text::literal(" ");
-  const Text blanks3 = Text::literal("   ");
-  const Text blanks4 = Text::literal("    ");
-  const Text blanks5 = Text::literal("     ");
-  const Text blanks6 = Text::literal("      ");
-  const Text blanks7 = Text::literal("       ");
-
-  // Joined left to right, each partial result a text of its own.
-  Text line = concat(blanks4, dateTime, Location::callJoin1);
-  line = concat(std::move(line), blanks1, Location::callJoin2);
-  line = concat(std::move(line), number, Location::callJoin3);
-  line = concat(std::move(line), blanks7, Location::callJoin4);
-  line = concat(std::move(line), code, Location::callJoin5);
-  line = concat(std::move(line), type, Location::callJoin6);
-  line = concat(std::move(line), blanks4, Location::callJoin7);
-  line = concat(std::move(line), seconds, Location::callJoin8);
-  line = concat(std::move(line), blanks4, Location::callJoin9);
-  line = concat(std::move(line), minutes, Location::callJoin10);
-  line = concat(std::move(line), blanks5, Location::callJoin11);
-  line = concat(std::move(line), fir, Location::callJoin12);
-  line = concat(std::move(line), blanks3, Location::callJoin13);
-  line = concat(std::move(line), mtr, Location::callJoin14);
-  line = concat(std::move(line), blanks6, Location::callJoin15);
-  line = concat(std::move(line), total, Location::callJoin16);
+  Text fields[callFieldCount];
+  for (std::size_t i = 0; i < callFieldCount; ++i) {
+    const CallField& field = callFields[i];
+    fields[i] = slice(callLine, field.start, field.length, field.slicedAt);
+  }
+  Text line = blanks(callFields[0].blanksBefore);
+  for (std::size_t i = 0; i < callFieldCount; ++i) {
+    const CallField& field = callFields[i];
+    if (field.blanksJoinedAt) {
+      line = concat(std::move(line), blanks(field.blanksBefore), *field.blanksJoinedAt);
+    }
+    line = concat(std::move(line), fields[i], field.joinedAt);
+  }
   writeLine(reportSlot, line, Location::callRecordWrite);
 }
 

@@ -3,9 +3,15 @@
 // the line step the run sequence calls once per statement line.
 #pragma once
 
+#include <cstdint>
+
 #include "text/text.h"
 
 namespace tolvek {
+
+// The telephone label: the phone marker and up to 14 bytes after it, cut
+// from the head and from the call sheet's title alike.
+inline constexpr std::int16_t phoneLabelLength = 22;
 
 struct ConversionState {
   int lineCount = 0;       // statement lines read so far, this one included, up to 86

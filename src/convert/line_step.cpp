@@ -23,7 +23,6 @@ constexpr int phoneBlockLines = 5;          // the marker line and the four afte
 constexpr int copiedFirstLine = 57;         // lines 57..85 are copied whole ...
 constexpr int copiedLastLine = 85;          // ... until the balance line
 constexpr int balanceAfterLine = 70;        // the closing balance comes after line 70
-constexpr std::int16_t labelLength = 22;    // the marker and up to 14 bytes after it
 constexpr std::int16_t infoStart = 10;      // the information line loses its indent ...
 constexpr std::int16_t infoLength = 60;     // ... and everything from byte 70 on
 constexpr std::int16_t balanceLength = 46;  // the balance line keeps its first 46 bytes
@@ -55,7 +54,7 @@ void lineStep(const Text& line, ConversionState& state) {
   if (phoneAt != 0 && inHead) {
     // The last phone-marker line of the head wins and restarts the block.
     state.phoneLinesLeft = phoneBlockLines;
-    state.phoneLabel = slice(line, phoneAt, labelLength, Location::phoneLabelSlice);
+    state.phoneLabel = slice(line, phoneAt, phoneLabelLength, Location::phoneLabelSlice);
   }
 
   if (state.phoneLinesLeft != 0 && inHead) {

@@ -46,14 +46,14 @@ static_assert(sizeof appendixLine - 1 == 61);
 static_assert(sizeof columnHeader - 1 == 95);
 static_assert(sizeof mismatchMessage - 1 == 23);
 
-constexpr std::int16_t labelLength = 22;
 constexpr std::int16_t pageLineGap = 59;
 
 }  // namespace
 
 void pageHeaderStep(const Text& titleLine, std::int16_t markerPosition,
                     const ConversionState& state) {
-  const Text titleLabel = slice(titleLine, markerPosition, labelLength, Location::titleLabelSlice);
+  const Text titleLabel =
+      slice(titleLine, markerPosition, phoneLabelLength, Location::titleLabelSlice);
   if (!equals(titleLabel, state.phoneLabel, Location::labelEquals)) {
     // The call sheet belongs to another telephone: nothing of it may reach
     // the report, but what the report already holds stays there.

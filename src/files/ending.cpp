@@ -22,7 +22,9 @@ void failRun(int code, Location where) {
   std::uint8_t report[maxFailureReportLength];
   const int length = formatFailureReport(code, locationNumber(where), report);
   endConsoleLine();
-  writeConsoleBytes(report, length);
+  // A view of the report's own bytes: the store, which may be what failed,
+  // is never asked for room.
+  writeConsoleText(Text::view(report, static_cast<std::int16_t>(length)));
   normalEnd(code);
 }
 

@@ -10,8 +10,10 @@ namespace tolvek {
 inline constexpr int exitDone = 0;
 inline constexpr int exitRefused = 1;
 
-// Closes every slot still open, in opening order, ignoring failures; leaves
-// the console as it is; ends the process with `exitStatus`.
+// Closes every slot still open, in opening order, ignoring failures; hands
+// the console back (finishConsole: the rows still on the screen reach
+// standard error, or the display's cursor moves to a fresh line) without
+// clearing or changing what it shows; ends the process with `exitStatus`.
 [[noreturn]] void normalEnd(int exitStatus);
 
 }  // namespace tolvek

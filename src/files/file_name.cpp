@@ -7,22 +7,6 @@
 
 namespace tolvek {
 
-namespace {
-
-struct DevicePrefix {
-  char bytes[6];
-  os::Device device;
-};
-
-constexpr DevicePrefix devicePrefixes[] = {
-    {"KYBD:", os::Device::keyboard}, {"SCRN:", os::Device::screen},
-    {"NULL:", os::Device::null},     {"LPT1:", os::Device::printer1},
-    {"LPT2:", os::Device::printer2}, {"LPT3:", os::Device::printer3},
-    {"COM1:", os::Device::serial1},  {"COM2:", os::Device::serial2},
-};
-
-}  // namespace
-
 PreparedName prepareFileName(const Text& name, Location where) {
   const int length = name.length() < maxNameLength ? name.length() : maxNameLength;
   if (length <= 0) {
@@ -38,9 +22,10 @@ PreparedName prepareFileName(const Text& name, Location where) {
   }
   prepared.path[length] = '\0';
   if (length >= 5) {
-    for (const DevicePrefix& prefix : devicePrefixes) {
-      if (std::memcmp(prepared.path, prefix.bytes, 5) == 0) {
-        prepared.device = prefix.device;
+    // The device table's prefixes (system/devices.h); a disk file has none.
+    for (const os::DeviceRow& row : os::deviceTable) {
+      if (row.prefix[0] != '\0' && std::memcmp(prepared.path, row.prefix, 5) == 0) {
+        prepared.device = row.device;
         break;
       }
     }

@@ -27,35 +27,29 @@ enum class OpenWay : std::uint8_t {
   noHandle,    // nothing to open
 };
 
-struct DeviceRule {
-  os::Device device;
-  OpenWay reading;
-  OpenWay writing;
-  SlotUse writtenTo;  // what a writing slot does with its lines
-};
-
-// What each device does when read or written. The screen, the null device
-// and the printers give no bytes; the keyboard takes none, which its first
-// line finds out.
-constexpr DeviceRule deviceRules[] = {
-    {os::Device::none, OpenWay::openFile, OpenWay::createFile, SlotUse::systemHandle},
-    {os::Device::keyboard, OpenWay::openDevice, OpenWay::noHandle, SlotUse::refusedLater},
-    {os::Device::screen, OpenWay::refused, OpenWay::noHandle, SlotUse::screen},
-    {os::Device::null, OpenWay::refused, OpenWay::noHandle, SlotUse::dropped},
-    {os::Device::printer1, OpenWay::refused, OpenWay::openDevice, SlotUse::systemHandle},
-    {os::Device::printer2, OpenWay::refused, OpenWay::openDevice, SlotUse::systemHandle},
-    {os::Device::printer3, OpenWay::refused, OpenWay::openDevice, SlotUse::systemHandle},
-    {os::Device::serial1, OpenWay::openDevice, OpenWay::openDevice, SlotUse::systemHandle},
-    {os::Device::serial2, OpenWay::openDevice, OpenWay::openDevice, SlotUse::systemHandle},
-};
-
-const DeviceRule& ruleFor(os::Device device) {
-  for (const DeviceRule& rule : deviceRules) {
-    if (rule.device == device) {
-      return rule;
-    }
+OpenWay wayOfReading(os::DeviceRead reading) {
+  switch (reading) {
+    case os::DeviceRead::diskFile:
+      return OpenWay::openFile;
+    case os::DeviceRead::standardInput:
+    case os::DeviceRead::hostDevice:
+      return OpenWay::openDevice;
+    case os::DeviceRead::refused:
+      break;
   }
-  return deviceRules[0];
+  return OpenWay::refused;
+}
+
+OpenWay wayOfWriting(os::DeviceWrite writing) {
+  switch (writing) {
+    case os::DeviceWrite::diskFile:
+      return OpenWay::createFile;
+    case os::DeviceWrite::hostDevice:
+      return OpenWay::openDevice;
+    case os::DeviceWrite::noHandle:
+      break;
+  }
+  return OpenWay::noHandle;
 }
 
 // The system's open call for the slot. Gives 0 or the failure code; the
@@ -104,14 +98,15 @@ FileSlot& openSlot(int number, const Text& name, SlotMode mode, Location where) 
   }
   storeTake(slotStoreBytes, where);
 
-  const DeviceRule& rule = ruleFor(prepared.device);
-  const OpenWay way = mode == SlotMode::reading ? rule.reading : rule.writing;
+  const os::DeviceRow& row = os::deviceRow(prepared.device);
+  const OpenWay way =
+      mode == SlotMode::reading ? wayOfReading(row.reading) : wayOfWriting(row.writing);
   FileSlot& slot = fileTable.slots[fileTable.count++];
   slot = FileSlot();
   slot.number = number;
   slot.mode = mode;
   slot.device = prepared.device;
-  slot.use = mode == SlotMode::reading ? SlotUse::systemHandle : rule.writtenTo;
+  slot.use = mode == SlotMode::reading ? SlotUse::systemHandle : row.writtenTo;
 
   int code = 0;
   if (way == OpenWay::refused) {

@@ -21,13 +21,9 @@ inline constexpr std::int32_t slotStoreBytes = readBlockSize + 32;
 enum class SlotMode : std::uint8_t { reading, writing };
 
 // Where a slot's bytes come from or go, chosen at the open by the device the
-// name denotes and the direction.
-enum class SlotUse : std::uint8_t {
-  systemHandle,  // a file or device opened through the system
-  screen,        // each line is shown as a console line
-  dropped,       // each line goes nowhere
-  refusedLater,  // the open succeeds, the first line fails with 54
-};
+// name denotes and the direction: a reading slot reads its handle, a writing
+// slot does what the device table says (system/devices.h).
+using SlotUse = os::WrittenTo;
 
 struct FileSlot {
   int number = 0;

@@ -23,22 +23,11 @@
 
 #include <cstdint>
 
+#include "system/devices.h"
+
 namespace tolvek::os {
 
 using Handle = std::intptr_t;
-
-// Devices a file name can denote; `none` is an ordinary disk file.
-enum class Device : std::uint8_t {
-  none,
-  keyboard,
-  screen,
-  null,
-  printer1,
-  printer2,
-  printer3,
-  serial1,
-  serial2,
-};
 
 // Makes the process safe to run in, before anything else: a standard stream
 // that is closed is opened on the null device, so that no file takes its
@@ -72,12 +61,14 @@ int openFile(const char* name, Handle* handle);
 // followed.
 int createFile(const char* name, Handle* handle);
 
-// Opens a device: the keyboard (standard input) for reading, a printer or a
-// serial port for reading or writing. Nothing else is opened: the screen, the
-// null device, Device::none and the keyboard for writing give dos::unmapped
-// (the converter never asks for them). On success stores a new handle in
-// `*handle`; on failure leaves it unchanged. Standard input opened so is an
-// input as a file openFile opened is: held the same way, and never a report.
+// Opens a device: the keyboard (standard input) for reading, a device the
+// host opens at a path of its own (a printer, a serial port: see
+// system/devices.h) for reading or writing. Nothing else is opened: the
+// screen, the null device, Device::none and the keyboard for writing give
+// dos::unmapped (the converter never asks for them). On success stores a new
+// handle in `*handle`; on failure leaves it unchanged. Standard input opened
+// so is an input as a file openFile opened is: held the same way, and never a
+// report.
 int openDevice(Device device, bool forWriting, Handle* handle);
 
 // Reads up to `wanted` bytes from the handle's position on, and moves past

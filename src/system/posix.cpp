@@ -14,45 +14,34 @@
 #include <string>
 
 #include "system/error_table.h"
+#include "system/host_errors.h"
 #include "system/os.h"
+#include "system/posix_errors.h"
 #include "system/posix_guard.h"
+#include "system/posix_write.h"
 
 namespace tolvek::os {
 namespace {
 
 DeviceFailureHook deviceFailureHook = nullptr;
 
-// Device-failure kinds, named as the original host's critical-error codes.
-constexpr int kindWriteProtected = 0;
-constexpr int kindNotReady = 2;
-constexpr int kindWriteFault = 10;
-constexpr int kindReadFault = 11;
-
-// The file service a host error ended: the same error can mean something
-// else to another service.
-enum class Operation {
-  open,
-  create,
-  openDeviceForReading,
-  openDeviceForWriting,
-  read,
-  write,
-  close
+// Where this host has each device it opens at a path, by Device: parallel
+// to devicePaths in win32.cpp, each host naming its own.
+constexpr const char* devicePaths[] = {
+    nullptr,       // none: a disk file
+    nullptr,       // keyboard: standard input
+    nullptr,       // screen
+    nullptr,       // null
+    "/dev/lp0",    // printer1
+    "/dev/lp1",    // printer2
+    "/dev/lp2",    // printer3
+    "/dev/ttyS0",  // serial1
+    "/dev/ttyS1",  // serial2
 };
-
-// Which way the data was going when the device failed: an I/O error while
-// opening or reading is a read fault, while creating, writing or closing (a
-// close can still flush written data) a write fault.
-bool isReading(Operation operation) {
-  return operation == Operation::open || operation == Operation::openDeviceForReading ||
-         operation == Operation::read;
-}
-
-void reportDeviceFailure(int kind) {
-  if (deviceFailureHook != nullptr) {
-    deviceFailureHook(kind);
-  }
-}
+static_assert(sizeof devicePaths / sizeof devicePaths[0] == deviceCount,
+              "one entry per device, in the order of Device (system/devices.h)");
+static_assert(pathsWhereOpened(devicePaths),
+              "a path for every device opened at one, nullptr for the others");
 
 bool isDirectory(const std::string& path) {
   struct stat info;
@@ -71,64 +60,17 @@ std::string parentOf(const std::string& path) {
 }
 
 // The one place where host errors become MS-DOS error numbers, for the
-// operation they ended; `path` is the name an open or a create was given,
-// else empty. Errors that mean the device itself failed go to the
-// device-failure hook first; the number returned beside them is then
-// outranked by the mark. 0 means the operation ends without an error after
-// all: a full disk makes a write short, and an interrupted close has closed.
+// operation they ended, by the table in posix_errors.h; `path` is the name
+// an open or a create was given, else empty. Parallel to dosError in
+// win32.cpp: the one probe the table cannot make, whether the name's folder
+// exists, comes first. A device failure goes to the hook, whose mark
+// outranks the number returned beside it; 0 means the operation ends
+// without an error after all (a full disk makes a write short).
 int dosError(Operation operation, int error, const std::string& path) {
-  switch (error) {
-    case ENOENT:
-      return isDirectory(parentOf(path)) ? dos::fileNotFound : dos::pathNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return dos::pathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return dos::tooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ETXTBSY:
-      return dos::accessDenied;
-    case ENOMEM:
-      return dos::notEnoughMemory;
-    case EXDEV:
-      return dos::notSameDevice;
-    case EBADF:
-      return dos::invalidHandle;
-    case EROFS:
-      reportDeviceFailure(kindWriteProtected);
-      return dos::accessDenied;
-    case ENXIO:
-    case ENODEV:
-#ifdef ENOMEDIUM
-    case ENOMEDIUM:
-#endif
-      reportDeviceFailure(kindNotReady);
-      return dos::unmapped;
-    case EIO:
-      reportDeviceFailure(isReading(operation) ? kindReadFault : kindWriteFault);
-      return dos::unmapped;
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-      if (operation == Operation::write) {
-        return 0;  // the original host reported a full disk as a short write
-      }
-      // No room for a new entry: the original host denied access.
-      return operation == Operation::create ? dos::accessDenied : dos::unmapped;
-    case EFBIG:
-      return operation == Operation::write ? 0 : dos::unmapped;
-    case EINTR:
-      // Reads and writes ask again instead; Linux releases the descriptor
-      // even when a signal interrupts its close.
-      return operation == Operation::close ? 0 : dos::unmapped;
-    default:
-      return dos::unmapped;
+  if (error == ENOENT && !isDirectory(parentOf(path))) {
+    return dos::pathNotFound;
   }
+  return dosNumberOf(posix::meaningOf(operation, error), deviceFailureHook);
 }
 
 bool sameIgnoringAsciiCase(const char* a, const char* b) {
@@ -295,21 +237,7 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
     *handle = fd;
     return 0;
   }
-  // Where each printer and serial port is on this host.
-  static constexpr struct {
-    Device device;
-    const char* path;
-  } devicePaths[] = {
-      {Device::printer1, "/dev/lp0"},  {Device::printer2, "/dev/lp1"},
-      {Device::printer3, "/dev/lp2"},  {Device::serial1, "/dev/ttyS0"},
-      {Device::serial2, "/dev/ttyS1"},
-  };
-  const char* path = nullptr;
-  for (const auto& entry : devicePaths) {
-    if (entry.device == device) {
-      path = entry.path;
-    }
-  }
+  const char* path = devicePaths[deviceIndex(device)];
   if (path == nullptr) {
     // The screen, the null device, a disk file, the keyboard for writing.
     return dos::unmapped;
@@ -390,37 +318,12 @@ int majorVersion() {
 #endif
 }
 
-bool memoryAvailable(std::int32_t bytes) {
-  void* block = std::malloc(static_cast<std::size_t>(bytes));
-  if (block == nullptr) {
-    return false;
-  }
-  std::free(block);
-  return true;
-}
-
-namespace {
-void writeAll(int fd, const std::uint8_t* bytes, int count) {
-  while (count > 0) {
-    const ssize_t put = ::write(fd, bytes, static_cast<std::size_t>(count));
-    if (put < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return;
-    }
-    bytes += put;
-    count -= static_cast<int>(put);
-  }
-}
-}  // namespace
-
 void writeStandardOutput(const std::uint8_t* bytes, int count) {
-  writeAll(STDOUT_FILENO, bytes, count);
+  writeAllToDescriptor(STDOUT_FILENO, bytes, count);
 }
 
 void writeStandardError(const std::uint8_t* bytes, int count) {
-  writeAll(STDERR_FILENO, bytes, count);
+  writeAllToDescriptor(STDERR_FILENO, bytes, count);
 }
 
 void exitProcess(int status) {

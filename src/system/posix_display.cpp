@@ -16,6 +16,7 @@
 
 #include "system/os.h"
 #include "system/posix_charset.h"
+#include "system/posix_write.h"
 #include "system/terminal_stream.h"
 
 namespace tolvek::os {
@@ -36,22 +37,10 @@ const DisplayCharset& userCharset() {
   return charset;
 }
 
-void writeAll(const char* at, std::size_t left) {
-  while (left > 0) {
-    const ssize_t put = ::write(tty, at, left);
-    if (put < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return;  // the terminal went away; the console has no failure
-    }
-    at += put;
-    left -= static_cast<std::size_t>(put);
-  }
-}
-
 void flush() {
-  writeAll(stream.pending.data(), stream.pending.size());
+  // A terminal that went away takes nothing more; the console has no failure.
+  writeAllToDescriptor(tty, reinterpret_cast<const std::uint8_t*>(stream.pending.data()),
+                       static_cast<int>(stream.pending.size()));
   stream.pending.clear();
 }
 

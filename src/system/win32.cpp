@@ -5,7 +5,6 @@
 // mean the same whatever ANSI code page the machine uses.
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "system/display_glyphs.h"
@@ -14,11 +13,30 @@
 #include "system/reserved_names.h"
 #include "system/win32_errors.h"
 #include "system/win32_guard.h"
+#include "system/write_all.h"
 
 namespace tolvek::os {
 namespace {
 
 DeviceFailureHook deviceFailureHook = nullptr;
+
+// Where this host has each device it opens at a path, by Device: parallel
+// to devicePaths in posix.cpp, each host naming its own.
+constexpr const wchar_t* devicePaths[] = {
+    nullptr,         // none: a disk file
+    nullptr,         // keyboard: standard input
+    nullptr,         // screen
+    nullptr,         // null
+    L"\\\\.\\LPT1",  // printer1
+    L"\\\\.\\LPT2",  // printer2
+    L"\\\\.\\LPT3",  // printer3
+    L"\\\\.\\COM1",  // serial1
+    L"\\\\.\\COM2",  // serial2
+};
+static_assert(sizeof devicePaths / sizeof devicePaths[0] == deviceCount,
+              "one entry per device, in the order of Device (system/devices.h)");
+static_assert(pathsWhereOpened(devicePaths),
+              "a path for every device opened at one, nullptr for the others");
 
 // The oldest Windows this image runs on: MinGW-w64's thread run-time, linked
 // in, calls GetTickCount64, which came with Windows Vista (6.0). A real older
@@ -63,20 +81,18 @@ bool folderOfExists(const std::wstring& path) {
 }
 
 // The one place where Win32 errors become MS-DOS error numbers, for the
-// operation they ended; `path` is the name an open or a create was given,
-// else empty. A critical error goes to the device-failure hook, whose mark
-// outranks the number returned beside it. 0 means the operation ends without
-// an error after all: a full disk makes a write short, and a read has come
-// to the end of the data.
+// operation they ended, by the table in win32_errors.h; `path` is the name
+// an open or a create was given, else empty. Parallel to dosError in
+// posix.cpp: the one probe the table cannot make, whether the name's folder
+// exists, comes first. A critical error goes to the device-failure hook,
+// whose mark outranks the number returned beside it. 0 means the operation
+// ends without an error after all: a full disk makes a write short, and a
+// read has come to the end of the data.
 int dosError(win32::Operation operation, DWORD error, const std::wstring& path = {}) {
   if (error == win32::errorInvalidName && !path.empty() && !folderOfExists(path)) {
     return dos::pathNotFound;
   }
-  const win32::ErrorMeaning meaning = win32::meaningOf(operation, error);
-  if (meaning.deviceKind >= 0 && deviceFailureHook != nullptr) {
-    deviceFailureHook(meaning.deviceKind);
-  }
-  return meaning.dosError;
+  return dosNumberOf(win32::meaningOf(operation, error), deviceFailureHook);
 }
 
 int openPath(win32::Operation operation, const std::wstring& path, DWORD access, DWORD sharing,
@@ -179,7 +195,7 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
     const HANDLE process = ::GetCurrentProcess();
     if (!::DuplicateHandle(process, ::GetStdHandle(STD_INPUT_HANDLE), process, &copy, 0, FALSE,
                            DUPLICATE_SAME_ACCESS)) {
-      return dosError(win32::Operation::openDevice, ::GetLastError());
+      return dosError(win32::Operation::openDeviceForReading, ::GetLastError());
     }
     // Standard input is an input like any file: a report that is the same
     // file must not empty it.
@@ -187,27 +203,15 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
     *handle = asHandle(copy);
     return 0;
   }
-  // Where each printer and serial port is on this host.
-  static constexpr struct {
-    Device device;
-    const wchar_t* path;
-  } devicePaths[] = {
-      {Device::printer1, L"\\\\.\\LPT1"}, {Device::printer2, L"\\\\.\\LPT2"},
-      {Device::printer3, L"\\\\.\\LPT3"}, {Device::serial1, L"\\\\.\\COM1"},
-      {Device::serial2, L"\\\\.\\COM2"},
-  };
-  const wchar_t* path = nullptr;
-  for (const auto& entry : devicePaths) {
-    if (entry.device == device) {
-      path = entry.path;
-    }
-  }
+  const wchar_t* path = devicePaths[deviceIndex(device)];
   if (path == nullptr) {
     // The screen, the null device, a disk file, the keyboard for writing.
     return dos::unmapped;
   }
-  return openPath(win32::Operation::openDevice, path, forWriting ? GENERIC_WRITE : GENERIC_READ,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, handle);
+  return openPath(
+      forWriting ? win32::Operation::openDeviceForWriting : win32::Operation::openDeviceForReading,
+      path, forWriting ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+      OPEN_EXISTING, handle);
 }
 
 int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
@@ -285,38 +289,27 @@ int majorVersion() {
   return static_cast<int>(info.dwMajorVersion);
 }
 
-bool memoryAvailable(std::int32_t bytes) {
-  void* block = std::malloc(static_cast<std::size_t>(bytes));
-  if (block == nullptr) {
-    return false;
-  }
-  std::free(block);
-  return true;
-}
-
 namespace {
-void writeAll(DWORD stream, const std::uint8_t* bytes, int count) {
+// One write to a standard stream; none at all when the process has no such
+// stream.
+void writeStream(DWORD stream, const std::uint8_t* bytes, int count) {
   const HANDLE handle = ::GetStdHandle(stream);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
     return;
   }
-  while (count > 0) {
+  writeAll(bytes, count, [handle](const std::uint8_t* b, int n) {
     DWORD put = 0;
-    if (!::WriteFile(handle, bytes, static_cast<DWORD>(count), &put, nullptr) || put == 0) {
-      return;
-    }
-    bytes += put;
-    count -= static_cast<int>(put);
-  }
+    return ::WriteFile(handle, b, static_cast<DWORD>(n), &put, nullptr) ? static_cast<int>(put) : 0;
+  });
 }
 }  // namespace
 
 void writeStandardOutput(const std::uint8_t* bytes, int count) {
-  writeAll(STD_OUTPUT_HANDLE, bytes, count);
+  writeStream(STD_OUTPUT_HANDLE, bytes, count);
 }
 
 void writeStandardError(const std::uint8_t* bytes, int count) {
-  writeAll(STD_ERROR_HANDLE, bytes, count);
+  writeStream(STD_ERROR_HANDLE, bytes, count);
 }
 
 void exitProcess(int status) {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Win32 error numbers (GetLastError) as the MS-DOS error numbers and
-// device-failure kinds that the error table knows. Pure numbers, no Windows
-// header, so the mapping can be tested as a table on its own.
+// device-failure kinds that the error table knows, for the operation they
+// ended. Pure numbers, no Windows header, so the mapping is tested as a
+// table on every host.
 #pragma once
 
-#include "system/error_table.h"
+#include "system/host_errors.h"
 
 namespace tolvek::win32 {
 
@@ -18,17 +19,10 @@ inline constexpr unsigned long errorInvalidName = 123;
 inline constexpr unsigned long errorBadPathname = 161;
 inline constexpr unsigned long errorFilenameTooLong = 206;
 
-// The file service a Win32 error ended: a full disk or the end of the data
-// means something else to a write or a read than to the others.
-enum class Operation { open, create, openDevice, read, write, close };
-
-// What one Win32 error means to the converter: an MS-DOS error number (0: no
-// error after all), and a device-failure kind (or -1) to be reported through
-// the hook first.
-struct ErrorMeaning {
-  int dosError = dos::unmapped;
-  int deviceKind = -1;
-};
+// The file service the error ended, and what the error means: shared by
+// every backend (system/host_errors.h).
+using os::ErrorMeaning;
+using os::Operation;
 
 constexpr ErrorMeaning meaningOf(Operation operation, unsigned long error) {
   ErrorMeaning meaning;

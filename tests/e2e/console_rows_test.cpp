@@ -10,18 +10,11 @@
 
 #include "e2e/run_binary.h"
 #include "support/fixtures.h"
+#include "support/strict_mode.h"
 
 namespace {
 
 using e2e::Location;
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line + "\r\n";
-  }
-  return text;
-}
 
 // A head naming one telephone and a call-sheet title naming another.
 std::string mismatchStatement() {
@@ -30,17 +23,17 @@ std::string mismatchStatement() {
     lines.push_back("filler");
   }
   lines.push_back("   " + fixtures::titleMarker + " " + fixtures::phoneMarker + " 8-383-2654321");
-  return crlf(lines);
+  return fixtures::crlfLines(lines);
 }
 
 // A report on the screen whose phone block moves the cursor with command
 // bytes: down from row 2 (leaving "abc" there without a line end), home
 // and over row 1, left from column 1 to the end of row 1, and over row 3.
 std::string cursorCommandsStatement() {
-  return crlf({fixtures::phoneMarker + " 1",
-               "abc\x1F"
-               "def",
-               "\x0BX", "\x1DZ", "fifth"});
+  return fixtures::crlfLines({fixtures::phoneMarker + " 1",
+                              "abc\x1F"
+                              "def",
+                              "\x0BX", "\x1DZ", "fifth"});
 }
 
 struct RowsCase {
@@ -79,7 +72,7 @@ std::vector<RowsCase> rowsCases() {
        fixtures::failureRows(53, tolvek::locationNumber(Location::settingsOpen))},
       {"rowsLeftByCursorCommands", onScreen, cursorCommandsStatement(), "C.UTF-8", 0,
        "Xелефон: 1" + std::string(69, ' ') + "Z\nabc\nfifthf\n"},
-      {"aScrolledReportThenTheMismatch", onScreen, crlf(scrolledLines), "C.UTF-8", 1,
+      {"aScrolledReportThenTheMismatch", onScreen, fixtures::crlfLines(scrolledLines), "C.UTF-8", 1,
        scrolledRows + fixtures::mismatchMessageUtf8 + "\n"},
   };
 }
@@ -99,8 +92,7 @@ TEST_P(ConsoleRows, reachStandardErrorOnceInTheLocalesCharacterSet) {
     const std::string made =
         e2e::makeLocale(folder.path(), "ru_RU", c.locale.substr(c.locale.find('.') + 1));
     if (made.empty()) {
-      const char* ci = std::getenv("CI");
-      if (ci != nullptr && std::string(ci) == "true") {
+      if (fixtures::strictMode()) {
         FAIL() << "localedef cannot make " << c.locale << " (package locales)";
       }
       GTEST_SKIP() << "localedef cannot make " << c.locale << " (package locales)";

@@ -18,6 +18,7 @@
 
 #include "e2e/example_files.h"
 #include "e2e/run_binary.h"
+#include "support/strict_mode.h"
 
 namespace {
 
@@ -256,8 +257,7 @@ TEST(FilesGuard, anAliasInAFolderWithAParentTheUserCannotEnterIsRefused) {
   if (::geteuid() != 0) {
     // Only root can make a user's parent folder closed to that user; CI
     // runs as root, so there the case always runs.
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true") {
+    if (fixtures::strictMode()) {
       FAIL() << "under CI this case must run as root";
     }
     GTEST_SKIP() << "needs root, to run the converter as the user nobody";

@@ -74,21 +74,15 @@ bool folderExists(const std::string& name) {
   return slash == std::string::npos || isFolder(name.substr(0, slash));
 }
 
-// The devices os::openDevice accepts; the converter itself writes to the
-// screen and the null device.
+// The devices os::openDevice accepts, as the device table has them: the
+// keyboard for reading, and those a host opens at a path, either way. The
+// converter itself writes to the screen and the null device.
 bool isDeviceToOpen(os::Device device, bool forWriting) {
-  switch (device) {
-    case os::Device::keyboard:
-      return !forWriting;
-    case os::Device::printer1:
-    case os::Device::printer2:
-    case os::Device::printer3:
-    case os::Device::serial1:
-    case os::Device::serial2:
-      return true;
-    default:
-      return false;
+  const os::DeviceRow& row = os::deviceRow(device);
+  if (!forWriting && row.reading == os::DeviceRead::standardInput) {
+    return true;
   }
+  return os::opensAtHostPath(row);
 }
 
 // Counts a file service call and applies a planned fault to it. Gives the
@@ -233,13 +227,14 @@ int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
     return dos::invalidHandle;
   }
   OpenFile& open = found->second;
-  static const Bytes nothing;  // a printer or a serial port here never sends a byte
+  static const Bytes nothing;  // a device at a host path here never sends a byte
   const Bytes& keyboard = theWorld.standardInputFile.empty()
                               ? theWorld.standardInput
                               : theWorld.files[keyFor(theWorld.standardInputFile)].bytes;
-  const Bytes& source = open.device == Device::none       ? theWorld.files[open.name].bytes
-                        : open.device == Device::keyboard ? keyboard
-                                                          : nothing;
+  const DeviceRead reading = deviceRow(open.device).reading;
+  const Bytes& source = reading == DeviceRead::diskFile        ? theWorld.files[open.name].bytes
+                        : reading == DeviceRead::standardInput ? keyboard
+                                                               : nothing;
   const std::size_t left = source.size() > open.position ? source.size() - open.position : 0;
   const std::size_t count = std::min<std::size_t>(left, static_cast<std::size_t>(wanted));
   if (count > 0) {

@@ -6,26 +6,8 @@
 # that goes upwards.
 #
 #   layer_check_test.sh CHECK      CHECK is tools/check-layers.sh
-set -u
-check=$1
-case $check in /*) ;; *) check=$(pwd)/$check ;; esac
-
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/tolvek_m-layers-test.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-
-failures=0
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
-
-# file PATH LINE...: a source file in the tree under $scratch/tree.
-file() {
-  path=$scratch/tree/$1
-  shift
-  mkdir -p "$(dirname "$path")"
-  printf '%s\n' "$@" >"$path"
-}
+# shellcheck source=tests/support/tree_check_test.sh
+. "$(dirname "$0")/../support/tree_check_test.sh"
 
 # runCheck [ARGUMENT]: the check, run in $scratch/tree; its output in
 # $scratch/out and its exit status in $status.
@@ -98,8 +80,4 @@ grep -qx 'tree/src/text/x.cpp:3: includes console/console.h from a higher layer'
 runCheck no-such-folder
 [ "$status" -eq 2 ] || fail "a missing folder: exit status $status, expected 2"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "layer check test passed"
+finish "layer check test passed"

@@ -11,6 +11,7 @@
 #include "failure/locations.h"
 #include "screen/tmux_pane.h"
 #include "support/fixtures.h"
+#include "support/strict_mode.h"
 
 namespace {
 
@@ -38,14 +39,6 @@ std::string cp1251(const std::string& utf8) {
   return out;
 }
 
-std::string lines(const std::vector<std::string>& all) {
-  std::string text;
-  for (const std::string& line : all) {
-    text += line + "\r\n";
-  }
-  return text;
-}
-
 // A statement whose head names one telephone (line 1) and whose call-sheet
 // title line (line 40, past the head and outside the copied lines 57 to 85)
 // names `titlePhone`.
@@ -57,7 +50,7 @@ std::string statement(const std::string& headPhone, const std::string& titlePhon
   }
   all.push_back(cp1251("              Ведомость разговоров. Телефон: " + titlePhone));
   all.push_back("01.02.2003 04:05:06  1234567890");
-  return lines(all);
+  return fixtures::crlfLines(all);
 }
 
 std::string settings(const std::string& reportName) {
@@ -122,7 +115,7 @@ std::string screenReportStatement(bool copiedLines, const std::string& titlePhon
   if (!titlePhone.empty()) {
     all.push_back(cp1251("              Ведомость разговоров. Телефон: " + titlePhone));
   }
-  return lines(all);
+  return fixtures::crlfLines(all);
 }
 
 // The same with lines after line 85 that show nothing: a read that fails
@@ -148,10 +141,10 @@ std::vector<std::string> scrolledReportRows() {
 // Statement bytes that a terminal would take as controls, copied to the
 // screen in the phone block: the display draws them, it does not obey them.
 std::string controlBytesStatement() {
-  return lines({cp1251("Телефон: 8-383-2123456"),
-                "a\x1B[2Jb\x08"
-                "c\x7F",
-                "tab\there", "\xA8\xB8\xB9\x88", "fifth"});
+  return fixtures::crlfLines({cp1251("Телефон: 8-383-2123456"),
+                              "a\x1B[2Jb\x08"
+                              "c\x7F",
+                              "tab\there", "\xA8\xB8\xB9\x88", "fifth"});
 }
 
 // The first `count` characters of a UTF-8 text, and the rest.
@@ -414,20 +407,13 @@ void PrintTo(const ScreenCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-// Under CI (CI=true) nothing is skipped, as in tools/tier-lib.sh: a lost
-// install step must not pass as a run of these tests.
-bool strict() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
-
 class ScreenTest : public ::testing::TestWithParam<ScreenCase> {
  protected:
   void SetUp() override {
     if (!screen::tmuxPath().empty()) {
       return;
     }
-    if (strict()) {
+    if (fixtures::strictMode()) {
       FAIL() << "tmux is not installed (package tmux); under CI the screen tests must run";
     }
     GTEST_SKIP() << "tmux is not installed; the screen tests need a terminal emulator";
@@ -476,7 +462,7 @@ TEST_F(ScreenTest, textAfterCharactersOfAnotherSetStaysInItsColumns) {
   e2e::ScratchFolder locales;
   const std::string locale = e2e::makeLocale(locales.path(), "ru_RU", "KOI8-R");
   if (locale.empty()) {
-    if (strict()) {
+    if (fixtures::strictMode()) {
       FAIL() << "localedef cannot make ru_RU.KOI8-R (package locales); under CI it must";
     }
     GTEST_SKIP() << "localedef cannot make ru_RU.KOI8-R (package locales)";

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Fixtures every test tier shares, spelled out here rather than taken from
 // the converter: the Windows-1251 bytes of the statement's marker texts and
-// of the mismatch message (and the message in UTF-8), and the rows a failure
-// report leaves on a console without a display.
+// of the mismatch message (and the message in UTF-8), the rows a failure
+// report leaves on a console without a display, and lines joined as the
+// statement and the report hold them.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace fixtures {
 
@@ -33,6 +35,15 @@ inline std::string failureRow(int code, int location) {
 // it held no text).
 inline std::string failureRows(int code, int location) {
   return failureRow(code, location) + "\n";
+}
+
+// The lines, each followed by CR LF, as a statement or a report holds them.
+inline std::string crlfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\r\n";
+  }
+  return text;
 }
 
 }  // namespace fixtures

@@ -4,20 +4,25 @@
 # cross build, run under Wine like the unit tests), each with the contract
 # world that makes files the way that implementation keeps them.
 set(TOLVEK_CONTRACT_DIR ${CMAKE_CURRENT_LIST_DIR})
-if(WIN32)
-  set(TOLVEK_HOST_WORLD win32)
-else()
-  set(TOLVEK_HOST_WORLD posix)
-endif()
+# Each host's contract world; a host without one has its backend left out
+# of the contract until it gets one.
+set(TOLVEK_CONTRACT_WORLD_posix contract_world_posix.cpp)
+set(TOLVEK_CONTRACT_WORLD_win32 contract_world_win32.cpp)
+set(TOLVEK_HOST_WORLD_SOURCE ${TOLVEK_CONTRACT_WORLD_${TOLVEK_HOST}})
 
 add_executable(os_contract_fake ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
                                 ${TOLVEK_CONTRACT_DIR}/contract_world_fake.cpp)
 target_link_libraries(os_contract_fake PRIVATE tolvek_fake_os GTest::gtest_main)
 
-add_executable(os_contract_${TOLVEK_HOST_WORLD}
-  ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
-  ${TOLVEK_CONTRACT_DIR}/contract_world_${TOLVEK_HOST_WORLD}.cpp)
-target_link_libraries(os_contract_${TOLVEK_HOST_WORLD} PRIVATE tolvek_backend GTest::gtest_main)
+set(TOLVEK_HOST_WORLD)
+if(TOLVEK_HOST_WORLD_SOURCE)
+  # The host's tests are named after it: posix.OsContract..., win32.OsContract...
+  set(TOLVEK_HOST_WORLD ${TOLVEK_HOST})
+  add_executable(os_contract_${TOLVEK_HOST_WORLD}
+    ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
+    ${TOLVEK_CONTRACT_DIR}/${TOLVEK_HOST_WORLD_SOURCE})
+  target_link_libraries(os_contract_${TOLVEK_HOST_WORLD} PRIVATE tolvek_backend GTest::gtest_main)
+endif()
 
 foreach(implementation IN ITEMS fake ${TOLVEK_HOST_WORLD})
   gtest_discover_tests(os_contract_${implementation} TEST_PREFIX ${implementation}.

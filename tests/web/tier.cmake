@@ -15,16 +15,6 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   return()
 endif()
 
-# GoogleTest from Debian's sources, built by emcc.
-set(TOLVEK_GTEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest sources for a cross build")
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(CMAKE_POLICY_DEFAULT_CMP0069 NEW)
-add_subdirectory(${TOLVEK_GTEST_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-target_compile_options(gtest PRIVATE -w)
-target_compile_options(gtest_main PRIVATE -w)
-include(GoogleTest)
-
 # Every case of the contract but those of locks between runs: Emscripten's
 # file systems have none (in the page one run has its files to itself; Node's
 # raw file system has no call for them), so another run's hold is never

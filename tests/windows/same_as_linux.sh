@@ -48,6 +48,7 @@ runIn() {
 for folder in "$@"; do
   for input in "$folder"/*; do
     [ -f "$input" ] || continue
+    [ "$(basename "$input")" = README.md ] && continue  # what the folder is for
     [ "$(od -An -tu1 -N1 "$input" | tr -d ' ')" = 255 ] && continue
     name=$(basename "$input")
     cases=$((cases + 1))

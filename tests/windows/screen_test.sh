@@ -40,7 +40,9 @@ printf 'set -g status off\nset -g default-terminal screen\nset -g history-limit 
 trap 'tmux -L "$socket" kill-server 2>/dev/null' EXIT
 failures=0
 keyPrompt="Нажмите любую клавишу"
-# The .exe as cmd starts it: a second process of the console.
+# The .exe as cmd starts it: a second process of the console. (The '\\'
+# inside is tr's backslash, single-quoted in the command substitution.)
+# shellcheck disable=SC1003
 throughCmd="sh '$here/../../cmake/wine-run.sh' '$prefix' '$wine' cmd /c 'Z:$(printf '%s' "$exe" | tr / '\\')'"
 
 cp1251() { printf '%s' "$1" | iconv -f UTF-8 -t CP1251; }

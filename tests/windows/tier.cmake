@@ -5,9 +5,6 @@
 # backend's own tests, the Linux end-to-end suite pointed at tolvek_m.exe,
 # the .exe beside the Linux binary on the fuzz corpus, the Windows version
 # check, and a screen test inside tmux.
-if(NOT CMAKE_CROSSCOMPILING)
-  return()
-endif()
 if(NOT TOLVEK_WINE OR NOT TOLVEK_WINESERVER)
   # Under CI (CI=true) nothing is skipped: see tools/tier-lib.sh.
   if("$ENV{CI}" STREQUAL "true")
@@ -38,9 +35,11 @@ set_tests_properties(windows_wine_session PROPERTIES
 
 # The backend itself: Win32 error numbers, files through the real calls, the
 # display without a console.
-file(GLOB TOLVEK_WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
-add_executable(win32_backend_tests ${TOLVEK_WINDOWS_TESTS})
+add_executable(win32_backend_tests ${CMAKE_CURRENT_LIST_DIR}/system/win32_test.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/system/win32_display_test.cpp)
 target_link_libraries(win32_backend_tests PRIVATE tolvek_backend GTest::gtest_main)
+# The fixtures and the strict mode the test programs share (tests/support).
+target_include_directories(win32_backend_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 gtest_discover_tests(win32_backend_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
   PROPERTIES LABELS windows FIXTURES_REQUIRED wine_session)
 

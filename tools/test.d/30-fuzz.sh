@@ -18,7 +18,7 @@ fuzzer="$build/fuzz_run"
 # Kept findings and the seeds, each run once: a fixed bug must stay fixed.
 set -- fuzz/corpus/*
 for kept in fuzz/regressions/*; do
-  if [ -f "$kept" ]; then
+  if [ -f "$kept" ] && [ "$kept" != fuzz/regressions/README.md ]; then
     set -- "$@" "$kept"
   fi
 done

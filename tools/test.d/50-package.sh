@@ -28,7 +28,7 @@ fail() {
 # have none.
 detached() { setsid -w "$@" </dev/null; }
 # The packages a list file names, one a line, in order, each once.
-packagesOf() { sed 's/#.*//' "$@" | tr -s ' \t' '\n\n' | awk 'NF && !seen[$0]++'; }
+packagesOf() { sed 's/#.*//' "$@" | tr -s ' \t' '[\n*]' | awk 'NF && !seen[$0]++'; }
 sameSet() { [ "$(echo "$1" | tr ' ' '\n' | sort -u)" = "$(echo "$2" | tr ' ' '\n' | sort -u)" ]; }
 words() { tr '\n' ' ' | sed 's/ $//'; }
 
@@ -36,9 +36,11 @@ words() { tr '\n' ' ' | sed 's/ $//'; }
 # of the two set-up commands (.ci/packages.d/base.txt), its second those of
 # the further tiers (every other list), so that neither can drift.
 base=$(packagesOf .ci/packages.d/base.txt | words)
-# shellcheck disable=SC2046 # the list files' names hold no blanks
-further=$(packagesOf $(ls .ci/packages.d/*.txt | grep -v '/base\.txt$') |
-  grep -vxF "$(packagesOf .ci/packages.d/base.txt)" | words)
+set --
+for list in .ci/packages.d/*.txt; do
+  [ "$list" = .ci/packages.d/base.txt ] || set -- "$@" "$list"
+done
+further=$(packagesOf "$@" | grep -vxF "$(packagesOf .ci/packages.d/base.txt)" | words)
 sed -n 's/^apt-get install //p' README.md >"$work/readme.lines"
 [ "$(wc -l <"$work/readme.lines")" -eq 2 ] ||
   fail "README.md should have two \"apt-get install\" lines (set-up, further tiers), has $(wc -l <"$work/readme.lines")"
@@ -48,11 +50,11 @@ sameSet "$(sed -n 2p "$work/readme.lines")" "$further" ||
   fail "README.md's second apt-get line should name the other .ci/packages.d lists: apt-get install $further"
 echo "package tier: README's apt-get lines match .ci/packages.d"
 
-# --- The release build for the .deb: installed under /usr, the C++ run-time
-# linked in. It makes the manual pages, the copyright file and the changelog.
+# --- The release build for the .deb: installed under /usr, the converter
+# linked against libc alone. It makes the manual pages, the copyright file
+# and the changelog.
 need cmake cmake || exit 0
-cmake --preset release -B build/package -DTOLVEK_TESTS=OFF -DTOLVEK_STATIC_RUNTIME=ON \
-  -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake --preset release -B build/package -DTOLVEK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build build/package -j "$jobs"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
 [ -n "$version" ] || fail "no project version in build/package/CMakeCache.txt"

@@ -24,7 +24,8 @@ std::vector<std::filesystem::path> inputsIn(const std::string& folder) {
       std::filesystem::path(TOLVEK_EXAMPLES).parent_path() / "fuzz" / folder;
   std::error_code missing;
   for (const auto& entry : std::filesystem::directory_iterator(root, missing)) {
-    if (entry.is_regular_file()) {
+    // Every file but the folder's README, which says what the folder is for.
+    if (entry.is_regular_file() && entry.path().filename() != "README.md") {
       inputs.push_back(entry.path());
     }
   }

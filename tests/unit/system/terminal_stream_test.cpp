@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "system/terminal_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "system/display_charset.h"
-#include "system/terminal_stream.h"
 
 namespace tolvek {
 

@@ -35,27 +35,27 @@ int judged(const win32::ErrorMeaning& meaning) {
 
 TEST(Win32Errors, mapToDosNumbersAndDeviceKinds) {
   const ErrorCase cases[] = {
-      {Operation::open, 2, 2, -1, 53},                    // file not found
-      {Operation::open, 3, 3, -1, 76},                    // path not found
-      {Operation::open, 4, 4, -1, 67},                    // too many open files
-      {Operation::create, 5, 5, -1, 75},                  // access denied
-      {Operation::read, 6, 6, -1, 51},                    // invalid handle
-      {Operation::open, 8, 8, -1, 7},                     // not enough memory
-      {Operation::open, 15, 15, -1, 53},                  // invalid drive
-      {Operation::create, 17, 17, -1, 74},                // not the same device
-      {Operation::open, 18, 18, -1, 53},                  // no more files
-      {Operation::create, 19, dos::unmapped, 0, 70},      // write-protected
-      {Operation::openDevice, 21, dos::unmapped, 2, 71},  // not ready
-      {Operation::read, 23, dos::unmapped, 4, 72},        // data error (CRC)
-      {Operation::read, 27, dos::unmapped, 8, 72},        // sector not found
-      {Operation::write, 28, dos::unmapped, 9, 27},       // out of paper
-      {Operation::write, 31, dos::unmapped, 12, 57},      // general failure
-      {Operation::open, 32, dos::unmapped, 13, 51},       // sharing violation
-      {Operation::open, 34, dos::unmapped, 15, 51},       // wrong disk
-      {Operation::open, 123, 2, -1, 53},                  // invalid name
-      {Operation::create, 161, 3, -1, 76},                // bad path name
-      {Operation::open, 206, 3, -1, 76},                  // name too long
-      {Operation::close, 87, dos::unmapped, -1, 51},      // invalid parameter: no MS-DOS number
+      {Operation::open, 2, 2, -1, 53},                              // file not found
+      {Operation::open, 3, 3, -1, 76},                              // path not found
+      {Operation::open, 4, 4, -1, 67},                              // too many open files
+      {Operation::create, 5, 5, -1, 75},                            // access denied
+      {Operation::read, 6, 6, -1, 51},                              // invalid handle
+      {Operation::open, 8, 8, -1, 7},                               // not enough memory
+      {Operation::open, 15, 15, -1, 53},                            // invalid drive
+      {Operation::create, 17, 17, -1, 74},                          // not the same device
+      {Operation::open, 18, 18, -1, 53},                            // no more files
+      {Operation::create, 19, dos::unmapped, 0, 70},                // write-protected
+      {Operation::openDeviceForWriting, 21, dos::unmapped, 2, 71},  // not ready
+      {Operation::read, 23, dos::unmapped, 4, 72},                  // data error (CRC)
+      {Operation::read, 27, dos::unmapped, 8, 72},                  // sector not found
+      {Operation::write, 28, dos::unmapped, 9, 27},                 // out of paper
+      {Operation::write, 31, dos::unmapped, 12, 57},                // general failure
+      {Operation::open, 32, dos::unmapped, 13, 51},                 // sharing violation
+      {Operation::open, 34, dos::unmapped, 15, 51},                 // wrong disk
+      {Operation::open, 123, 2, -1, 53},                            // invalid name
+      {Operation::create, 161, 3, -1, 76},                          // bad path name
+      {Operation::open, 206, 3, -1, 76},                            // name too long
+      {Operation::close, 87, dos::unmapped, -1, 51},  // invalid parameter: no MS-DOS number
   };
   for (const ErrorCase& c : cases) {
     const win32::ErrorMeaning meaning = win32::meaningOf(c.operation, c.win32Error);

@@ -61,14 +61,6 @@ std::string statementOf(int total, const std::map<int, std::string>& special) {
   return text;
 }
 
-std::string reportOf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line + "\r\n";
-  }
-  return text;
-}
-
 std::vector<std::string> fillers(int first, int last) {
   std::vector<std::string> lines;
   for (int number = first; number <= last; ++number) {
@@ -203,7 +195,7 @@ TEST_P(FilterTable, writesTheExpectedReport) {
   fake::putFile("tolvek_m.ini", "s.htm\r\nr.txt\r\n");
   fake::putFile("s.htm", statementOf(c.total, c.special));
   EXPECT_EQ(fake::runWholeConverter(), 0);
-  EXPECT_EQ(fake::fileContent("R.TXT"), reportOf(c.report));
+  EXPECT_EQ(fake::fileContent("R.TXT"), fixtures::crlfLines(c.report));
   EXPECT_EQ(fake::stringOf(fake::world().standardError), "");
 }
 

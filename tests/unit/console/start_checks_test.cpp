@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "console/start_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/start_checks.h"
 #include "fake/fake_run.h"
 
 namespace tolvek {

@@ -1,30 +1,25 @@
 // SPDX-License-Identifier: MIT
+#include "console/console.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "console/console.h"
 #include "console/console_testing.h"
-#include "expect_failure.h"
 #include "failure/failure_testing.h"
 #include "fake/fake_run.h"
 #include "files/ending.h"
 #include "files/line_reader.h"
 #include "files/line_writer.h"
+#include "support/expect_failure.h"
+#include "support/text_of.h"
 #include "text/store.h"
 #include "text/text_testing.h"
 
 namespace tolvek {
 
 namespace {
-
-constexpr Location here = testSite;
-
-Text textOf(const std::string& bytes) {
-  return makeText(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                  static_cast<std::int32_t>(bytes.size()), here);
-}
 
 std::string rowOf(int row) {
   const Screen& screen = consoleScreen();

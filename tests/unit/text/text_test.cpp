@@ -5,27 +5,16 @@
 
 #include <string>
 
-#include "expect_failure.h"
 #include "failure/failure_testing.h"
 #include "fake/fake_run.h"
+#include "support/expect_failure.h"
+#include "support/text_of.h"
 #include "text/store.h"
 #include "text/text_testing.h"
 
 namespace tolvek {
 
 namespace {
-
-constexpr Location here = testSite;
-
-Text textOf(const std::string& bytes) {
-  return makeText(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                  static_cast<std::int32_t>(bytes.size()), here);
-}
-
-std::string bytesOf(const Text& text) {
-  return std::string(reinterpret_cast<const char*>(text.bytes()),
-                     static_cast<std::size_t>(text.length()));
-}
 
 class TextTest : public ::testing::Test {
  protected:

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "console/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "console/screen.h"
 
 namespace tolvek {
 

@@ -2,7 +2,7 @@
 // The Win32 backend through its real calls, under Wine or on Windows:
 // opening, creating, reading in blocks, writing, names in Windows-1251,
 // critical errors, and the display without a console. The error table alone
-// is tested with the unit tests (tests/unit/win32_errors_test.cpp).
+// is tested with the unit tests (tests/unit/system/win32_errors_test.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/strict_mode.h"
 #include "system/error_table.h"
 #include "system/os.h"
 #include "system/win32_guard.h"
@@ -231,13 +232,6 @@ TEST_F(Win32Files, criticalErrorsReachTheHookAndAskNothing) {
   EXPECT_EQ(hookKinds, (std::vector<int>{13}));
 }
 
-// Under CI (CI=true) nothing is skipped, as in tools/tier-lib.sh: a test
-// that cannot run there has lost what it needs, and must not pass unseen.
-bool strict() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
-
 TEST(Win32Write, aFullDiskIsAShortWriteNotAnError) {
   // /dev/full is a disk that is always full, and Wine reports it as such.
   // It is named by Wine's own name for a host path, which needs no drive
@@ -254,7 +248,7 @@ TEST(Win32Write, aFullDiskIsAShortWriteNotAnError) {
     const std::string why =
         "no always-full device here (\\\\?\\unix\\dev\\full, only under Wine): error " +
         std::to_string(error);
-    if (strict()) {
+    if (fixtures::strictMode()) {
       FAIL() << why << "; under CI the full-disk check must run";
     }
     GTEST_SKIP() << why;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "system/display_glyphs.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
-
-#include "system/display_glyphs.h"
 
 namespace tolvek {
 

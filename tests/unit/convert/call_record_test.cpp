@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The call record step: which lines count as calls, and where each field of
 // a call line lands in the report line.
+#include "convert/call_record.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "convert/call_record.h"
-#include "expect_failure.h"
 #include "failure/failure_testing.h"
 #include "fake/fake_run.h"
 #include "files/line_reader.h"
 #include "files/line_writer.h"
 #include "files/slots.h"
+#include "support/expect_failure.h"
 #include "text/store.h"
 #include "text/text_testing.h"
 
@@ -159,11 +160,19 @@ TEST(ConvertCallRecord, nearlyFullStoreFailsAtTheFirstFieldOrJoinWithoutRoom) {
     Location where;
   };
   const RoomCase cases[] = {
-      {0, Location::callFieldDate},    {18, Location::callFieldDate},
-      {19, Location::callFieldNumber}, {29, Location::callFieldNumber},
-      {30, Location::callFieldCode},   {54, Location::callFieldTotal},
-      {59, Location::callFieldTotal},  {60, Location::callJoin1},
+      {0, Location::callFieldDate},
+      {18, Location::callFieldDate},
+      {19, Location::callFieldNumber},
+      {29, Location::callFieldNumber},
+      {30, Location::callFieldCode},
+      {54, Location::callFieldTotal},
+      {59, Location::callFieldTotal},
+      {60, Location::callJoin1},
       {82, Location::callJoin1},
+      // Where the later joins fail depends on whether the text pool can
+      // append in place (it cannot under AddressSanitizer); the second one
+      // always copies the line.
+      {83, Location::callJoin2},
   };
   for (const RoomCase& c : cases) {
     SCOPED_TRACE(c.room);

@@ -6,23 +6,17 @@
 #include <string>
 
 #include "console/console.h"
-#include "expect_failure.h"
 #include "failure/failure_testing.h"
 #include "fake/fake_run.h"
 #include "files/line_reader.h"
+#include "support/expect_failure.h"
+#include "support/text_of.h"
 #include "text/store.h"
 #include "text/text_testing.h"
 
 namespace tolvek {
 
 namespace {
-
-constexpr Location here = testSite;
-
-Text textOf(const std::string& bytes) {
-  return makeText(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                  static_cast<std::int32_t>(bytes.size()), here);
-}
 
 class LineWriterTest : public ::testing::Test {
  protected:

@@ -5,20 +5,15 @@
 
 #include <string>
 
-#include "expect_failure.h"
 #include "fake/fake_run.h"
+#include "support/expect_failure.h"
 #include "support/fixtures.h"
-#include "system/error_table.h"
+#include "support/text_of.h"
 #include "text/store.h"
 
 namespace tolvek {
 
 namespace {
-
-std::string bytesOf(const Text& text) {
-  return std::string(reinterpret_cast<const char*>(text.bytes()),
-                     static_cast<std::size_t>(text.length()));
-}
 
 struct SettingsCase {
   const char* settings;
@@ -133,15 +128,6 @@ TEST_F(RunSequenceTest, startRefusalsGoToStandardOutputWithoutLineEnd) {
     EXPECT_EQ(fake::stringOf(fake::world().standardOutput), r.message);
     EXPECT_TRUE(fake::world().calls.empty());  // no file touched, console not cleared
     fake::world().standardOutput.clear();
-  }
-}
-
-TEST(ErrorTable, everyMsDosNumberHasOneCode) {
-  const int expected[][2] = {
-      {2, 53},  {3, 76},  {4, 67}, {5, 75}, {8, 7},   {15, 53},   {16, 75},
-      {17, 74}, {18, 53}, {1, 51}, {6, 51}, {19, 51}, {0x53, 51}, {dos::unmapped, 51}};
-  for (const auto& row : expected) {
-    EXPECT_EQ(failureCodeForError(row[0]), row[1]) << row[0];
   }
 }
 

@@ -5,20 +5,14 @@
 
 #include <string>
 
-#include "expect_failure.h"
 #include "failure/failure_testing.h"
 #include "fake/fake_run.h"
+#include "support/expect_failure.h"
+#include "support/text_of.h"
 
 namespace tolvek {
 
 namespace {
-
-constexpr Location here = testSite;
-
-Text textOf(const std::string& bytes) {
-  return makeText(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                  static_cast<std::int32_t>(bytes.size()), here);
-}
 
 struct NameCase {
   std::string name;

@@ -7,10 +7,10 @@
 
 #include "console/console.h"
 #include "console/console_testing.h"
-#include "expect_failure.h"
 #include "failure/fail_run.h"
 #include "failure/failure_testing.h"
 #include "fake/fake_run.h"
+#include "support/expect_failure.h"
 
 namespace tolvek {
 

@@ -6,23 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "expect_failure.h"
 #include "failure/failure_testing.h"
 #include "fake/fake_run.h"
 #include "files/line_writer.h"
+#include "support/expect_failure.h"
+#include "support/text_of.h"
 #include "text/store.h"
 #include "text/text_testing.h"
 
 namespace tolvek {
 
 namespace {
-
-constexpr Location here = testSite;
-
-std::string bytesOf(const Text& text) {
-  return std::string(reinterpret_cast<const char*>(text.bytes()),
-                     static_cast<std::size_t>(text.length()));
-}
 
 // Every line of the file, read the way the run sequence reads.
 std::vector<std::string> linesOf(const std::string& content) {

@@ -35,13 +35,9 @@ struct Outcome {
 
 // Converts the statement made of `lines` and splits the report at CR LF.
 Outcome convert(const std::vector<std::string>& lines) {
-  std::string statement;
-  for (const std::string& line : lines) {
-    statement += line + "\r\n";
-  }
   fake::resetWorld();
   fake::putFile("tolvek_m.ini", "s.htm\r\nr.txt\r\n");
-  fake::putFile("s.htm", statement);
+  fake::putFile("s.htm", fixtures::crlfLines(lines));
   Outcome run{fake::runWholeConverter(), {}, {}};
   const std::string report = fake::fileContent("R.TXT");
   for (std::size_t at = 0; at < report.size();) {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "expect_failure.h"
 #include "fake/fake_run.h"
+#include "support/expect_failure.h"
 #include "support/fixtures.h"
 #include "system/error_table.h"
 
