@@ -61,6 +61,8 @@ struct Target {
 const Target targets[] = {
     {"empty", 1.10}, {"10K", 1.10}, {"1M", 1.05}, {"20M", 1.05}, {"100M", 1.05}};
 constexpr long rssAboveFloorKiB = 256;
+// ctest's SKIP_RETURN_CODE for bench_smoke (bench/CMakeLists.txt).
+constexpr int skipStatus = 77;
 
 // A build: its converter and the floor linked the same way.
 struct Build {
@@ -78,6 +80,7 @@ struct Options {
   int rounds = 0;  // 0: each size's default
   bool smoke = false;
   bool calls = false;
+  bool callsSkipped = false;  // asked for, but strace is missing
   bool instructions = true;
   unsigned seed = 1;
 };
@@ -769,8 +772,8 @@ Options parse(int argc, char** argv) {
       if (fixtures::strictMode()) {
         die("strace is missing (package strace); under CI (CI=true) that is a failure");
       }
-      std::printf("strace is missing (package strace): the system calls are not compared\n");
       options.calls = false;
+      options.callsSkipped = true;
     }
   }
   if (options.instructions && (options.smoke || !options.emulator.empty() || !haveValgrind())) {
@@ -799,6 +802,14 @@ int main(int argc, char** argv) {
   if (options.smoke) {
     std::printf("expected report for the example, identical reports for %zu statement(s)\n",
                 rows.size());
+    if (options.callsSkipped) {
+      // The reports were checked, the system calls were not: ctest shows
+      // the test skipped (SKIP_RETURN_CODE), not passed.
+      std::printf(
+          "SKIP: strace missing (package strace); the reports were checked, the system calls "
+          "not\n");
+      return skipStatus;
+    }
     return 0;
   }
   std::mt19937 shuffle(options.seed);

@@ -1,14 +1,14 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Builds the converter as the README builds it (the release preset, which is
-# also how the .deb is built), with its floor program linked the same way,
-# and prints the benchmark table: an empty statement and generated ones of
-# 10 KB, 1 MB, 20 MB and 100 MB. Extra arguments go to bench_table (for
-# example --sizes 10K,1M or --rounds 3). The tree goes to
+# Builds the converter as the README builds it (the release preset; the .deb
+# is built with dpkg-buildflags' flags instead), with its floor program
+# linked the same way, and prints the benchmark table: an empty statement
+# and generated ones of 10 KB, 1 MB, 20 MB and 100 MB. Extra arguments go to
+# bench_table (for example --sizes 10K,1M or --rounds 3). The tree goes to
 # build/bench/readme (build/bench is $TOLVEK_BENCH_BUILD when set). It also
-# builds the micro-benchmarks (TOLVEK_BENCH, Google Benchmark). It takes about ten minutes; bench/RESULTS.md holds the
-# last table. bench/run-windows.sh does the same for the Windows .exe under
-# Wine.
+# builds the micro-benchmarks (TOLVEK_BENCH, Google Benchmark). It takes
+# about ten minutes; bench/RESULTS.md holds the last table.
+# bench/run-windows.sh does the same for the Windows .exe under Wine.
 set -eu
 cd "$(dirname "$0")/.."
 build=${TOLVEK_BENCH_BUILD:-build/bench}

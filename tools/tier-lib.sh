@@ -17,31 +17,83 @@ strict() { [ "${CI:-}" = true ]; }
 
 have() { command -v "$1" >/dev/null 2>&1; }
 
-# notRun REASON: a part of the tier cannot run. Under CI the tier fails
-# here; elsewhere it notes the skip and the caller goes on without that part.
+# tierId is the tier's script name (10-dev), for the list of skips.
+tierId=${tierId:-$(basename "$0" .sh)}
+
+# TOLVEK_SKIPPED, set by tools/test-all.sh, names a file that collects every
+# skip of the run, one "WHAT<tab>WHY" a line, for the run's last line.
+noteSkip() {
+  if [ -n "${TOLVEK_SKIPPED:-}" ]; then
+    printf '%s\t%s\n' "$1" "$2" >>"$TOLVEK_SKIPPED"
+  fi
+}
+
+# notRun REASON [PART]: a part of the tier cannot run (PART names it in the
+# list of skips, by default the whole tier). Under CI the tier fails here;
+# elsewhere it notes the skip and the caller goes on without that part.
 notRun() {
+  skipPart "$1" "${2:-$tierId}" "$1"
+}
+
+# skipPart MESSAGE PART WHY: notRun's work, WHY being the short reason the
+# list of skips gives.
+skipPart() {
   if strict; then
     echo "$tierName: $1; under CI (CI=true) that is a failure" >&2
     exit 1
   fi
   echo "$tierName: $1, skipped"
+  noteSkip "$2" "$3"
 }
 
-# missingTool WHAT PACKAGE: WHAT is not installed; PACKAGE brings it (all
-# are listed in .ci/packages.d).
+# missingTool WHAT PACKAGE [PART]: WHAT is not installed; PACKAGE brings it
+# (all are listed in .ci/packages.d).
 missingTool() {
-  notRun "$1 is missing (package $2)"
+  skipPart "$1 is missing (package $2)" "${3:-$tierId}" "$2 missing"
 }
 
-# need TOOL PACKAGE: true when the command TOOL is there; otherwise as
-# missingTool, then false, for `need TOOL PACKAGE || exit 0` (skip the
-# tier) or `if need TOOL PACKAGE; then` (skip a part).
+# need TOOL PACKAGE [PART]: true when the command TOOL is there; otherwise
+# as missingTool, then false, for `need TOOL PACKAGE || exit 0` (skip the
+# tier) or `if need TOOL PACKAGE PART; then` (skip a part).
 need() {
   if have "$1"; then
     return 0
   fi
-  missingTool "$1" "$2"
+  missingTool "$1" "$2" "${3:-$tierId}"
   return 1
+}
+
+# runTests PRESET: ctest on the preset's tests, and each test it reports
+# skipped (SKIP_RETURN_CODE, or GoogleTest's GTEST_SKIP) noted with the
+# reason from its output: the line after "SKIP: ", or the one after
+# GoogleTest's "Skipped". Returns ctest's status.
+runTests() {
+  status=0
+  ctest --preset "$1" -j "${TOLVEK_JOBS:-2}" --output-junit ctest-junit.xml || status=$?
+  junit=build/$1/ctest-junit.xml
+  if [ -f "$junit" ]; then
+    awk -F'"' '
+      function unescape(text) {
+        gsub(/&quot;/, "\"", text); gsub(/&apos;/, "\047", text)
+        gsub(/&lt;/, "<", text); gsub(/&gt;/, ">", text); gsub(/&amp;/, "\\&", text)
+        return text
+      }
+      /<testcase / { name = $2; skipped = ($0 ~ /status="notrun"/); why = ""; next_is_why = 0; next }
+      skipped && next_is_why { why = $0; next_is_why = 0 }
+      skipped && why == "" && /: Skipped$/ { next_is_why = 1 }
+      skipped && why == "" && /^SKIP: / { why = substr($0, 7) }
+      /<\/testcase>/ {
+        if (skipped) {
+          sub(/^[ \t]+/, "", why)
+          printf "%s\t%s\n", name, unescape(why == "" ? "skipped" : why)
+        }
+        skipped = 0
+      }' "$junit" >"$junit.skipped"
+    while IFS="$(printf '\t')" read -r test why; do
+      noteSkip "$test" "$why"
+    done <"$junit.skipped"
+  fi
+  return "$status"
 }
 
 # skipTest REASON: for a test script under ctest, which reports a skip with

@@ -48,12 +48,15 @@ check() {
   fi
 }
 # notHere REASON: a part of the test cannot run here; under CI that fails.
+# Elsewhere the rest runs, and the test then reports itself skipped (77),
+# not passed, naming what it left out.
 notHere() {
   if strict; then
     echo "FAIL $1 (under CI, CI=true, nothing is skipped)"
     failures=$((failures + 1))
   else
     echo "skip $1"
+    notRunHere="${notRunHere:+$notRunHere; }$1"
   fi
 }
 same() { cmp -s "$1" "$2"; }
@@ -92,7 +95,7 @@ if [ "$(id -u)" -eq 0 ]; then
     runAs='setpriv --reuid=65534 --regid=65534 --clear-groups'
   else
     unreadable=no
-    echo "note: running as root without setpriv, no unreadable statement"
+    notHere "the unreadable statement: as root it needs setpriv (package util-linux)"
   fi
 fi
 
@@ -587,5 +590,9 @@ fi
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
+fi
+if [ -n "${notRunHere:-}" ]; then
+  echo "SKIP: $notRunHere"
+  exit 77
 fi
 echo "all checks passed"

@@ -14,7 +14,7 @@ mkdir -p build
 failed=""
 
 # --- Formatting: every tracked C and C++ file as .clang-format wants it.
-if need clang-format clang-format; then
+if need clang-format clang-format "10-dev: the formatting check"; then
   if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     git ls-files -z -- '*.cpp' '*.h' '*.c' >build/dev-format.list
   else
@@ -85,11 +85,11 @@ if cmake -S "$probe" -B "$probe/build" >"$probe/log" 2>&1; then
 fi
 rm -rf "$probe"
 [ "$bench" = ON ] ||
-  missingTool "Google Benchmark (for the micro-benchmarks, bench_micro)" libbenchmark-dev
+  missingTool "Google Benchmark (for the micro-benchmarks, bench_micro)" libbenchmark-dev "10-dev: bench_micro"
 
 cmake --preset dev -DTOLVEK_BENCH="$bench"
 cmake --build --preset dev -j "${TOLVEK_JOBS:-2}"
-ctest --preset dev -j "${TOLVEK_JOBS:-2}"
+runTests dev
 
 if [ -n "$failed" ]; then
   echo "$tierName: failed:$failed" >&2

@@ -20,4 +20,4 @@ cmake --preset dev
 cmake --build --preset dev -j "${TOLVEK_JOBS:-2}" --target e2e_tests tolvek_m screen_failing_input
 cmake --preset windows
 cmake --build --preset windows -j "${TOLVEK_JOBS:-2}"
-ctest --preset windows -j "${TOLVEK_JOBS:-2}"
+runTests windows

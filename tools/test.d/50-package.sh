@@ -1,16 +1,21 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Distribution. The README's package lines are those of .ci/packages.d. The
-# release build for the .deb makes the manual pages, which render without a
-# warning under UTF-8 and under LANG=C and pass mandoc's lint. The .deb
-# passes lintian (errors and warnings fail) and is unpacked in a scratch
-# root (dpkg -x, no root needed, nothing installed on this machine), where
-# its converter runs the example, its folder script a folder, and man finds
-# both pages. Every version in it is project()'s. The Windows .zip is built,
-# checked and, under Wine, its programs' --version and its folder script
-# run; it carries the page of the web build (tolvek_m.html), the .deb does
-# not. A missing tool skips its part with a note, or fails the tier under
-# CI (tools/tier-lib.sh).
+# Distribution. The package lines of docs/DEVELOPING.md are those of
+# .ci/packages.d. A plain `cmake --install` installs no Debian metadata.
+# The Debian source package is built from a clean copy of the tree
+# (dpkg-buildpackage -us -uc: source and binary, with the unit and
+# end-to-end tests run by dh_auto_test); the .changes passes lintian
+# (errors and warnings fail) and the converter hardening-check. The .deb is
+# unpacked in a scratch root (dpkg-deb -x), where its manual page renders
+# without a warning under UTF-8 and LANG=C and passes mandoc's lint, and
+# its files, versions, README and folder script are checked. Its
+# autopkgtest runs: under CI (CI=true, as root on a throw-away machine) by
+# autopkgtest on the installed package, which is removed again afterwards;
+# elsewhere the same debian/tests scripts run on the scratch root. The
+# Windows .zip is built, with the page of the web build (tolvek_m.html) when
+# Emscripten is here (the .deb never carries it), checked and, under Wine,
+# its programs' --version and its folder script run. A missing tool skips
+# its part with a note, or fails the tier under CI (tools/tier-lib.sh).
 set -eu
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -18,7 +23,15 @@ tierName="package tier"
 . tools/tier-lib.sh
 jobs=${TOLVEK_JOBS:-2}
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvek_m-package.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+installed=no
+cleanUp() {
+  # Under CI autopkgtest installs the package: no later tier may find it.
+  if [ "$installed" = yes ]; then
+    dpkg -r tolvek-m-dbgsym tolvek-m >/dev/null 2>&1 || dpkg -r tolvek-m >/dev/null 2>&1 || true
+  fi
+  rm -rf "$work"
+}
+trap cleanUp EXIT
 
 fail() {
   echo "package tier: $1" >&2
@@ -32,53 +45,191 @@ packagesOf() { sed 's/#.*//' "$@" | tr -s ' \t' '[\n*]' | awk 'NF && !seen[$0]++
 sameSet() { [ "$(echo "$1" | tr ' ' '\n' | sort -u)" = "$(echo "$2" | tr ' ' '\n' | sort -u)" ]; }
 words() { tr '\n' ' ' | sed 's/ $//'; }
 
-# --- The README's prerequisites: its first apt-get line names the packages
-# of the two set-up commands (.ci/packages.d/base.txt), its second those of
-# the further tiers (every other list), so that neither can drift.
+# The one version: project()'s in CMakeLists.txt (debian/changelog repeats
+# it, and the debian_metadata test fails when the two part).
+version=$(sed -n 's/^project(tolvek_m VERSION \([0-9][0-9.]*\) .*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || fail "no version in CMakeLists.txt's project()"
+
+# --- The developer notes' prerequisites: their first apt-get line names the
+# packages of the two set-up commands (.ci/packages.d/base.txt), their
+# second those of the further tiers (every other list), so that neither can
+# drift.
+notes=docs/DEVELOPING.md
 base=$(packagesOf .ci/packages.d/base.txt | words)
 set --
 for list in .ci/packages.d/*.txt; do
   [ "$list" = .ci/packages.d/base.txt ] || set -- "$@" "$list"
 done
 further=$(packagesOf "$@" | grep -vxF "$(packagesOf .ci/packages.d/base.txt)" | words)
+sed -n 's/^apt-get install //p' "$notes" >"$work/notes.lines"
+[ "$(wc -l <"$work/notes.lines")" -eq 2 ] ||
+  fail "$notes should have two \"apt-get install\" lines (set-up, further tiers), has $(wc -l <"$work/notes.lines")"
+sameSet "$(sed -n 1p "$work/notes.lines")" "$base" ||
+  fail "$notes's first apt-get line should name .ci/packages.d/base.txt: apt-get install $base"
+sameSet "$(sed -n 2p "$work/notes.lines")" "$further" ||
+  fail "$notes's second apt-get line should name the other .ci/packages.d lists: apt-get install $further"
 sed -n 's/^apt-get install //p' README.md >"$work/readme.lines"
-[ "$(wc -l <"$work/readme.lines")" -eq 2 ] ||
-  fail "README.md should have two \"apt-get install\" lines (set-up, further tiers), has $(wc -l <"$work/readme.lines")"
-sameSet "$(sed -n 1p "$work/readme.lines")" "$base" ||
-  fail "README.md's first apt-get line should name .ci/packages.d/base.txt: apt-get install $base"
-sameSet "$(sed -n 2p "$work/readme.lines")" "$further" ||
-  fail "README.md's second apt-get line should name the other .ci/packages.d lists: apt-get install $further"
-echo "package tier: README's apt-get lines match .ci/packages.d"
+if [ "$(wc -l <"$work/readme.lines")" -ne 1 ] || ! sameSet "$(cat "$work/readme.lines")" "$base"; then
+  fail "README.md should have one \"apt-get install\" line, for the set-up: apt-get install $base"
+fi
+echo "package tier: the apt-get lines of README.md and $notes match .ci/packages.d"
+# The README is the user's: what a developer needs more goes to $notes.
+[ "$(wc -l <README.md)" -le 150 ] ||
+  fail "README.md has $(wc -l <README.md) lines, more than the user's 150: move the developer's part to $notes"
 
-# --- The release build for the .deb: installed under /usr, the converter
-# linked against libc alone. It makes the manual pages, the copyright file
-# and the changelog.
 need cmake cmake || exit 0
-cmake --preset release -B build/package -DTOLVEK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build build/package -j "$jobs"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
-[ -n "$version" ] || fail "no project version in build/package/CMakeCache.txt"
-page=build/package/docs/tolvek_m.1
 
-# --- The manual page: its header carries the version and a date mandoc can
-# read; groff and man warn about nothing, under UTF-8 and under LANG=C,
-# where each Cyrillic letter falls back to its Latin transliteration.
-grep -Eq "^\\.TH TOLVEK_M 1 [0-9]{4}-[0-9]{2}-[0-9]{2} \"tolvek_m $version\" " "$page" ||
-  fail "the manual page's header lacks a YYYY-MM-DD date and \"tolvek_m $version\": $(grep '^\.TH' "$page")"
-if need groff groff && need man man-db; then
+# --- A plain install (to /usr/local) holds the program's files and no
+# Debian metadata: no Debian changelog, lintian overrides or Debian
+# copyright file, which belong to the Debian package alone.
+cmake --preset release -B build/plain-install -DTOLVEK_TESTS=OFF >/dev/null
+cmake --build build/plain-install -j "$jobs" --target tolvek_m folder_script manual_pages >/dev/null
+DESTDIR=$work/plain cmake --install build/plain-install --strip >/dev/null
+(cd "$work/plain" && find . ! -type d | LC_ALL=C sort) >"$work/plain.files"
+prefix=./usr/local
+printf '%s\n' $prefix/bin/tolvek_m $prefix/bin/tolvek_m-folder $prefix/share/doc/tolvek-m/LICENSE \
+  $prefix/share/doc/tolvek-m/README.md $prefix/share/doc/tolvek-m/examples/expected.txt \
+  $prefix/share/doc/tolvek-m/examples/statement.htm $prefix/share/doc/tolvek-m/examples/tolvek_m.ini \
+  $prefix/share/man/man1/tolvek_m-folder.1.gz $prefix/share/man/man1/tolvek_m.1.gz >"$work/plain.expected"
+diff "$work/plain.expected" "$work/plain.files" >&2 ||
+  fail "cmake --install to /usr/local installs other files than these (< expected, > installed)"
+echo "package tier: cmake --install to /usr/local installs the program's files and no Debian metadata"
+
+# --- The Debian source package, from a clean copy: the tree as git would
+# commit it now (tracked and new files, with their changes; nothing that
+# .gitignore leaves out, so no build/), made into the orig tarball without
+# debian/ and unpacked under build/debian with debian/ added, where
+# dpkg-buildpackage leaves the source and binary packages.
+debianPart="50-package: the Debian package"
+if need git git "$debianPart" && need dpkg-buildpackage dpkg-dev "$debianPart" &&
+  need dh debhelper "$debianPart" && need hardening-check devscripts "$debianPart" &&
+  need lintian lintian "$debianPart" && need groff groff "$debianPart" &&
+  need man man-db "$debianPart" && need mandoc mandoc "$debianPart" &&
+  need file file "$debianPart"; then
+  git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
+    fail "not a git checkout: the orig tarball is made with git archive"
+  index=$work/index
+  cp "$(git rev-parse --git-path index)" "$index"
+  GIT_INDEX_FILE=$index git add -A
+  tree=$(GIT_INDEX_FILE=$index git write-tree)
+  debian=build/debian
+  source=$debian/tolvek-m-$version
+  rm -rf "$debian"
+  mkdir -p "$debian"
+  git archive --format=tar --prefix="tolvek-m-$version/" "$tree" -- . ':(exclude)debian' |
+    gzip -9n >"$debian/tolvek-m_$version.orig.tar.gz"
+  tar -xzf "$debian/tolvek-m_$version.orig.tar.gz" -C "$debian"
+  git archive --format=tar "$tree" debian | tar -xf - -C "$source"
+  echo "package tier: dpkg-buildpackage -us -uc in $source (log: $debian/build.log)"
+  if ! (cd "$source" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc) \
+    >"$debian/build.log" 2>&1; then
+    tail -n 60 "$debian/build.log" >&2
+    fail "dpkg-buildpackage failed (the whole log: $debian/build.log)"
+  fi
+  grep -E '^[0-9]+% tests passed' "$debian/build.log" | sed 's/^/package tier: dh_auto_test: /'
+  # ctest's list of the tests it did not run: a build dependency missing.
+  notRan=$(sed -n '/^The following tests did not run:/,/^$/s/^[[:space:]]*[0-9]* - //p' "$debian/build.log" |
+    words)
+  [ -z "$notRan" ] || skipPart "dh_auto_test did not run $notRan" "50-package: dh_auto_test" "did not run $notRan"
+  changes=$(ls "$debian"/tolvek-m_*_*.changes)
+  deb=$debian/tolvek-m_${version}-1_$(dpkg --print-architecture).deb
+  for file in "$deb" "$debian/tolvek-m_$version-1.dsc" "$debian/tolvek-m_$version-1.debian.tar.xz"; do
+    [ -f "$file" ] || fail "dpkg-buildpackage made no $file"
+  done
+  depends=$(dpkg-deb -f "$deb" Depends)
+  case $depends in
+    libc6 | "libc6 ("*")") ;;
+    *) fail "the .deb depends on more than libc: $depends" ;;
+  esac
+  echo "package tier: built $changes (Depends: $depends)"
+
+  # Errors and warnings fail; the informational and pedantic tags are
+  # shown. Overrides, each with its reason, are in debian/.
+  lintian --pedantic -I --fail-on error,warning "$changes" >"$work/lintian.out" 2>"$work/lintian.err" || {
+    cat "$work/lintian.out" "$work/lintian.err" >&2
+    fail "lintian finds errors or warnings in $changes"
+  }
+  cat "$work/lintian.out"
+  echo "package tier: lintian --pedantic passes $changes (source and binary)"
+
+  scratch=$work/root
+  dpkg-deb -x "$deb" "$scratch"
+  converter=$scratch/usr/bin/tolvek_m
+  # Every hardening feature of the Debian build flags (hardening=+all);
+  # control-flow protection where they include it (dpkg 1.22 on), as
+  # Debian 12's do not.
+  cfProtection=--nocfprotection
+  if DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS | grep -q -- -fcf-protection; then
+    cfProtection=''
+  fi
+  # shellcheck disable=SC2086 # an option or none
+  hardening-check $cfProtection "$converter" >"$work/hardening" || {
+    cat "$work/hardening" >&2
+    fail "hardening-check finds the converter unprotected"
+  }
+  sed 's/^/package tier: /' "$work/hardening"
+  # The lintian override of hardening-no-fortify-functions holds for read()
+  # alone (debian/tolvek-m.lintian-overrides says why): any other call of
+  # lintian's list left unchecked is a finding to fix.
+  fortifiable=/usr/share/lintian/data/binaries/hardened-functions
+  if [ -f "$fortifiable" ]; then
+    grep -v '^#' "$fortifiable" | grep . >"$work/fortifiable"
+    readelf --dyn-syms -W "$converter" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' |
+      grep -xFf "$work/fortifiable" | grep -vx read >"$work/unchecked" || true
+    [ ! -s "$work/unchecked" ] ||
+      fail "the converter calls $(words <"$work/unchecked") unchecked, which the lintian override does not cover"
+  fi
+
+  doc=/usr/share/doc/tolvek-m
+  (cd "$scratch" && find . ! -type d | LC_ALL=C sort) >"$work/deb.files"
+  readme=README.md
+  [ "$(wc -c <README.md)" -le 4096 ] || readme=README.md.gz
+  for file in ./usr/bin/tolvek_m ./usr/bin/tolvek_m-folder ./usr/share/man/man1/tolvek_m.1.gz \
+    ./usr/share/man/man1/tolvek_m-folder.1.gz .$doc/copyright .$doc/changelog.Debian.gz \
+    .$doc/$readme .$doc/examples/tolvek_m.ini .$doc/examples/statement.htm \
+    .$doc/examples/expected.txt; do
+    grep -qx "$file" "$work/deb.files" || fail "the .deb lacks $file"
+  done
+  # The page would make Emscripten a build dependency of the source package.
+  ! grep -q 'tolvek_m\.html$' "$work/deb.files" || fail "the .deb carries tolvek_m.html"
+  if [ "$readme" = README.md.gz ]; then
+    gzip -dc "$scratch$doc/README.md.gz" >"$work/README.md"
+  else
+    cp "$scratch$doc/README.md" "$work/README.md"
+  fi
+  cmp -s "$work/README.md" README.md || fail "the .deb's $readme is not README.md"
+  file "$converter" | grep -q ', stripped' || fail "/usr/bin/tolvek_m is not stripped"
+  [ "$("$converter" --version | head -n 1)" = "tolvek_m $version" ] ||
+    fail "tolvek_m --version does not say tolvek_m $version"
+  [ "$(env -u TOLVEK_M "$scratch/usr/bin/tolvek_m-folder" --version | head -n 1)" = "tolvek_m-folder $version" ] ||
+    fail "tolvek_m-folder --version does not say tolvek_m-folder $version"
+  gzip -dc "$scratch$doc/changelog.Debian.gz" | head -n 1 | grep -qF "tolvek-m ($version-1) unstable;" ||
+    fail "the Debian changelog's entry is not for $version-1 in unstable"
+  head -n 1 "$scratch$doc/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+
+  # --- The manual page as the package has it: its header carries the
+  # version and a date mandoc can read; groff and man warn about nothing,
+  # under UTF-8 and under LANG=C, where each Cyrillic letter falls back to
+  # its Latin transliteration; it names the package's files.
+  page=$work/tolvek_m.1
+  gzip -dc "$scratch/usr/share/man/man1/tolvek_m.1.gz" >"$page"
+  grep -Eq "^\\.TH TOLVEK_M 1 [0-9]{4}-[0-9]{2}-[0-9]{2} \"tolvek_m $version\" " "$page" ||
+    fail "the manual page's header lacks a YYYY-MM-DD date and \"tolvek_m $version\": $(grep '^\.TH' "$page")"
   groff -man -Tutf8 -ww "$page" >"$work/man.groff" 2>"$work/man.warnings"
   if [ -s "$work/man.warnings" ]; then
     cat "$work/man.warnings" >&2
-    fail "groff warns about $page"
+    fail "groff warns about the manual page"
   fi
   for locale in C.UTF-8 C; do
     LC_ALL=$locale MANWIDTH=80 man --warnings -l "$page" >"$work/man.$locale" 2>"$work/man.errors"
     if [ -s "$work/man.errors" ]; then
       cat "$work/man.errors" >&2
-      fail "man --warnings complains about $page under LC_ALL=$locale"
+      fail "man --warnings complains about the manual page under LC_ALL=$locale"
     fi
     for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' DIAGNOSTICS FILES EXAMPLES \
-      'Error code  at pgm-ctr: location' '/usr/share/doc/tolvek-m/examples/'; do
+      'Error code  at pgm-ctr: location' "$doc/examples/" "$doc/$readme" "$doc/copyright"; do
       grep -qF -- "$section" "$work/man.$locale" ||
         fail "the manual page lacks \"$section\" under LC_ALL=$locale"
     done
@@ -90,82 +241,18 @@ if need groff groff && need man man-db; then
   if LC_ALL=C grep -q '[^[:print:][:space:]]' "$work/man.C"; then
     fail "the manual page under LANG=C holds bytes other than ASCII"
   fi
-  echo "package tier: manual page renders cleanly under UTF-8 and LANG=C"
-fi
-if need mandoc mandoc; then
   mandoc -T lint -W warning "$page" >"$work/mandoc.lint" 2>&1 || true
   if [ -s "$work/mandoc.lint" ]; then
     cat "$work/mandoc.lint" >&2
-    fail "mandoc finds faults in $page"
+    fail "mandoc finds faults in the manual page"
   fi
-  echo "package tier: mandoc finds no fault in the manual page"
-fi
-
-# --- The .deb.
-if need cpack cmake && need dpkg-deb dpkg && need dpkg-shlibdeps dpkg-dev && need file file; then
-  rm -rf build/package/packages
-  (cd build/package && cpack -G DEB >/dev/null)
-  deb=$(ls build/package/packages/tolvek-m_*.deb)
-  doc=/usr/share/doc/tolvek-m
-  dpkg-deb -c "$deb" | awk '{print $6}' >"$work/deb.files"
-  for file in ./usr/bin/tolvek_m ./usr/bin/tolvek_m-folder ./usr/share/man/man1/tolvek_m.1.gz \
-    ./usr/share/man/man1/tolvek_m-folder.1.gz .$doc/copyright .$doc/changelog.Debian.gz \
-    .$doc/README.md .$doc/examples/tolvek_m.ini .$doc/examples/statement.htm \
-    .$doc/examples/expected.txt; do
-    grep -qx "$file" "$work/deb.files" || fail "the .deb lacks $file"
-  done
-  # The page would make Emscripten a build dependency of the source package.
-  ! grep -q 'tolvek_m\.html$' "$work/deb.files" || fail "the .deb carries tolvek_m.html"
-  [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] ||
-    fail "the .deb's version is $(dpkg-deb -f "$deb" Version), not $version-1"
-  depends=$(dpkg-deb -f "$deb" Depends)
-  case $depends in
-    libc6 | "libc6 ("*")") ;;
-    *) fail "the .deb depends on more than libc: $depends" ;;
-  esac
-  echo "package tier: built $deb (Depends: $depends)"
-
-  if need lintian lintian; then
-    # Errors and warnings fail; the informational tags are shown, and those
-    # of hardening must not be there. (Overrides, each with its reason, are
-    # in docs/debian/lintian-overrides.)
-    lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.out" 2>"$work/lintian.err" ||
-      {
-        cat "$work/lintian.out" "$work/lintian.err" >&2
-        fail "lintian finds errors or warnings in $deb"
-      }
-    cat "$work/lintian.out"
-    if grep -E 'hardening-no-(relro|bindnow|pie)' "$work/lintian.out" >&2; then
-      fail "the converter lacks hardening"
-    fi
-    echo "package tier: lintian passes $deb"
-  fi
-
-  # Unpacked in a scratch root: the files as dpkg would install them, run
-  # in place, without root and without touching this machine's packages.
-  scratch=$work/root
-  dpkg-deb -x "$deb" "$scratch"
-  file "$scratch/usr/bin/tolvek_m" | grep -q ', stripped' || fail "/usr/bin/tolvek_m is not stripped"
-  [ "$("$scratch/usr/bin/tolvek_m" --version | head -n 1)" = "tolvek_m $version" ] ||
-    fail "tolvek_m --version does not say tolvek_m $version"
-  [ "$(env -u TOLVEK_M "$scratch/usr/bin/tolvek_m-folder" --version | head -n 1)" = "tolvek_m-folder $version" ] ||
-    fail "tolvek_m-folder --version does not say tolvek_m-folder $version"
-  gzip -dc "$scratch$doc/changelog.Debian.gz" | head -n 1 | grep -qF "tolvek-m ($version-1) " ||
-    fail "the Debian changelog's entry is not for $version-1"
-  head -n 1 "$scratch$doc/copyright" |
-    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
-    fail "the copyright file is not in the machine-readable format"
   for command in tolvek_m tolvek_m-folder; do
     MANPATH=$scratch/usr/share/man LC_ALL=C MANWIDTH=80 man "$command" >"$work/page" 2>"$work/page.err" ||
       fail "man $command fails on the unpacked package: $(cat "$work/page.err")"
     grep -qF "tolvek_m $version" "$work/page" || fail "man $command does not show tolvek_m $version"
   done
+  echo "package tier: the manual page renders cleanly under UTF-8 and LANG=C and passes mandoc's lint"
 
-  cp -r "$scratch$doc/examples" "$work/example"
-  (cd "$work/example" && detached "$scratch/usr/bin/tolvek_m" 2>"$work/run.err") ||
-    fail "the packaged converter failed on the packaged example: $(cat "$work/run.err")"
-  cmp "$work/example/REPORT.TXT" "$scratch$doc/examples/expected.txt" ||
-    fail "the packaged converter's report differs from the example's expected.txt"
   cp -r "$scratch$doc/examples" "$work/folder"
   detached env -u TOLVEK_M "$scratch/usr/bin/tolvek_m-folder" "$work/folder" >"$work/folder.out" ||
     fail "the packaged tolvek_m-folder failed: $(cat "$work/folder.out")"
@@ -175,7 +262,60 @@ if need cpack cmake && need dpkg-deb dpkg && need dpkg-shlibdeps dpkg-dev && nee
     fail "tolvek_m-folder's report differs from the example's expected.txt"
   cmp "$work/folder/tolvek_m.ini" "$scratch$doc/examples/tolvek_m.ini" ||
     fail "tolvek_m-folder changed the folder's tolvek_m.ini"
-  echo "package tier: unpacked in a scratch root: versions, manual pages, the example and the folder script"
+  echo "package tier: unpacked in a scratch root: files, versions, README, manual pages and the folder script"
+
+  # --- The autopkgtest (debian/tests/control). A skippable test that exits
+  # 77 waits for a mode this converter lacks yet.
+  tests=$source/debian/tests
+  awk '/^Tests:/ { sub(/^Tests: */, ""); gsub(/,/, " "); names = $0 }
+    /^Restrictions:.*skippable/ { skippable = 1 }
+    /^$/ { if (names != "") print names, (skippable ? "skippable" : "-"); names = ""; skippable = 0 }
+    END { if (names != "") print names, (skippable ? "skippable" : "-") }' "$tests/control" >"$work/adt.tests"
+  if strict; then
+    [ "$(id -u)" -eq 0 ] || fail "under CI the autopkgtest installs the package, which needs root"
+    need autopkgtest autopkgtest
+    installed=yes
+    status=0
+    autopkgtest --output-dir "$work/adt" "$changes" -- null >"$work/adt.log" 2>&1 || status=$?
+    sed 's/^/package tier: autopkgtest: /' "$work/adt/summary" 2>/dev/null || true
+    # Status 2: every test passed or was skipped (a skippable one exited
+    # 77), which under CI is a failure too, with what the test said.
+    if [ "$status" -eq 2 ]; then
+      awk '$2 == "SKIP" { print $1 }' "$work/adt/summary" >"$work/adt.skipped"
+      while read -r name; do
+        notRun "autopkgtest $name: $(tail -n 1 "$work/adt/$name-stdout" 2>/dev/null)" "autopkgtest $name"
+      done <"$work/adt.skipped"
+    fi
+    if [ "$status" -ne 0 ]; then
+      tail -n 40 "$work/adt.log" >&2
+      fail "autopkgtest failed or skipped a test (exit $status; under CI nothing is skipped)"
+    fi
+    dpkg -r tolvek-m-dbgsym tolvek-m >/dev/null 2>&1 || dpkg -r tolvek-m >/dev/null
+    installed=no
+    if dpkg-query -W -f '${db:Status-Status}' tolvek-m 2>/dev/null | grep -qx installed; then
+      fail "tolvek-m is still installed after the autopkgtest"
+    fi
+    echo "package tier: autopkgtest passed on the installed package, which is removed again"
+  else
+    echo "package tier: not under CI, nothing is installed: the autopkgtest's scripts run on the scratch root"
+    while read -r names skippable; do
+      for name in $names; do
+        status=0
+        mkdir -p "$work/adt-tmp/$name"
+        AUTOPKGTEST_TMP=$work/adt-tmp/$name TOLVEK_PACKAGE_ROOT=$scratch sh "$tests/$name" \
+          >"$work/adt.$name" 2>&1 || status=$?
+        said=$(tail -n 1 "$work/adt.$name")
+        if [ "$status" -eq 77 ] && [ "$skippable" = skippable ]; then
+          skipPart "autopkgtest $name: $said" "autopkgtest $name" "$said"
+        elif [ "$status" -ne 0 ]; then
+          cat "$work/adt.$name" >&2
+          fail "the autopkgtest $name failed on the scratch root (exit $status)"
+        else
+          echo "package tier: autopkgtest $name: $said"
+        fi
+      done
+    done <"$work/adt.tests"
+  fi
 fi
 
 # --- The Windows .zip, from a cross build of the converter alone, with the
@@ -183,7 +323,8 @@ fi
 # here.
 if have x86_64-w64-mingw32-g++-posix || have x86_64-w64-mingw32-g++; then
   page=$root/build/web/tolvek_m.html
-  if need emcc emscripten && need npm nodejs; then
+  if need emcc emscripten "50-package: the page in the Windows .zip" &&
+    need npm nodejs "50-package: the page in the Windows .zip"; then
     cmake --preset web >/dev/null
     cmake --build --preset web -j "$jobs" --target tolvek_m_html >/dev/null
   else
@@ -254,13 +395,25 @@ if have x86_64-w64-mingw32-g++-posix || have x86_64-w64-mingw32-g++; then
       fail "tolvek_m-folder.cmd --version does not say tolvek_m-folder $version"
     server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
     WINEPREFIX=$prefix "$server" -w 2>/dev/null || true
+    status=0
     sh tests/folder/folder_script_test.sh cmd "$unpacked/tolvek_m-folder.cmd" \
-      "$unpacked/tolvek_m.exe" "$wine" || fail "the .zip's tolvek_m-folder.cmd failed its test"
+      "$unpacked/tolvek_m.exe" "$wine" >"$work/folder-cmd.log" 2>&1 || status=$?
+    case $status in
+      0) ;;
+      77)
+        said=$(tail -n 1 "$work/folder-cmd.log" | sed 's/^SKIP: //')
+        skipPart "the .zip's folder script left parts out: $said" "50-package: the .zip's folder script" "$said"
+        ;;
+      *)
+        cat "$work/folder-cmd.log" >&2
+        fail "the .zip's tolvek_m-folder.cmd failed its test"
+        ;;
+    esac
     echo "package tier: the .zip's programs say $version and its folder script passed under Wine"
   else
-    missingTool Wine wine64
+    missingTool Wine wine64 "50-package: the .zip under Wine"
   fi
 else
-  missingTool "the MinGW-w64 cross compiler" g++-mingw-w64-x86-64-posix
+  missingTool "the MinGW-w64 cross compiler" g++-mingw-w64-x86-64-posix "50-package: the Windows .zip"
 fi
 echo "package tier: passed"
