@@ -11,7 +11,7 @@
 # Prints FILE:LINE: includes HEADER from a higher layer, one line for each,
 # and exits 1 when there is any, 2 when the sources cannot be read.
 set -u
-layers="system failure text console files convert run"
+layers="system failure text console files convert run batch"
 src=${1:-src}
 case $src in
   */) src=${src%/} ;;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The page around the converter. It holds none of the converter's rules: it
-// moves the statements into a fresh instance's in-memory file system, starts
-// the converter's main there as `tolvek_m STATEMENT` would be started, and
-// shows what came out: the outcome on standard output, the console's rows
-// (standard error) on an 80x25 grid, and the report's bytes, which it saves
-// unchanged. createTolvekM (the module), TOLVEK_WASM (its WebAssembly in
+// moves what the user gives into a fresh instance's in-memory file system,
+// starts the converter's main there as `tolvek_m -- NAME...` is started, and
+// shows what came out: the outcome lines (standard output), the console rows
+// of each statement's run on an 80x25 grid, and the reports' bytes, which it
+// saves unchanged. createTolvekM (the module), TOLVEK_WASM (its WebAssembly in
 // base64) and fflate are put before this script when the page is made.
 'use strict';
 
@@ -17,9 +17,9 @@
       pickLabel: 'Choose statements (.htm): ',
       pickFolderLabel: 'Or a folder: ',
       resultsTitle: 'Results',
-      columnStatement: 'Statement',
-      columnOutcome: 'Outcome',
+      reportsTitle: 'Reports',
       columnReport: 'Report',
+      columnActions: 'Look at, print, save',
       saveZip: 'Save all reports as one .zip',
       view: 'View',
       print: 'Print',
@@ -27,8 +27,7 @@
       screenOf: 'Screen of the run of ',
       reportOf: 'Report ',
       converting: 'Converting…',
-      converted: (n) => 'Statements converted: ' + n + '.',
-      noStatements: 'No .htm statement among the files given.',
+      noStatements: 'Nothing was given.',
       status: (n) => 'exit status ' + n,
     },
     ru: {
@@ -38,9 +37,9 @@
       pickLabel: 'Выбрать выписки (.htm): ',
       pickFolderLabel: 'Или папку: ',
       resultsTitle: 'Результаты',
-      columnStatement: 'Выписка',
-      columnOutcome: 'Итог',
+      reportsTitle: 'Отчёты',
       columnReport: 'Отчёт',
+      columnActions: 'Показать, напечатать, сохранить',
       saveZip: 'Сохранить все отчёты одним .zip',
       view: 'Показать',
       print: 'Печать',
@@ -48,8 +47,7 @@
       screenOf: 'Экран прогона ',
       reportOf: 'Отчёт ',
       converting: 'Идёт преобразование…',
-      converted: (n) => 'Преобразовано выписок: ' + n + '.',
-      noStatements: 'Среди переданных файлов нет выписок .htm.',
+      noStatements: 'Ничего не передано.',
       status: (n) => 'код завершения ' + n,
     },
   };
@@ -66,14 +64,17 @@
   const wasmBinary = Uint8Array.from(atob(TOLVEK_WASM), (c) => c.charCodeAt(0));
   const compiled = WebAssembly.compile(wasmBinary);
 
-  // One run of the converter in a fresh instance: `inputs` (name -> bytes)
+  // One run of the converter in a fresh instance: `inputs` (path -> bytes)
   // are written into its working folder, main gets `args`. Gives the exit
-  // status, the bytes of standard output and standard error, and every
-  // file of the working folder afterwards.
+  // status, the bytes of standard output and standard error, the console
+  // rows of each statement's run (shown name and rows), and every file of
+  // the working folder afterwards.
   async function runConverter(inputs, args) {
     const output = [];
     const error = [];
+    const consoles = [];
     let status = null;
+    const utf8 = new TextDecoder();
     const module = await createTolvekM({
       noInitialRun: true,
       instantiateWasm(imports, receive) {
@@ -82,13 +83,16 @@
       },
       print() {},
       printErr() {},
+      statementConsole(shown, rows) {
+        consoles.push({ shown: utf8.decode(shown), rows: utf8.decode(rows) });
+      },
       preRun: [
         (m) => {
           m.FS.init(
             () => null,
             (byte) => { if (byte !== null) output.push(byte & 0xff); },
             (byte) => { if (byte !== null) error.push(byte & 0xff); });
-          // The console's rows in UTF-8; messages in the page's language.
+          // Text in UTF-8, the messages in the page's language.
           m.ENV.LC_ALL = russian ? 'ru_RU.UTF-8' : 'C.UTF-8';
         },
       ],
@@ -119,49 +123,32 @@
         else if (fs.isFile(mode)) files.set(prefix + entry, fs.readFile(path));
       }
     })('/work', '');
-    return { status, output: new Uint8Array(output), error: new Uint8Array(error), files };
+    return { status, output: utf8.decode(new Uint8Array(output)),
+             error: utf8.decode(new Uint8Array(error)), consoles, files };
   }
 
-  // The statements, each run on its own with a settings file naming it and
-  // its report, as a run by hand in a folder holding just the two would be.
-  async function convertStatement(name, bytes) {
-    const base = name.slice(name.lastIndexOf('/') + 1);
-    const reportName = base.slice(0, base.length - 4) + '.txt';
-    const settings = new TextEncoder().encode('statement.htm\r\nreport.txt\r\n');
-    const run = await runConverter(
-      new Map([['statement.htm', bytes], ['tolvek_m.ini', settings]]), []);
-    let report = null;
-    for (const [file, content] of run.files) {
-      if (file !== 'statement.htm' && file !== 'tolvek_m.ini') report = content;
-    }
-    return {
-      name,
-      outcome: new TextDecoder().decode(run.output) || t.status(run.status),
-      status: run.status,
-      console: new TextDecoder().decode(run.error),
-      reportName: name.slice(0, name.length - base.length) + reportName,
-      report,
-    };
-  }
+  const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 
-  const isStatement = (name) => /\.htm$/i.test(name);
-
-  // name -> bytes of what the user gave: files, and the files of folders.
-  async function convertAll(given) {
+  // What the user gave, as `tolvek_m -- NAME...` is given it: the files
+  // (path -> bytes; a folder's files under its name) and the names, in the
+  // order given. Every file is in the working folder; the converter decides
+  // which statements there are, how each is converted and what it writes.
+  async function convertAll(given, names) {
     const status = document.getElementById('status');
     document.getElementById('results').hidden = false;
     status.textContent = t.converting;
-    const statements = [...given].filter(([name]) => isStatement(name));
-    if (statements.length === 0) {
+    if (names.length === 0) {
       status.textContent = t.noStatements;
       return;
     }
-    const results = [];
-    for (const [name, bytes] of statements) {
-      results.push(await convertStatement(name, bytes));
+    const run = await runConverter(given, ['--', ...names]);
+    // The reports: the files the run wrote, new or with new bytes.
+    const reports = [];
+    for (const [path, bytes] of [...run.files].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0))) {
+      if (!given.has(path) || !sameBytes(given.get(path), bytes)) reports.push({ name: path, bytes });
     }
-    show(results);
-    status.textContent = t.converted(results.length);
+    show(run, reports);
+    status.textContent = (run.error ? run.error + ' ' : '') + t.status(run.status);
   }
 
   function download(name, bytes, type) {
@@ -177,11 +164,11 @@
 
   const decoder = new TextDecoder('windows-1251');
 
-  function view(result) {
+  function view(report) {
     document.getElementById('viewer').hidden = false;
-    document.getElementById('viewer-title').textContent = t.reportOf + result.reportName;
+    document.getElementById('viewer-title').textContent = t.reportOf + report.name;
     const pre = document.getElementById('report');
-    pre.textContent = decoder.decode(result.report);
+    pre.textContent = decoder.decode(report.bytes);
     pre.focus();
   }
 
@@ -199,7 +186,7 @@
     }).join('\n');
   }
 
-  let shownResults = [];
+  let shownReports = [];
 
   function button(label, action, describedName) {
     const b = document.createElement('button');
@@ -210,67 +197,72 @@
     return b;
   }
 
-  function show(results) {
-    shownResults = results;
+  function show(run, reports) {
+    shownReports = reports;
+    const outcomes = document.getElementById('outcomes');
+    outcomes.replaceChildren();
+    for (const line of run.output.split('\n')) {
+      if (line === '') continue;
+      const item = document.createElement('li');
+      item.textContent = line;
+      outcomes.append(item);
+    }
     const rows = document.getElementById('rows');
-    const screens = document.getElementById('screens');
     rows.replaceChildren();
-    screens.replaceChildren();
-    for (const result of results) {
+    for (const report of reports) {
       const row = document.createElement('tr');
       const name = document.createElement('td');
-      name.textContent = result.name;
-      const outcome = document.createElement('td');
-      outcome.className = 'outcome';
-      outcome.textContent = result.outcome;
+      name.textContent = report.name;
       const actions = document.createElement('td');
-      if (result.report !== null && result.report.length > 0) {
-        actions.append(
-          button(t.view, () => view(result), result.reportName),
-          button(t.print, () => { view(result); window.print(); }, result.reportName),
-          button(t.save, () => download(result.reportName, result.report, 'text/plain'),
-                 result.reportName));
-      }
-      row.append(name, outcome, actions);
+      actions.append(
+        button(t.view, () => view(report), report.name),
+        button(t.print, () => { view(report); window.print(); }, report.name),
+        button(t.save, () => download(report.name, report.bytes, 'text/plain'), report.name));
+      row.append(name, actions);
       rows.append(row);
-      if (result.console !== '') {
-        const figure = document.createElement('figure');
-        const caption = document.createElement('figcaption');
-        caption.textContent = t.screenOf + result.name;
-        const screen = document.createElement('pre');
-        screen.className = 'screen';
-        screen.dataset.statement = result.name;
-        screen.textContent = screenOf(result.console);
-        figure.append(caption, screen);
-        screens.append(figure);
-      }
     }
-    document.getElementById('save-zip').disabled =
-      !results.some((r) => r.report !== null && r.report.length > 0);
+    document.getElementById('reports').hidden = reports.length === 0;
+    document.getElementById('save-zip').disabled = reports.length === 0;
+    const screens = document.getElementById('screens');
+    screens.replaceChildren();
+    for (const { shown, rows: text } of run.consoles) {
+      const figure = document.createElement('figure');
+      const caption = document.createElement('figcaption');
+      caption.textContent = t.screenOf + shown;
+      const screen = document.createElement('pre');
+      screen.className = 'screen';
+      screen.dataset.statement = shown;
+      screen.textContent = screenOf(text);
+      figure.append(caption, screen);
+      screens.append(figure);
+    }
   }
 
   document.getElementById('save-zip').addEventListener('click', () => {
     const members = {};
-    for (const result of shownResults) {
-      if (result.report !== null && result.report.length > 0) members[result.reportName] = result.report;
-    }
+    for (const report of shownReports) members[report.name] = report.bytes;
     download('tolvek_m-reports.zip', fflate.zipSync(members), 'application/zip');
   });
 
+  // The picker's files, or a chosen folder's (each under the folder's
+  // path): the names to convert are the files themselves, or the folder.
   async function readFiles(fileList) {
     const given = new Map();
+    const names = [];
     for (const file of fileList) {
-      // A chosen folder brings the files of its subfolders too: not theirs.
-      if ((file.webkitRelativePath.match(/\//g) || []).length > 1) continue;
-      given.set(file.webkitRelativePath || file.name, new Uint8Array(await file.arrayBuffer()));
+      const path = file.webkitRelativePath || file.name;
+      given.set(path, new Uint8Array(await file.arrayBuffer()));
+      const name = file.webkitRelativePath ? path.slice(0, path.indexOf('/')) : path;
+      if (!names.includes(name)) names.push(name);
     }
-    return given;
+    return [given, names];
   }
 
   for (const id of ['pick', 'pick-folder']) {
     const input = document.getElementById(id);
     input.addEventListener('change', async () => {
-      await convertAll(await readFiles(input.files));
+      const [given, names] = await readFiles(input.files);
+      await convertAll(given, names);
       input.value = '';
     });
   }
@@ -300,24 +292,30 @@
     event.preventDefault();
     drop.classList.remove('over');
     const given = new Map();
+    const names = [];
     const entries = [...event.dataTransfer.items].map((item) =>
       item.webkitGetAsEntry ? item.webkitGetAsEntry() : null);
     for (const [index, entry] of entries.entries()) {
       if (entry && entry.isDirectory) {
+        // The files at the folder's top: the converter looks no deeper.
         for (const inner of await filesOfFolder(entry)) {
           if (inner.isFile) {
             const file = await fileOf(inner);
             given.set(entry.name + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
           }
         }
+        names.push(entry.name);
       } else {
         const file = entry && entry.isFile ? await fileOf(entry) : event.dataTransfer.files[index];
-        if (file) given.set(file.name, new Uint8Array(await file.arrayBuffer()));
+        if (file) {
+          given.set(file.name, new Uint8Array(await file.arrayBuffer()));
+          names.push(file.name);
+        }
       }
     }
-    await convertAll(given);
+    await convertAll(given, names);
   });
 
   // For the browser test and the benchmark: the same path a drop takes.
-  window.tolvekConvert = (given) => convertAll(new Map(given));
+  window.tolvekConvert = (given) => convertAll(new Map(given), given.map(([name]) => name));
 })();

@@ -13,6 +13,8 @@ namespace {
 
 bool opened = false;
 bool haveDisplay = false;
+// A detached console's rows go here instead of standard error.
+std::vector<std::uint8_t>* detachedRows = nullptr;
 Screen screen;
 
 // What the display shows now, in its own rows and columns, and the view and
@@ -32,14 +34,17 @@ void open() {
   }
   opened = true;
   int columns = 80;
-  haveDisplay = os::displayOpen(&columns);
+  haveDisplay = detachedRows == nullptr && os::displayOpen(&columns);
   screenReset(screen, columns);
   screen.keepRowLog = !haveDisplay;
   drawnRows = drawnColumns = 0;  // nothing drawn yet: the first catch-up clears
 }
 
 void writeRowLog() {
-  if (!screen.rowLog.empty()) {
+  if (!screen.rowLog.empty() && detachedRows != nullptr) {
+    detachedRows->insert(detachedRows->end(), screen.rowLog.begin(), screen.rowLog.end());
+    screen.rowLog.clear();
+  } else if (!screen.rowLog.empty()) {
     os::writeConsoleRows(screen.rowLog.data(), static_cast<int>(screen.rowLog.size()));
     screen.rowLog.clear();
   }
@@ -139,6 +144,11 @@ void finishConsole() {
 
 const Screen& consoleScreen() {
   return screen;
+}
+
+void detachConsole(std::vector<std::uint8_t>* rows) {
+  opened = false;
+  detachedRows = rows;
 }
 
 void resetConsoleForTest() {

@@ -7,6 +7,9 @@
 // screen or at the end (see Screen::rowLog). They cannot fail.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "console/screen.h"
 #include "text/text.h"
 
@@ -30,5 +33,11 @@ void writeConsoleLine(const Text& text);
 // Hands the display back as the process ends: the rows still on the screen
 // reach standard error, or the display's cursor moves to a fresh line.
 void finishConsole();
+
+// A console of a fresh process that never opens the display: its rows, as
+// they would reach standard error without one, are appended to `rows`
+// instead (no character set applied: the console's own bytes, each row
+// ended by '\n'). For a run inside the process (files/run_frame.h).
+void detachConsole(std::vector<std::uint8_t>* rows);
 
 }  // namespace tolvek

@@ -6,23 +6,29 @@
 namespace tolvek {
 
 namespace {
-
-[[noreturn]] void refuse(const char* message, int length) {
-  // Exactly the message's bytes, no line end, as the original wrote them.
-  os::writeStandardOutput(reinterpret_cast<const std::uint8_t*>(message), length);
-  os::exitProcess(1);
-}
-
+const char tooOld[] = "Requires DOS #2.XX/3.XX";
+const char tooBig[] = "Program too big to fit in memory";
 }  // namespace
 
-void startChecks() {
-  static const char tooOld[] = "Requires DOS #2.XX/3.XX";
-  static const char tooBig[] = "Program too big to fit in memory";
+const char* startRefusal(int* length) {
   if (os::majorVersion() < 2) {
-    refuse(tooOld, sizeof tooOld - 1);
+    *length = sizeof tooOld - 1;
+    return tooOld;
   }
   if (!os::memoryAvailable(startMemoryBytes)) {
-    refuse(tooBig, sizeof tooBig - 1);
+    *length = sizeof tooBig - 1;
+    return tooBig;
+  }
+  *length = 0;
+  return nullptr;
+}
+
+void startChecks() {
+  int length = 0;
+  if (const char* message = startRefusal(&length)) {
+    // Exactly the message's bytes, no line end, as the original wrote them.
+    os::writeStandardOutput(reinterpret_cast<const std::uint8_t*>(message), length);
+    os::exitProcess(1);
   }
 }
 

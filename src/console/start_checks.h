@@ -12,6 +12,10 @@ namespace tolvek {
 // with room to spare for the rest of its data.
 inline constexpr std::int32_t startMemoryBytes = 256 * 1024;
 
+// The refusal's message (not zero-terminated, `*length` bytes) when the
+// system cannot run the converter, else nullptr. Asks the system each time.
+const char* startRefusal(int* length);
+
 // Returns, or writes the refusal and ends the process.
 void startChecks();
 

@@ -5,6 +5,7 @@
 #include "console/failure_report.h"
 #include "failure/fail_run.h"
 #include "files/file_table.h"
+#include "files/run_frame_end.h"
 #include "system/os.h"
 
 namespace tolvek {
@@ -15,6 +16,7 @@ void normalEnd(int exitStatus) {
     (void)releaseSlot(fileTable.slots[0].number);
   }
   finishConsole();
+  endRunWithinProcess(exitStatus);
   os::exitProcess(exitStatus);
 }
 

@@ -13,7 +13,9 @@ inline constexpr int exitRefused = 1;
 // Closes every slot still open, in opening order, ignoring failures; hands
 // the console back (finishConsole: the rows still on the screen reach
 // standard error, or the display's cursor moves to a fresh line) without
-// clearing or changing what it shows; ends the process with `exitStatus`.
+// clearing or changing what it shows; ends the process with `exitStatus`
+// (or, for a run inside the process, goes back to its caller:
+// files/run_frame.h).
 [[noreturn]] void normalEnd(int exitStatus);
 
 }  // namespace tolvek

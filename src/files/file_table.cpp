@@ -12,8 +12,12 @@ namespace tolvek {
 
 FileTable fileTable;
 
-void resetFileTableForTest() {
+void resetFileTable() {
   fileTable.count = 0;
+}
+
+void resetFileTableForTest() {
+  resetFileTable();
 }
 
 namespace {

@@ -47,6 +47,10 @@ struct FileTable {
 
 extern FileTable fileTable;
 
+// Every slot free, nothing closed: the table of a fresh process, for a run
+// inside the process after one whose slots its end closed.
+void resetFileTable();
+
 // The open slot with this number, or nullptr.
 FileSlot* findSlot(int number);
 

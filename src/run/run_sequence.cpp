@@ -27,9 +27,13 @@ void scanSettings(SettingsNames& names) {
 }
 
 void runConverter() {
+  runConverterWith(scanSettings);
+}
+
+void runConverterWith(void (*learnNames)(SettingsNames& names)) {
   clearConsole();
   SettingsNames names;
-  scanSettings(names);
+  learnNames(names);
   ConversionState state;
   // The statement first: if it cannot be opened, the report is left alone.
   openForReading(statementSlot, names.statementName, Location::statementOpen);

@@ -16,7 +16,12 @@ struct SettingsNames {
 // Reads the settings file "tolvek_m.ini" in slot 1 and closes it.
 void scanSettings(SettingsNames& names);
 
-// The whole run, from clearing the console to normalEnd.
+// The whole run, from clearing the console to normalEnd, with the names
+// `learnNames` gives (in the run's place of the settings scan).
+[[noreturn]] void runConverterWith(void (*learnNames)(SettingsNames& names));
+
+// The run a process with no arguments makes: the names from the settings
+// file.
 [[noreturn]] void runConverter();
 
 }  // namespace tolvek

@@ -14,8 +14,10 @@
 #include <string>
 
 #include "system/error_table.h"
+#include "system/file_alias.h"
 #include "system/host_errors.h"
 #include "system/os.h"
+#include "system/os_paths.h"
 #include "system/posix_errors.h"
 #include "system/posix_guard.h"
 #include "system/posix_write.h"
@@ -159,8 +161,21 @@ void prepareProcess() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
+namespace {
+// The path a name leads to: an alias's as spelled, else the name found
+// ignoring letter case.
+std::string pathOf(const char* name) {
+  const char* aliased = aliasedPath(name);
+  return aliased != nullptr ? std::string(aliased) : resolveIgnoringCase(name);
+}
+}  // namespace
+
+void forgetOpenedFiles() {
+  forgetInputs();
+}
+
 int openFile(const char* name, Handle* handle) {
-  const std::string path = resolveIgnoringCase(name);
+  const std::string path = pathOf(name);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     return dosError(Operation::open, errno, path);
@@ -181,7 +196,7 @@ int openFile(const char* name, Handle* handle) {
 }
 
 int createFile(const char* name, Handle* handle) {
-  const std::string path = resolveIgnoringCase(name);
+  const std::string path = pathOf(name);
   struct stat info;
   if (::stat(path.c_str(), &info) == 0) {
     // The owner-write bit stands for the read-only attribute: refuse before

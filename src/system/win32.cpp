@@ -9,10 +9,14 @@
 
 #include "system/display_glyphs.h"
 #include "system/error_table.h"
+#include "system/file_alias.h"
 #include "system/os.h"
+#include "system/os_paths.h"
 #include "system/reserved_names.h"
+#include "system/wide_text.h"
 #include "system/win32_errors.h"
 #include "system/win32_guard.h"
+#include "system/win32_path.h"
 #include "system/write_all.h"
 
 namespace tolvek::os {
@@ -128,8 +132,21 @@ void prepareProcess() {
   // handle, and a refused write already comes back as an error.
 }
 
+namespace {
+// The path a name leads to: an alias's (UTF-8) as spelled, else the name's
+// Windows-1251 characters.
+std::wstring pathOf(const char* name) {
+  const char* aliased = aliasedPath(name);
+  return aliased != nullptr ? widePath(aliased) : wideName(name);
+}
+}  // namespace
+
+void forgetOpenedFiles() {
+  forgetInputs();
+}
+
 int openFile(const char* name, Handle* handle) {
-  const std::wstring path = wideName(name);
+  const std::wstring path = pathOf(name);
   if (namesReservedDevice(path.c_str())) {
     return dosError(win32::Operation::open, ERROR_ACCESS_DENIED, path);
   }
@@ -144,7 +161,7 @@ int openFile(const char* name, Handle* handle) {
 }
 
 int createFile(const char* name, Handle* handle) {
-  const std::wstring path = wideName(name);
+  const std::wstring path = pathOf(name);
   if (namesReservedDevice(path.c_str())) {
     // Windows would open the device (a serial port, the null device) in its
     // place, in any folder.

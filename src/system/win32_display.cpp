@@ -19,6 +19,8 @@
 #include "system/display_charset.h"
 #include "system/display_glyphs.h"
 #include "system/os.h"
+#include "system/os_paths.h"
+#include "system/wide_text.h"
 
 namespace tolvek::os {
 namespace {
@@ -300,6 +302,40 @@ void displayClose(int row, int column, bool textShown) {
   ::CloseHandle(console);
   console = INVALID_HANDLE_VALUE;
 }
+
+void holdOutcomes(const std::string& prompt) {
+  // The display's rule, for lines on standard output: they were seen where
+  // standard output is the console, which stands in for standard error.
+  win32::ConsoleFacts outcomes;
+  outcomes.processes = consoleProcesses();
+  outcomes.errorIsConsole = isConsole(STD_OUTPUT_HANDLE);
+  outcomes.outputIsConsole = outcomes.errorIsConsole;
+  outcomes.inputIsConsole = isConsole(STD_INPUT_HANDLE);
+  outcomes.underWine = underWine();
+  // The window and the window station are asked last, as at the display's
+  // end, since asking them loads user32.
+  win32::ConsoleFacts hoped = outcomes;
+  hoped.windowVisible = hoped.interactiveStation = true;
+  if (!win32::waitsForKeyAtEnd(hoped, true)) {
+    return;
+  }
+  if (!outcomes.underWine) {
+    outcomes.windowVisible = consoleWindowVisible();
+  }
+  outcomes.interactiveStation = interactiveStation();
+  if (!win32::waitsForKeyAtEnd(outcomes, true)) {
+    return;
+  }
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  const std::wstring wide = wideOfUtf8(prompt);
+  DWORD done = 0;
+  ::WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
+  waitForKey();
+  ::WriteConsoleW(output, L"\r\n", 2, &done, nullptr);
+}
+
+// The outcome lines say what a statement's console held.
+void statementConsole(const std::string&, const std::vector<std::uint8_t>&) {}
 
 void writeConsoleRows(const std::uint8_t* rows, int count) {
   static DisplayCharset utf8;

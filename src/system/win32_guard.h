@@ -20,7 +20,8 @@ void rememberInput(HANDLE file);
 bool mayBeReport(HANDLE file);
 
 // Forgets every input: for the contract tests, which make many runs' opens
-// in one process. The converter never calls it.
+// in one process, and for the statement mode, which starts each run inside
+// the process afresh (os::forgetOpenedFiles). A run never calls it.
 void forgetInputs();
 
 }  // namespace tolvek::os

@@ -21,6 +21,10 @@ bool storeHasRoom(std::int32_t bytes) {
   return bytes <= storeSize - inUse;
 }
 
+void resetStore() {
+  inUse = 0;
+}
+
 void storeGive(std::int32_t bytes) {
   inUse -= bytes;
 }

@@ -20,6 +20,10 @@ void storeTake(std::int32_t bytes, Location where);
 // much it holds at most may skip the takes that cannot fail.
 bool storeHasRoom(std::int32_t bytes);
 
+// The whole store free, as in a fresh process; for a run inside the process,
+// whose texts of the run before are gone with it (files/run_frame.h).
+void resetStore();
+
 // Gives back bytes taken earlier. Never fails.
 void storeGive(std::int32_t bytes);
 

@@ -30,9 +30,47 @@ constexpr std::int32_t areaSize = storeSize;
 alignas(alignof(std::uint8_t*)) std::uint8_t area[areaSize];
 std::int32_t areaUsed = 0;
 
+// Blocks from the heap are kept on a list of their own, so that a run
+// inside the process whose texts were left behind by its end can give them
+// all back at once (resetTextBytes). The link stands before the bytes.
+struct HeapBlock {
+  HeapBlock* previous;
+  HeapBlock* next;
+};
+constexpr std::size_t heapHeader = alignof(std::max_align_t) > sizeof(HeapBlock)
+                                       ? alignof(std::max_align_t)
+                                       : sizeof(HeapBlock);
+HeapBlock* heapBlocks = nullptr;
+
+std::uint8_t* newHeapBlock(std::int32_t size) {
+  auto* raw = new std::uint8_t[heapHeader + static_cast<std::size_t>(size)];
+  auto* block = reinterpret_cast<HeapBlock*>(raw);
+  block->previous = nullptr;
+  block->next = heapBlocks;
+  if (heapBlocks != nullptr) {
+    heapBlocks->previous = block;
+  }
+  heapBlocks = block;
+  return raw + heapHeader;
+}
+
+void deleteHeapBlock(std::uint8_t* bytes) {
+  std::uint8_t* raw = bytes - heapHeader;
+  auto* block = reinterpret_cast<HeapBlock*>(raw);
+  if (block->previous != nullptr) {
+    block->previous->next = block->next;
+  } else {
+    heapBlocks = block->next;
+  }
+  if (block->next != nullptr) {
+    block->next->previous = block->previous;
+  }
+  delete[] raw;
+}
+
 std::uint8_t* newBlock(std::int32_t blockSize) {
   if (blockSize > areaSize - areaUsed) {
-    return new std::uint8_t[static_cast<std::size_t>(blockSize)];
+    return newHeapBlock(blockSize);
   }
   std::uint8_t* block = area + areaUsed;
   areaUsed += blockSize;
@@ -59,7 +97,7 @@ std::int32_t classOf(std::int32_t length) {
 
 std::uint8_t* takeTextBytes(std::int32_t length) {
   if (!pooling || length > largestPooled) {
-    return new std::uint8_t[static_cast<std::size_t>(length)];
+    return newHeapBlock(length);
   }
   const std::int32_t sizeClass = classOf(length);
   if (std::uint8_t* block = freeLists[sizeClass]) {
@@ -78,12 +116,22 @@ std::int32_t textBytesRoom(std::int32_t length) {
 
 void giveTextBytes(std::uint8_t* bytes, std::int32_t length) {
   if (!pooling || length > largestPooled) {
-    delete[] bytes;
+    deleteHeapBlock(bytes);
     return;
   }
   const std::int32_t sizeClass = classOf(length);
   std::memcpy(bytes, &freeLists[sizeClass], sizeof(std::uint8_t*));
   freeLists[sizeClass] = bytes;
+}
+
+void resetTextBytes() {
+  while (heapBlocks != nullptr) {
+    deleteHeapBlock(reinterpret_cast<std::uint8_t*>(heapBlocks) + heapHeader);
+  }
+  for (std::uint8_t*& list : freeLists) {
+    list = nullptr;
+  }
+  areaUsed = 0;
 }
 
 }  // namespace tolvek

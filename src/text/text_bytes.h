@@ -21,4 +21,8 @@ std::int32_t textBytesRoom(std::int32_t length);
 // Gives back what takeTextBytes gave for the same `length`.
 void giveTextBytes(std::uint8_t* bytes, std::int32_t length);
 
+// Gives back every block at once, as in a fresh process: the texts that
+// still point at them must never be used or released again.
+void resetTextBytes();
+
 }  // namespace tolvek

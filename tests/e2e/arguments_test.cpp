@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The command line of the real binary: --help and --version alone are
-// answered on standard output, every other argument list is refused on
-// standard error with status 2, and none of them reads the settings file,
-// converts or touches any file of the folder.
+// answered on standard output; a statement named converts it beside itself;
+// an unknown option, an answer with something more, and a name that is
+// neither a folder nor a statement (*.htm) are refused on standard error
+// with status 2, before anything is read or written, and none of these runs
+// reads the settings file or touches any other file of the folder.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -18,10 +20,6 @@ using e2e::example;
 
 using e2e::RunResult;
 using e2e::ScratchFolder;
-
-const char refusal[] =
-    "tolvek_m: takes no arguments; it reads tolvek_m.ini in the current folder"
-    " (see tolvek_m --help)\n";
 
 // A folder a clerk would run in: the example's settings file and statement,
 // yesterday's report, and another month's statement, the kind of name typed
@@ -41,11 +39,13 @@ void expectUsage(const RunResult& result) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardError, "");
   const std::string& usage = result.standardOutput;
-  EXPECT_EQ(usage.rfind("Usage: tolvek_m\n", 0), 0u) << usage;
+  EXPECT_EQ(usage.rfind("Usage: tolvek_m [--] STATEMENT.htm... | FOLDER...\n", 0), 0u) << usage;
   for (const char* part : {"tolvek_m --help | --version", "tolvek_m.ini", "Exit status", "  2 ",
-                           "man tolvek_m", "README.txt"}) {
+                           "replaced", "man tolvek_m", "README.txt"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << "the usage lacks \"" << part << "\"";
   }
+  // The new use first, the settings-file run second.
+  EXPECT_LT(usage.find("january.htm -> january.txt"), usage.find("With no arguments"));
 }
 
 TEST(Arguments, helpShowsTheUsageAndTouchesNothing) {
@@ -76,20 +76,51 @@ TEST(Arguments, versionShowsTheVersionAndTheLicenceAndTouchesNothing) {
   e2e::expectOnlyReportChanged(before, e2e::snapshotOf(folder), "");
 }
 
-TEST(Arguments, anyOtherArgumentIsRefusedWithStatus2AndTouchesNothing) {
-  const std::vector<std::vector<std::string>> refused = {
-      {"january.htm"},             // a statement's name, typed out of habit
-      {"january.htm", "jan.txt"},  // a statement and a report
-      {"--help", "--version"},     // two answers at once
-      {"--help", "january.htm"},   // an answer with something more
-      {"--version", "--version"},
-      {"-h"},
-      {"--HELP"},
-      {"--version=1"},
-      {"/?"},
-      {""},
+// A statement's name typed out of habit converts that statement, beside it,
+// and nothing the settings file names.
+TEST(Arguments, aStatementNamedIsConvertedBesideItAndTheSettingsFileIsLeftAlone) {
+  ScratchFolder folder;
+  fillClerksFolder(folder);
+  const e2e::Snapshot before = e2e::snapshotOf(folder);
+  const RunResult result = runIn(folder, {"january.htm"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardOutput, "january.htm: done\n");
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(folder.read("january.txt"), example("expected.txt"));
+  e2e::expectOnlyReportChanged(before, e2e::snapshotOf(folder), "january.txt");
+}
+
+TEST(Arguments, refusedCommandLinesEndWithStatus2AndTouchNothing) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string refusal;
+  } refused[] = {
+      // A statement and a report, as a user might expect to name both.
+      {{"january.htm", "jan.txt"}, "tolvek_m: jan.txt: no such statement or folder\n"},
+      {{"january.htm", "REPORT.TXT"},
+       "tolvek_m: REPORT.TXT: not a statement: neither a folder nor a file whose name ends in "
+       ".htm\n"},
+      // Two answers at once, or an answer with something more.
+      {{"--help", "--version"},
+       "tolvek_m: --help takes no other arguments (see tolvek_m --help)\n"
+       "tolvek_m: --version takes no other arguments (see tolvek_m --help)\n"},
+      {{"--help", "january.htm"},
+       "tolvek_m: --help takes no other arguments (see tolvek_m --help)\n"},
+      {{"--version", "--version"},
+       "tolvek_m: --version takes no other arguments (see tolvek_m --help)\n"
+       "tolvek_m: --version takes no other arguments (see tolvek_m --help)\n"},
+      {{"-h"}, "tolvek_m: unknown option -h (see tolvek_m --help)\n"},
+      {{"--HELP"}, "tolvek_m: unknown option --HELP (see tolvek_m --help)\n"},
+      {{"--version=1"}, "tolvek_m: unknown option --version=1 (see tolvek_m --help)\n"},
+      {{"/?"}, "tolvek_m: /?: no such statement or folder\n"},
+      {{""}, "tolvek_m: : no such statement or folder\n"},
+      // An unknown option stops the statements named beside it too.
+      {{"january.htm", "--all"}, "tolvek_m: unknown option --all (see tolvek_m --help)\n"},
+      {{"tolvek_m.ini"},
+       "tolvek_m: tolvek_m.ini: not a statement: neither a folder nor a file whose name ends in "
+       ".htm\n"},
   };
-  for (const std::vector<std::string>& arguments : refused) {
+  for (const auto& [arguments, refusal] : refused) {
     SCOPED_TRACE("arguments: " + ::testing::PrintToString(arguments));
     ScratchFolder folder;
     fillClerksFolder(folder);
@@ -100,6 +131,22 @@ TEST(Arguments, anyOtherArgumentIsRefusedWithStatus2AndTouchesNothing) {
     EXPECT_EQ(result.standardError, refusal);
     e2e::expectOnlyReportChanged(before, e2e::snapshotOf(folder), "");
   }
+}
+
+// After "--" every argument is a name, one beginning with "-" too.
+TEST(Arguments, aDoubleDashEndsTheOptions) {
+  ScratchFolder folder;
+  folder.write("-march.htm", example("statement.htm"));
+  folder.write("--help.htm", example("statement.htm"));
+  const RunResult result = runIn(folder, {"--", "-march.htm", "--help.htm"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardOutput, "-march.htm: done\n--help.htm: done\n");
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(folder.read("-march.txt"), example("expected.txt"));
+  EXPECT_EQ(folder.read("--help.txt"), example("expected.txt"));
+  const RunResult refused = runIn(folder, {"-march.htm"});
+  EXPECT_EQ(refused.exitStatus, 2);
+  EXPECT_EQ(refused.standardError, "tolvek_m: unknown option -march.htm (see tolvek_m --help)\n");
 }
 
 }  // namespace

@@ -241,7 +241,19 @@ pid_t launch(const std::string& folder, const std::vector<std::string>& argument
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.fileSizeLimit);
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ::setenv("LC_ALL", options.locale.c_str(), 1);
+    if (options.locale.empty()) {
+      ::unsetenv("LC_ALL");
+    } else {
+      ::setenv("LC_ALL", options.locale.c_str(), 1);
+    }
+    for (const std::string& variable : options.environment) {
+      const std::size_t equals = variable.find('=');
+      if (equals == std::string::npos) {
+        ::unsetenv(variable.c_str());
+      } else {
+        ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+      }
+    }
     if (options.localePath.empty()) {
       ::unsetenv("LOCPATH");
     } else {

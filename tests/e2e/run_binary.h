@@ -51,9 +51,12 @@ struct RunOptions {
   bool closeOutputAndError = false;  // descriptors 1 and 2 closed in the child
   bool outputToClosedPipe = false;   // standard output a pipe nobody reads any more
   // LC_ALL in the child, so that the console's character set does not hang
-  // on the caller's environment; LOCPATH too when not empty.
+  // on the caller's environment (unset when empty); LOCPATH too when not
+  // empty.
   std::string locale = "C.UTF-8";
   std::string localePath;
+  // Further variables for the child, NAME=VALUE; NAME alone unsets it.
+  std::vector<std::string> environment;
 };
 
 // Runs the binary with `folder` as its working directory.

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "system/display_charset.h"
 #include "system/error_table.h"
+#include "system/file_alias.h"
+#include "system/os_paths.h"
 
 namespace tolvek {
 
@@ -153,8 +156,16 @@ namespace os {
 
 using namespace fake;
 
+namespace {
+// An alias's path stands for the name, as in the host backends.
+std::string givenName(const char* name) {
+  const char* aliased = aliasedPath(name);
+  return aliased != nullptr ? std::string(aliased) : std::string(name);
+}
+}  // namespace
+
 int openFile(const char* name, Handle* handle) {
-  const std::string given(name);
+  const std::string given = givenName(name);
   if (const int error = serviceCall("open " + given)) {
     return error;
   }
@@ -176,7 +187,7 @@ int openFile(const char* name, Handle* handle) {
 }
 
 int createFile(const char* name, Handle* handle) {
-  const std::string given(name);
+  const std::string given = givenName(name);
   if (const int error = serviceCall("create " + given)) {
     return error;
   }
@@ -346,12 +357,35 @@ void displayClose(int row, int column, bool textShown) {
   theWorld.displayTextShown = textShown;
 }
 // No character set here: the rows arrive as the console's own bytes.
+void statementConsole(const std::string&, const std::vector<std::uint8_t>&) {}
+
 void writeConsoleRows(const std::uint8_t* rows, int count) {
   writeStandardError(rows, count);
 }
 
 void exitProcess(int status) {
   throw ProcessExit{status};
+}
+
+// The statement mode's services the core and the catalogue use; the fake
+// shows text as UTF-8 and reads English.
+void forgetOpenedFiles() {
+  theWorld.openedForReading.clear();
+}
+
+bool userLanguageIsRussian() {
+  return false;
+}
+
+bool canShowCyrillic() {
+  return true;
+}
+
+std::string userText(const std::string& windows1251) {
+  DisplayCharset utf8;
+  utf8Charset(utf8);
+  return encodeConsoleRows(utf8, reinterpret_cast<const std::uint8_t*>(windows1251.data()),
+                           static_cast<int>(windows1251.size()));
 }
 
 }  // namespace os

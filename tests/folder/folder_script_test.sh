@@ -1,12 +1,12 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Runs a folder script on prepared folders of statements and checks its
-# outcome lines, its exit status, the reports it leaves (against a run of the
-# converter by hand on the same statement) and that no tolvek_m.ini of the
-# user's is written or changed, interrupted or not. What the real converter
-# cannot be made to do on demand (refuse to start, fail at a chosen
-# location) a stand-in does, fake_converter.cpp, built here with the host's
-# C++ compiler or, for cmd, MinGW-w64's.
+# Runs a folder script, which hands its folder to "tolvek_m FOLDER", on
+# prepared folders of statements and checks its outcome lines, its exit
+# status, the reports it leaves (against a run of the converter by hand on
+# the same statement) and that no tolvek_m.ini of the user's is written or
+# changed, interrupted or not. What the real converter cannot be made to do
+# on demand (refuse to start, fail at a chosen location) is judged by the
+# same code in the unit tests (tests/unit/batch/outcome_test.cpp).
 #
 #   folder_script_test.sh posix SCRIPT CONVERTER        tolvek_m-folder
 #   folder_script_test.sh cmd SCRIPT CONVERTER.exe WINE tolvek_m-folder.cmd
@@ -377,11 +377,9 @@ cp "$scratch/cr.fixture" "$forms/cr.htm"
 : >"$forms/empty.htm"
 cp "$scratch/old.txt" "$forms/empty.txt"
 expect 'good.htm: done' 'cr.htm: done' 'empty.htm: not converted: the statement is empty'
-unfitForms=''
-if [ "$mode" = posix ]; then
-  # cmd has nothing that looks at a file's bytes and works alike on Windows
-  # and under Wine (whose findstr and fc are stubs).
-  unfitForms='lf oneline utf8 utf8-lf'
+# The converter looks at the bytes itself, on every host.
+unfitForms='lf oneline utf8 utf8-lf'
+{
   while read -r form outcome; do
     cp "$scratch/$form.fixture" "$forms/$form.htm"
     cp "$scratch/old.txt" "$forms/$form.txt"
@@ -393,7 +391,7 @@ utf8 saved as UTF-8, not Windows-1251
 utf8-lf saved as UTF-8, not Windows-1251; lines end with LF only, not CR LF
 FORMS
   LC_ALL=C sort -o "$scratch/expected" "$scratch/expected"
-fi
+}
 [ -z "$runAs" ] || chown -R 65534:65534 "$forms"
 runScript "$(folderArg "$forms")"
 check "forms: exit status 1 (some not converted)" [ "$status" -eq 1 ]
@@ -405,60 +403,9 @@ for form in empty $unfitForms; do
   check "forms: the earlier $form.txt is unchanged" same "$forms/$form.txt" "$scratch/old.txt"
 done
 
-# --- What only a stand-in converter shows: the start-up refusal, which is
-# on standard output, beside the mismatch, which is not, and failure rows
-# at chosen locations, or none (a failure shown on a console window).
-if [ "$mode" = cmd ]; then
-  compilers='x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++'
-  fake=$scratch/fake.exe
-  linkage=-static
-else
-  compilers='c++ g++ clang++'
-  fake=$scratch/fake
-  linkage=''
-fi
-fakeCompiler=''
-for compiler in $compilers; do
-  if command -v "$compiler" >/dev/null; then
-    fakeCompiler=$compiler
-    break
-  fi
-done
-if [ -z "$fakeCompiler" ]; then
-  notHere "the stand-in converter: no C++ compiler ($compilers)"
-elif check "the stand-in converter builds" \
-  "$fakeCompiler" -std=c++17 -O1 $linkage -o "$fake" "$here/fake_converter.cpp"; then
-  chmod 755 "$fake"
-  fakes=$scratch/fakes
-  mkdir "$fakes"
-  : >"$scratch/expected"
-  # name|exit status|standard output|row on standard error|outcome
-  while IFS='|' read -r name code out row outcome; do
-    printf '%s\r\n' "$code" "$out" '' "$row" >"$fakes/$name.htm"
-    printf '%s.htm: %s\n' "$name" "$outcome" >>"$scratch/expected"
-  done <<'FAKES'
-too-big|1|Program too big to fit in memory||not converted: the system cannot run tolvek_m (Program too big to fit in memory)
-old-system|1|Requires DOS #2.XX/3.XX||not converted: the system cannot run tolvek_m (Requires DOS #2.XX/3.XX)
-mismatch|1||(the telephone labels differ)|refused
-settings|67||Error 67  at pgm-ctr: 11 |failed with code 67 (settings file cannot be read: no free file handle)
-missing|53||Error 53  at pgm-ctr: 20 |failed with code 53 (statement not found)
-reading|72||Error 72  at pgm-ctr: 23 |failed with code 72 (statement cannot be read: data fault)
-creating|75||Error 75  at pgm-ctr: 21 |failed with code 75 (report cannot be written)
-writing|61||Error 61  at pgm-ctr: 336 |failed with code 61 (report cannot be written: the disk is full)
-closing|70||Error 70  at pgm-ctr: 25 |failed with code 70 (report cannot be written: write-protected)
-making|14||Error 14  at pgm-ctr: 101 |failed with code 14 (while converting: internal limit)
-no-row|75|||failed with code 75 (access denied)
-another-row|61||Error 75  at pgm-ctr: 21 |failed with code 61 (the disk is full)
-FAKES
-  LC_ALL=C sort -o "$scratch/expected" "$scratch/expected"
-  [ -z "$runAs" ] || chown -R 65534:65534 "$fakes"
-  TOLVEK_M_FOR_TEST=$fake
-  runScript "$(folderArg "$fakes")"
-  unset TOLVEK_M_FOR_TEST
-  check "stand-in: exit status 1 (none done)" [ "$status" -eq 1 ]
-  check "stand-in: one outcome line per statement, nothing else on standard output" \
-    same "$scratch/out" "$scratch/expected" || diff "$scratch/expected" "$scratch/out"
-fi
+# --- What only a stand-in converter could show (the start-up refusal, failure
+# rows at chosen locations, or none) is judged inside the converter now, by
+# the code the unit tests RunOutcome and FailureWhat check case by case.
 
 if [ "$mode" = posix ]; then
   # --- Names that hold a line end, a tab or a backslash keep one outcome
@@ -552,38 +499,45 @@ if [ "$mode" = posix ]; then
   unset TOLVEK_M_FOR_TEST
   check "a missing converter: exit status 2" [ "$status" -eq 2 ]
 
-  # --- Interrupted in the middle of a conversion, by each signal it traps.
-  # The stand-in converter notes its process id and waits to be stopped.
-  stub=$scratch/stub
-  printf '#!/bin/sh\necho $$ >"%s/stub.pid"\nexec sleep 30\n' "$scratch" >"$stub"
-  chmod 755 "$stub"
+  # --- Interrupted in the middle of a conversion. The statement in hand
+  # is a named pipe, which holds its run until the test has sent the signal.
+  # Ctrl+C (SIGINT) lets it finish and stops there, with status 130; TERM and
+  # HUP end the process at once, as they ended the converter the script ran.
+  # Either way the outcome lines so far are out, and no tolvek_m.ini is made
+  # or changed.
   chmod 777 "$scratch"
   for signal in TERM:143 HUP:129 INT:130; do
     name=${signal%%:*}
-    rm -f "$scratch/stub.pid"
-    # A shell starts its background jobs with SIGINT ignored, and a shell
-    # cannot trap what it was started ignoring: perl restores the default.
+    sig=$scratch/sig-$name
+    mkdir "$sig"
+    cp "$scratch/good.fixture" "$sig/a.htm"
+    mkfifo "$sig/b.htm"
+    cp "$scratch/good.fixture" "$sig/c.htm"
+    [ -z "$runAs" ] || chown -R 65534:65534 "$sig"
+    # A shell starts its background jobs with SIGINT ignored, and a program
+    # started so keeps it ignored: perl restores the default.
     # shellcheck disable=SC2016,SC2086
     (cd "$caller" && exec $runAs perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' \
-      env TMPDIR="$tmp" TOLVEK_M="$stub" "$bin/tolvek_m-folder" "$fine" \
-      </dev/null >"$scratch/out" 2>"$scratch/err") &
+      "$bin/tolvek_m-folder" "$sig" </dev/null >"$scratch/out" 2>"$scratch/err") &
     runner=$!
-    waited=0
-    while [ ! -s "$scratch/stub.pid" ] && [ "$waited" -lt 100 ]; do
-      sleep 0.1
-      waited=$((waited + 1))
-    done
-    stubPid=$(cat "$scratch/stub.pid" 2>/dev/null)
-    # The runner became the script through exec; the stub runs by now.
+    # Opening the pipe for writing waits until the converter opens it.
+    exec 9>"$sig/b.htm"
     kill -s "$name" "$runner" 2>/dev/null
+    sleep 0.2
+    cat "$scratch/good.fixture" >&9
+    exec 9>&-
     wait "$runner"
     status=$?
     check "SIG$name: exit status ${signal#*:}" [ "$status" -eq "${signal#*:}" ]
-    check "SIG$name: the conversion was stopped" stopped "$stubPid"
-    check "SIG$name: says it was interrupted" grep -q interrupted "$scratch/err"
+    check "SIG$name: the statement before is named done" grep -qx 'a.htm: done' "$scratch/out"
+    check "SIG$name: the statement after is not converted" absent "$sig/c.txt"
+    if [ "$name" = INT ]; then
+      check "SIG$name: the statement in hand was finished" same "$sig/b.txt" "$goodReport"
+      check "SIG$name: says it was interrupted" grep -q interrupted "$scratch/err"
+    fi
     check "SIG$name: the user's tolvek_m.ini is unchanged" same "$caller/tolvek_m.ini" "$scratch/user.ini"
-    check "SIG$name: no tolvek_m.ini in the folder" absent "$fine/tolvek_m.ini"
-    check "SIG$name: the private folder is gone" noTemporaryLeft
+    check "SIG$name: no tolvek_m.ini in the folder" absent "$sig/tolvek_m.ini"
+    check "SIG$name: no temporary folder is left" noTemporaryLeft
   done
 fi
 

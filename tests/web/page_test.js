@@ -61,7 +61,16 @@ async function openPage(browser, locale) {
   return { context, page, requests, errors };
 }
 
-// Gives the page files as its picker does, and waits for their rows.
+// Waits for the run the page was given to end; gives its outcome lines.
+async function outcomes(page) {
+  await page.waitForFunction(() => {
+    const status = document.getElementById('status').textContent;
+    return status !== '' && !status.endsWith('…');
+  });
+  return page.$$eval('#outcomes li', (items) => items.map((item) => item.textContent));
+}
+
+// Gives the page files as its picker does; gives the outcome lines.
 async function give(page, files) {
   const folder = fs.mkdtempSync(path.join(options.out, 'given-'));
   const paths = files.map(([name, bytes]) => {
@@ -70,8 +79,7 @@ async function give(page, files) {
     return file;
   });
   await page.setInputFiles('#pick', paths);
-  await page.waitForFunction((n) => document.querySelectorAll('#rows tr').length === n &&
-    !document.getElementById('status').textContent.endsWith('…'), files.length);
+  return outcomes(page);
 }
 
 async function saved(page, buttonName) {
@@ -88,7 +96,7 @@ const cases = [];
 const test = (name, body) => cases.push([name, body]);
 
 test('the example statement gives the expected report, saved byte for byte', async (page) => {
-  await give(page, [['statement.htm', statement]]);
+  assert.deepStrictEqual(await give(page, [['statement.htm', statement]]), ['statement.htm: done']);
   const report = await saved(page, 'Save: statement.txt');
   assert.strictEqual(report.name, 'statement.txt');
   assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
@@ -102,7 +110,8 @@ test('the example statement gives the expected report, saved byte for byte', asy
 });
 
 test('a statement whose telephones differ shows the mismatch message on the grid', async (page) => {
-  await give(page, [['mismatch.htm', mismatchStatement()]]);
+  assert.deepStrictEqual(await give(page, [['mismatch.htm', mismatchStatement()]]),
+                         ['mismatch.htm: refused']);
   const screen = await page.textContent('.screen[data-statement="mismatch.htm"]');
   const rows = screen.split('\n');
   assert.strictEqual(rows.length, 25);
@@ -111,8 +120,18 @@ test('a statement whose telephones differ shows the mismatch message on the grid
   await page.screenshot({ path: path.join(options.out, 'mismatch.png'), fullPage: true });
 });
 
+test('two statements whose reports would be one file are both refused', async (page) => {
+  const lines = await give(page, [['a.htm', statement], ['a.HTM', statement]]);
+  assert.deepStrictEqual(lines.slice().sort(), [
+    'a.HTM: not converted: its report would overwrite the report of a.htm',
+    'a.htm: not converted: its report would overwrite the report of a.HTM',
+  ]);
+  assert.strictEqual(await page.$$eval('#rows tr', (rows) => rows.length), 0, 'a report was written');
+});
+
 test('several reports are saved as one .zip, each member byte for byte', async (page) => {
-  await give(page, [['statement.htm', statement], ['other.htm', statement]]);
+  assert.deepStrictEqual(await give(page, [['statement.htm', statement], ['other.htm', statement]]),
+                         ['statement.htm: done', 'other.htm: done']);
   const zip = await saved(page, (await page.textContent('#save-zip')).trim());
   const members = fflate.unzipSync(new Uint8Array(zip.bytes));
   assert.deepStrictEqual(Object.keys(members).sort(), ['other.txt', 'statement.txt']);
@@ -128,10 +147,9 @@ test('a chosen folder gives its statements, not those of folders inside it', asy
   fs.writeFileSync(path.join(folder, 'march', 'notes.txt'), 'not a statement');
   fs.writeFileSync(path.join(folder, 'march', 'old', 'b.htm'), statement);
   await page.setInputFiles('#pick-folder', path.join(folder, 'march'));
-  await page.waitForFunction(() => document.querySelectorAll('#rows tr').length > 0 &&
-    !document.getElementById('status').textContent.endsWith('…'));
+  assert.deepStrictEqual(await outcomes(page), ['a.htm: done']);
   const names = await page.$$eval('#rows tr td:first-child', (cells) => cells.map((c) => c.textContent));
-  assert.deepStrictEqual(names, ['march/a.htm']);
+  assert.deepStrictEqual(names, ['march/a.txt']);
   const report = await saved(page, 'Save: march/a.txt');
   assert.strictEqual(report.name, 'a.txt');
   assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');

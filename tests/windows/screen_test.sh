@@ -8,7 +8,8 @@
 # cleared screen, a failure report on row 2, a scrolled screen report shows
 # its last rows in a terminal of fewer rows. Started on its own (the only
 # process of its console, as from Explorer), a run that showed a message
-# keeps it, with "Нажмите любую клавишу" on row 25, until a key is pressed.
+# keeps it, with "Нажмите любую клавишу" on row 25, until a key is pressed;
+# a drag of statements onto it shows the outcome lines, then the prompt.
 # $1 runs the .exe (the Wine wrapper), $2 a scratch folder, $3 the Wine
 # prefix, $4 Wine, $5 tolvek_m.exe, $6 the failing_input helper of the
 # Linux build (tests/screen). Exit status 77 (skipped) when tmux is
@@ -367,6 +368,40 @@ expectStatus errorOnly 1
 expectRow errorOnly 1 "НОМЕРА ТЛФ НЕ СОВПАДАЮТ"
 expectRows errorOnly 2 25 screen
 expectFile errorOnly e ""
+
+# A drag of two statements onto the .exe in Explorer starts it on its own
+# with their names: the outcome lines, then the key prompt after them, until
+# a key. Through cmd, the same lines and no wait.
+examples=$here/../../examples
+mkdir -p "$work/drag" "$work/dragcmd"
+for folder in drag dragcmd; do
+  cp "$examples/statement.htm" "$work/$folder/a.htm"
+  cp "$examples/statement.htm" "$work/$folder/b.htm"
+done
+startCase drag 80 25 "'$run' a.htm b.htm"
+waitFor drag "Press any key"
+capture drag before
+tmux -L "$socket" send-keys -t drag x
+waitFor drag ""
+capture drag screen
+tmux -L "$socket" kill-session -t drag
+expectRow drag 1 "a.htm: done" before
+expectRow drag 2 "b.htm: done" before
+expectRow drag 3 "Press any key" before
+expectRows drag 4 25 before
+expectRow drag 3 "Press any key"
+expectStatus drag 0
+showScreen drag before
+if ! cmp -s "$work/drag/a.txt" "$examples/expected.txt" ||
+  ! cmp -s "$work/drag/b.txt" "$examples/expected.txt"; then
+  echo "FAIL drag: the reports are not the example's expected.txt"
+  failures=$((failures + 1))
+fi
+runCase dragcmd 80 25 "$throughCmd a.htm b.htm"
+expectRow dragcmd 1 "a.htm: done"
+expectRow dragcmd 2 "b.htm: done"
+expectRows dragcmd 3 25 screen
+expectStatus dragcmd 0
 
 rows=$(wc -l <"$work/missing.screen")
 if [ "$rows" -ne 25 ]; then

@@ -81,6 +81,9 @@ set(TOLVEK_HOST_E2E_TESTS ${PROJECT_SOURCE_DIR}/build/dev/e2e_tests
 set(TOLVEK_E2E_LINUX_ONLY "-RealFault.fullDiskIs61AndTheReportIsCutWhereTheLimitFell")
 string(APPEND TOLVEK_E2E_LINUX_ONLY ":FilesKept.aFileSizeLimitAtTheEndOfAWriteIsAFullDiskNotAKill")
 string(APPEND TOLVEK_E2E_LINUX_ONLY ":FilesKept.aReportOnABrokenPipeEndsWithAFailureReport")
+# The statement mode's cases of links, of names with control bytes, of a
+# named pipe and of the POSIX locale variables are Linux's own.
+string(APPEND TOLVEK_E2E_LINUX_ONLY ":StatementModeLinux.*")
 string(APPEND TOLVEK_E2E_LINUX_ONLY ":FilesGuard.anAliasInAFolderWhosePathIsTooLongIsRefused")
 string(APPEND TOLVEK_E2E_LINUX_ONLY
        ":FilesGuard.anAliasInAFolderWithAParentTheUserCannotEnterIsRefused")

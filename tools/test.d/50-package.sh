@@ -264,8 +264,8 @@ if need git git "$debianPart" && need dpkg-buildpackage dpkg-dev "$debianPart" &
     fail "tolvek_m-folder changed the folder's tolvek_m.ini"
   echo "package tier: unpacked in a scratch root: files, versions, README, manual pages and the folder script"
 
-  # --- The autopkgtest (debian/tests/control). A skippable test that exits
-  # 77 waits for a mode this converter lacks yet.
+  # --- The autopkgtest (debian/tests/control). A test marked skippable
+  # that exits 77 is a skip, which under CI fails the tier.
   tests=$source/debian/tests
   awk '/^Tests:/ { sub(/^Tests: */, ""); gsub(/,/, " "); names = $0 }
     /^Restrictions:.*skippable/ { skippable = 1 }

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// tolvek_m: converts telephone statements into their one-page reports. With
+// no arguments, the one statement named in tolvek_m.ini; otherwise the
+// statements and folders named (batch/statement_mode.h). Asks nothing.
+#include "batch/statement_mode.h"
+#include "console/device_failure.h"
+#include "console/start_checks.h"
+#include "run/run_sequence.h"
+#include "system/os.h"
+#include "system/os_paths.h"
+
+int main(int argc, char* argv[]) {
+  tolvek::os::prepareProcess();
+  tolvek::installDeviceFailureAnswer();
+  if (argc > 1) {
+    // The command line is answered or refused before the console or any file
+    // is touched; the statements are converted inside this process.
+    tolvek::os::exitProcess(tolvek::runStatementMode(tolvek::os::programArguments(argc, argv)));
+  }
+  tolvek::startChecks();
+  tolvek::runConverter();
+}

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// What one statement's conversion came to, and its outcome line: the name
+// escaped so that every statement keeps one line, a colon, the outcome.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "batch/messages.h"
+
+namespace tolvek {
+
+enum class OutcomeKind : std::uint8_t {
+  done,
+  refused,
+  failed,        // a failure report: code and what failed
+  notConverted,  // a check before the run, or the system refused the run
+  emptyReport,   // done, but the report came out empty
+};
+
+struct Outcome {
+  OutcomeKind kind = OutcomeKind::done;
+  std::string text;  // the outcome, in the user's language, after "NAME: "
+};
+
+// The name as one outcome line can hold it: a backslash as \\, a newline as
+// \n, a carriage return as \r, a tab as \t and any other control byte as a
+// backslash and three octal digits; every other byte as it is.
+std::string escapedName(const std::string& name);
+
+// The location number of the failure report among the console rows, when
+// the last one names `code`; -1 when there is none.
+int failureLocation(const std::vector<std::uint8_t>& consoleRows, int code);
+
+// What failed, from the failure code and the location number of the report
+// (-1: no report was shown): "statement not found", "report cannot be
+// written: the disk is full", ...; empty when nothing is known.
+std::string failureWhat(int code, int location);
+
+// The outcome of a run that was made: its exit status, its start-up refusal
+// (empty when it started), its console text, and whether the report came out
+// empty.
+Outcome outcomeOfRun(int exitStatus, const std::string& refusal,
+                     const std::vector<std::uint8_t>& consoleText, bool reportEmpty);
+
+// The whole line, ended by '\n'.
+std::string outcomeLine(const std::string& name, const Outcome& outcome);
+
+}  // namespace tolvek

@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: MIT
+#include "batch/statement_checks.h"
+
+#include <algorithm>
+
+#include "batch/messages.h"
+#include "batch/outcome.h"
+
+namespace tolvek {
+
+namespace {
+
+// What a scan of the bytes finds. UTF-8 is checked strictly (no overlong
+// forms, no surrogates, nothing past U+10FFFF), as iconv does.
+struct ByteScan {
+  bool nonAscii = false;
+  bool validUtf8 = true;
+  int continuationsLeft = 0;
+  std::uint8_t lowestNext = 0x80;  // the range of the next continuation byte
+  std::uint8_t highestNext = 0xBF;
+  bool carriageReturn = false;
+  bool lineFeed = false;
+  std::uint64_t total = 0;
+};
+
+void scanUtf8(ByteScan& scan, std::uint8_t byte) {
+  if (scan.continuationsLeft > 0) {
+    if (byte < scan.lowestNext || byte > scan.highestNext) {
+      scan.validUtf8 = false;
+      return;
+    }
+    --scan.continuationsLeft;
+    scan.lowestNext = 0x80;
+    scan.highestNext = 0xBF;
+    return;
+  }
+  if (byte < 0x80) {
+    return;
+  }
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    scan.continuationsLeft = 1;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    scan.continuationsLeft = 2;
+    scan.lowestNext = byte == 0xE0 ? 0xA0 : 0x80;
+    scan.highestNext = byte == 0xED ? 0x9F : 0xBF;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    scan.continuationsLeft = 3;
+    scan.lowestNext = byte == 0xF0 ? 0x90 : 0x80;
+    scan.highestNext = byte == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    scan.validUtf8 = false;
+  }
+}
+
+void scanPiece(void* context, const std::uint8_t* bytes, int count) {
+  ByteScan& scan = *static_cast<ByteScan*>(context);
+  scan.total += static_cast<std::uint64_t>(count);
+  for (int i = 0; i < count; ++i) {
+    const std::uint8_t byte = bytes[i];
+    if (byte >= 0x80) {
+      scan.nonAscii = true;
+    }
+    if (byte == '\r') {
+      scan.carriageReturn = true;
+    } else if (byte == '\n') {
+      scan.lineFeed = true;
+    }
+    if (scan.validUtf8) {
+      scanUtf8(scan, byte);
+    }
+  }
+}
+
+std::string baseName(const std::string& path) {
+  const std::size_t at = path.find_last_of(os::pathSeparator() == '/' ? "/" : "\\/:");
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+}  // namespace
+
+std::string unfitReason(const Statement& statement) {
+  if (!statement.facts.regular) {
+    return {};
+  }
+  ByteScan scan;
+  if (!os::readPieces(statement.path, scanPiece, &scan)) {
+    return {};
+  }
+  if (scan.total == 0) {
+    return messageFor(Message::statementEmpty);
+  }
+  // Windows-1251 Cyrillic is almost never valid UTF-8: every capital letter
+  // (C0h-DFh) would have to be followed by one of 80h-BFh, which are
+  // punctuation and rare letters there.
+  std::string reason;
+  if (scan.nonAscii && scan.validUtf8 && scan.continuationsLeft == 0) {
+    reason = messageFor(Message::savedAsUtf8);
+  }
+  // The converter ends a line only at CR; without one the whole file is a
+  // single line.
+  if (!scan.carriageReturn) {
+    const std::string lineEnds = messageFor(scan.lineFeed ? Message::lfOnly : Message::noCrLf);
+    reason = reason.empty() ? lineEnds : reason + "; " + lineEnds;
+  }
+  return reason;
+}
+
+namespace {
+
+// The first entry of a sorted table with this key and another index than
+// `self`, or none (the table's size).
+template <typename Key>
+std::size_t firstOther(const std::vector<std::pair<Key, std::size_t>>& table, const Key& key,
+                       std::size_t self, std::size_t none) {
+  auto at = std::lower_bound(table.begin(), table.end(), std::make_pair(key, std::size_t{0}));
+  for (; at != table.end() && at->first == key; ++at) {
+    if (at->second != self) {
+      return at->second;
+    }
+  }
+  return none;
+}
+
+}  // namespace
+
+ReportGuard::ReportGuard(const std::vector<Statement>& statements)
+    : statements_(statements),
+      reportFiles_(statements.size()),
+      reportSeen_(statements.size(), false) {
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const os::PathFacts& facts = statements[i].facts;
+    if (facts.identified) {
+      statementsByFile_.push_back({{facts.volume, facts.index}, i});
+    }
+    reportsByName_.push_back({os::nameKey(statements[i].reportPath), i});
+  }
+  std::sort(statementsByFile_.begin(), statementsByFile_.end());
+  std::sort(reportsByName_.begin(), reportsByName_.end());
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    reportWritten(i);
+  }
+}
+
+void ReportGuard::reportWritten(std::size_t index) {
+  if (reportSeen_[index]) {
+    const std::pair<Identity, std::size_t> old{reportFiles_[index], index};
+    const auto at = std::lower_bound(reportsByFile_.begin(), reportsByFile_.end(), old);
+    if (at != reportsByFile_.end() && *at == old) {
+      reportsByFile_.erase(at);
+    }
+    reportSeen_[index] = false;
+  }
+  const os::PathFacts facts = os::pathFacts(statements_[index].reportPath);
+  if (facts.identified) {
+    reportFiles_[index] = {facts.volume, facts.index};
+    reportSeen_[index] = true;
+    const std::pair<Identity, std::size_t> now{reportFiles_[index], index};
+    reportsByFile_.insert(std::upper_bound(reportsByFile_.begin(), reportsByFile_.end(), now), now);
+  }
+}
+
+std::string ReportGuard::overwritten(std::size_t index) {
+  const Statement& self = statements_[index];
+  const os::PathFacts mine = os::pathFacts(self.reportPath);
+  if (os::sameFile(mine, os::pathFacts(self.path))) {
+    return messageFor(Message::overwritesStatementItself);
+  }
+  // The folder's own settings file is the user's too: the converter only
+  // guards the one it reads.
+  if (!self.settingsPath.empty() && os::sameFile(mine, os::pathFacts(self.settingsPath))) {
+    return messageFor(Message::overwritesFile, escapedName(baseName(self.settingsPath)));
+  }
+  const std::size_t none = statements_.size();
+  const Identity file{mine.volume, mine.index};
+  if (mine.identified) {
+    const std::size_t other = firstOther(statementsByFile_, file, index, none);
+    if (other != none) {
+      return messageFor(Message::overwritesFile, escapedName(statements_[other].shown));
+    }
+  }
+  // The first other statement whose report has the same name, or leads to
+  // the same file.
+  std::size_t first = firstOther(reportsByName_, os::nameKey(self.reportPath), index, none);
+  if (mine.identified) {
+    first = std::min(first, firstOther(reportsByFile_, file, index, none));
+  }
+  if (first != none) {
+    return messageFor(Message::overwritesReportOf, escapedName(statements_[first].shown));
+  }
+  return {};
+}
+
+}  // namespace tolvek

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// What is kept from the converter because it would do harm: a statement in
+// a form it reads as a near-empty page (empty, UTF-8, lines without CR),
+// which would replace a good report with next to nothing, and a report that
+// would overwrite an input or another statement's report. Each check names
+// what it found; nothing is written for such a statement.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "system/os_paths.h"
+
+namespace tolvek {
+
+struct Statement {
+  std::string path;          // as the host opens it
+  std::string shown;         // as its outcome line names it
+  std::string reportPath;    // the same base name with .txt, beside it
+  std::string settingsPath;  // the folder's tolvek_m.ini (any case), or empty
+  os::PathFacts facts;       // taken when the list was made
+};
+
+// Why the statement is in no form the converter reads, joined by "; ", or
+// empty. Only a regular file that can be read is looked at: anything else
+// the converter opens itself and names its own failure.
+std::string unfitReason(const Statement& statement);
+
+// Every statement of one command line, so that each report can be checked
+// against all of them: by name (in the host's letter-case rule) and by the
+// file it leads to.
+class ReportGuard {
+ public:
+  explicit ReportGuard(const std::vector<Statement>& statements);
+
+  // What the report of statement `index` would overwrite ("the statement
+  // itself", another statement's name, "the report of" another), in the
+  // user's language, or empty.
+  std::string overwritten(std::size_t index);
+
+  // After statement `index`'s run: its report may now exist, or lead
+  // elsewhere.
+  void reportWritten(std::size_t index);
+
+ private:
+  // Sorted tables of (key, statement index), searched by halves: the
+  // product links against the C library alone, so no tree of the standard
+  // library.
+  using Identity = std::pair<std::uint64_t, std::uint64_t>;
+  const std::vector<Statement>& statements_;
+  std::vector<std::pair<Identity, std::size_t>> statementsByFile_;
+  std::vector<std::pair<std::string, std::size_t>> reportsByName_;
+  std::vector<std::pair<Identity, std::size_t>> reportsByFile_;
+  std::vector<Identity> reportFiles_;  // what each report led to when last seen
+  std::vector<bool> reportSeen_;
+};
+
+}  // namespace tolvek

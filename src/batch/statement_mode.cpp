@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: MIT
+#include "batch/statement_mode.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "batch/messages.h"
+#include "batch/outcome.h"
+#include "batch/statement_checks.h"
+#include "files/ending.h"
+#include "run/statement_run.h"
+#include "system/os_paths.h"
+
+#ifndef TOLVEK_VERSION
+#error "TOLVEK_VERSION (the project's version) must be defined by the build"
+#endif
+
+namespace tolvek {
+
+namespace {
+
+const char versionText[] =
+    "tolvek_m " TOLVEK_VERSION
+    "\n"
+    "Copyright (c) 2026 The tolvek_m authors; released under the MIT License.\n";
+
+bool endsWithHtm(const std::string& name) {
+  if (name.size() < 4) {
+    return false;
+  }
+  std::string end = name.substr(name.size() - 4);
+  for (char& c : end) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return end == ".htm";
+}
+
+bool isSeparator(char c) {
+  return c == os::pathSeparator() || c == '/';
+}
+
+// Where the last component of a path starts.
+std::size_t nameStart(const std::string& path) {
+  std::size_t at = path.size();
+  while (at > 0 && !isSeparator(path[at - 1]) &&
+         !(os::pathSeparator() == '\\' && at == 2 && path[1] == ':')) {
+    --at;
+  }
+  return at;
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+  if (!folder.empty() && isSeparator(folder.back())) {
+    return folder + name;
+  }
+  return folder + os::pathSeparator() + name;
+}
+
+bool isSettingsName(const std::string& name) {
+  static const char settings[] = "tolvek_m.ini";
+  if (name.size() != sizeof settings - 1) {
+    return false;
+  }
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (c != settings[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The folder's settings file, in any letter case, or empty: the first in
+// byte order, when several.
+std::string settingsIn(const std::string& folder, const std::vector<std::string>& names) {
+  std::string found;
+  for (const std::string& name : names) {
+    if (isSettingsName(name) && (found.empty() || name < found)) {
+      found = name;
+    }
+  }
+  return found.empty() ? found : joined(folder, found);
+}
+
+Statement statementAt(const std::string& path, const std::string& shown,
+                      const std::string& settingsPath) {
+  Statement statement;
+  statement.path = path;
+  statement.shown = shown;
+  statement.reportPath = path.substr(0, path.size() - 4) + ".txt";
+  statement.settingsPath = settingsPath;
+  statement.facts = os::pathFacts(path);
+  return statement;
+}
+
+void say(bool toError, const std::string& text) {
+  os::writeText(toError, text);
+}
+
+struct Listing {
+  std::vector<Statement> statements;
+  bool refused = false;
+  bool oneStatementAlone = false;  // a single argument, and it names a statement
+};
+
+// Every statement the arguments name, in their order; a name that is
+// neither is refused, and so is the whole command line.
+Listing listStatements(const std::vector<std::string>& names) {
+  Listing listing;
+  // Each folder's settings file, once: (folder, settings file).
+  std::vector<std::pair<std::string, std::string>> settingsOfFolder;
+  for (const std::string& name : names) {
+    const os::PathFacts facts = os::pathFacts(name);
+    if (!facts.exists) {
+      say(true, messageFor(Message::noSuchName, escapedName(name)));
+      listing.refused = true;
+      continue;
+    }
+    if (facts.folder) {
+      std::vector<std::string> entries;
+      if (!os::listFolder(name, &entries)) {
+        say(true, messageFor(Message::folderUnlisted, escapedName(name)));
+        listing.refused = true;
+        continue;
+      }
+      std::sort(entries.begin(), entries.end());
+      const std::string settings = settingsIn(name, entries);
+      bool any = false;
+      for (const std::string& entry : entries) {
+        if (!endsWithHtm(entry)) {
+          continue;
+        }
+        // A folder named like a statement is no statement; a dangling link
+        // is one the converter cannot open, and it says so with its code.
+        const Statement statement = statementAt(joined(name, entry), entry, settings);
+        if (statement.facts.folder) {
+          continue;
+        }
+        listing.statements.push_back(statement);
+        any = true;
+      }
+      if (!any) {
+        say(true, messageFor(Message::noStatements, escapedName(name)));
+      }
+      continue;
+    }
+    if (!endsWithHtm(name)) {
+      say(true, messageFor(Message::notAStatement, escapedName(name)));
+      listing.refused = true;
+      continue;
+    }
+    const std::size_t start = nameStart(name);
+    const std::string folder = start == 0 ? std::string(".") : name.substr(0, start);
+    auto known = std::find_if(settingsOfFolder.begin(), settingsOfFolder.end(),
+                              [&](const auto& entry) { return entry.first == folder; });
+    if (known == settingsOfFolder.end()) {
+      std::vector<std::string> entries;
+      os::listFolder(folder, &entries);
+      settingsOfFolder.emplace_back(folder, settingsIn(folder, entries));
+      known = settingsOfFolder.end() - 1;
+    }
+    listing.statements.push_back(statementAt(name, name, known->second));
+  }
+  listing.oneStatementAlone =
+      names.size() == 1 && listing.statements.size() == 1 && !os::pathFacts(names[0]).folder;
+  // A statement named twice (a folder and a file in it, say) is converted
+  // once.
+  std::vector<Statement> unique;
+  for (const Statement& statement : listing.statements) {
+    const bool again = std::any_of(unique.begin(), unique.end(), [&](const Statement& earlier) {
+      return os::sameFile(earlier.facts, statement.facts) ||
+             (!statement.facts.identified && earlier.path == statement.path);
+    });
+    if (!again) {
+      unique.push_back(statement);
+    }
+  }
+  listing.statements = std::move(unique);
+  return listing;
+}
+
+// The outcome of a run that was made. An empty report is judged from what
+// the run wrote, not by a second copy of the head rule.
+Outcome judgeRun(const Statement& statement, const StatementRun& run) {
+  const os::PathFacts report = os::pathFacts(statement.reportPath);
+  return outcomeOfRun(run.exitStatus, run.refusal, run.consoleText,
+                      report.regular && report.size == 0);
+}
+
+}  // namespace
+
+int runStatementMode(const std::vector<std::string>& arguments) {
+  std::vector<std::string> names;
+  bool optionsEnded = false;
+  bool refused = false;
+  for (const std::string& argument : arguments) {
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+      if (arguments.size() == 1 && argument == "--help") {
+        say(false, messageFor(Message::usage));
+        return exitDone;
+      }
+      if (arguments.size() == 1 && argument == "--version") {
+        say(false, versionText);
+        return exitDone;
+      }
+      const bool answer = argument == "--help" || argument == "--version";
+      say(true, messageFor(answer ? Message::optionNotAlone : Message::unknownOption,
+                           escapedName(argument)));
+      refused = true;
+      continue;
+    }
+    names.push_back(argument);
+  }
+  if (refused) {
+    return exitWrongArguments;
+  }
+  const Listing listing = listStatements(names);
+  if (listing.refused) {
+    return exitWrongArguments;
+  }
+
+  os::watchInterrupt();
+  ReportGuard guard(listing.statements);
+  bool allDone = true;
+  int lastStatus = exitDone;
+  for (std::size_t i = 0; i < listing.statements.size(); ++i) {
+    if (os::interruptRequested()) {
+      say(true, messageFor(Message::interrupted));
+      return os::interruptedStatus();
+    }
+    const Statement& statement = listing.statements[i];
+    Outcome outcome;
+    std::string reason = guard.overwritten(i);
+    if (reason.empty()) {
+      reason = unfitReason(statement);
+    }
+    if (!reason.empty()) {
+      outcome.kind = OutcomeKind::notConverted;
+      outcome.text = messageFor(Message::notConverted, reason);
+      lastStatus = exitRefused;
+    } else {
+      const StatementRun run = runStatement(statement.path, statement.reportPath);
+      guard.reportWritten(i);
+      outcome = judgeRun(statement, run);
+      os::statementConsole(statement.shown, run.consoleText);
+      lastStatus = outcome.kind == OutcomeKind::emptyReport ? exitRefused : run.exitStatus;
+    }
+    allDone = allDone && outcome.kind == OutcomeKind::done;
+    say(false, outcomeLine(statement.shown, outcome));
+  }
+  if (os::interruptRequested()) {
+    say(true, messageFor(Message::interrupted));
+    return os::interruptedStatus();
+  }
+  if (!listing.statements.empty()) {
+    os::holdOutcomes(messageFor(Message::pressAnyKey));
+  }
+  if (listing.oneStatementAlone) {
+    return lastStatus;
+  }
+  return allDone ? exitDone : exitRefused;
+}
+
+}  // namespace tolvek

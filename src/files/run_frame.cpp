@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// The end of a run goes back to runWithinProcess by longjmp. The frames it
+// leaves hold only plain records and texts; what they held (slots, room in
+// the store, text bytes) is given back wholesale by the next startFreshRun,
+// not by their destructors, which do not run.
+#include "files/run_frame.h"
+
+#include <csetjmp>
+
+#include "console/console.h"
+#include "console/device_failure.h"
+#include "files/file_table.h"
+#include "files/run_frame_end.h"
+#include "text/store.h"
+#include "text/text_bytes.h"
+
+namespace tolvek {
+
+namespace {
+std::jmp_buf frame;
+bool armed = false;
+int endedWith = 0;
+}  // namespace
+
+void startFreshRun(std::vector<std::uint8_t>* consoleText) {
+  resetFileTable();
+  resetStore();
+  resetTextBytes();
+  detachConsole(consoleText);
+  clearDeviceFailureMark();
+}
+
+int runWithinProcess(void (*body)()) {
+  armed = true;
+  if (setjmp(frame) == 0) {
+    body();
+  }
+  armed = false;
+  return endedWith;
+}
+
+void endRunWithinProcess(int exitStatus) {
+  if (!armed) {
+    return;
+  }
+  endedWith = exitStatus;
+  std::longjmp(frame, 1);
+}
+
+}  // namespace tolvek

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// A run inside the process: one whole conversion that starts from the state
+// a fresh process has and, where it would end the process, comes back to
+// the caller with its exit status instead. The ways in that convert several
+// statements in one process (the statement arguments, a folder, the browser
+// page) run each through it; the run itself is the one a lone process makes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tolvek {
+
+// Every piece of the core's process state as a fresh process has it: the
+// file table, the store and the bytes of texts, the console (left detached:
+// its rows are appended to `consoleText`, never shown), the device-failure
+// mark. Texts of an earlier run are forgotten with their room, so none may
+// be alive in the caller.
+void startFreshRun(std::vector<std::uint8_t>* consoleText);
+
+// Calls `body`, a whole run that ends through normalEnd (or failRun), and
+// gives the exit status the run ended with, without ending the process.
+// Nested calls are not allowed.
+int runWithinProcess(void (*body)());
+
+}  // namespace tolvek

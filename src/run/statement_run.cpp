@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#include "run/statement_run.h"
+
+#include "console/start_checks.h"
+#include "files/run_frame.h"
+#include "run/run_sequence.h"
+#include "system/file_alias.h"
+#include "system/os_paths.h"
+
+namespace tolvek {
+
+namespace {
+
+// The lines a private settings file would hold, and so the names, each
+// taking its room in the store, that its scan would leave.
+const char statementLine[] = "statement.htm";
+const char reportLine[] = "report.txt";
+
+void privateNames(SettingsNames& names) {
+  names.statementName = makeText(reinterpret_cast<const std::uint8_t*>(statementLine),
+                                 sizeof statementLine - 1, Location::settingsAssignStatement);
+  names.reportName = makeText(reinterpret_cast<const std::uint8_t*>(reportLine),
+                              sizeof reportLine - 1, Location::settingsAssignReport);
+}
+
+void privateRun() {
+  runConverterWith(privateNames);
+}
+
+}  // namespace
+
+StatementRun runStatement(const std::string& statementPath, const std::string& reportPath) {
+  StatementRun run;
+  int length = 0;
+  if (const char* refusal = startRefusal(&length)) {
+    run.exitStatus = 1;
+    run.refusal.assign(refusal, static_cast<std::size_t>(length));
+    return run;
+  }
+  // As the file-name rule hands the two names to the system.
+  const os::FileAlias aliases[] = {{"STATEMENT.HTM", statementPath}, {"REPORT.TXT", reportPath}};
+  os::setFileAliases(aliases, 2);
+  os::forgetOpenedFiles();
+  startFreshRun(&run.consoleText);
+  run.exitStatus = runWithinProcess(privateRun);
+  os::setFileAliases(nullptr, 0);
+  // Nothing of the run is left pointing here.
+  startFreshRun(nullptr);
+  return run;
+}
+
+}  // namespace tolvek

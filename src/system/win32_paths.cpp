@@ -1,0 +1,321 @@
+// SPDX-License-Identifier: MIT
+// Win32 side of the statement mode's services (os_paths.h). Every name goes
+// through the wide-character calls, as UTF-8 on our side (wide_text.h), so
+// Cyrillic, "%", "!", "^" and "&" are plain characters of a name; no code
+// page and no command interpreter comes between.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "system/display_charset.h"
+#include "system/os.h"
+#include "system/os_paths.h"
+#include "system/reserved_names.h"
+#include "system/wide_text.h"
+#include "system/win32_path.h"
+
+namespace tolvek::os {
+
+namespace {
+
+volatile LONG interrupted = 0;
+
+BOOL WINAPI noteInterrupt(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+    ::InterlockedExchange(&interrupted, 1);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// The arguments as the C run-time's rules split the wide command line. The
+// function lives in shell32, which is loaded only here: the settings-file
+// run never needs it, and loading it costs time at every start.
+std::vector<std::wstring> wideArguments() {
+  std::vector<std::wstring> arguments;
+  using Split = LPWSTR*(WINAPI*)(LPCWSTR, int*);
+  const HMODULE shell32 = ::LoadLibraryW(L"shell32.dll");
+  const auto split = shell32 == nullptr ? nullptr
+                                        : reinterpret_cast<Split>(reinterpret_cast<void (*)()>(
+                                              ::GetProcAddress(shell32, "CommandLineToArgvW")));
+  int count = 0;
+  LPWSTR* all = split != nullptr ? split(::GetCommandLineW(), &count) : nullptr;
+  if (all != nullptr) {
+    for (int i = 1; i < count; ++i) {
+      arguments.emplace_back(all[i]);
+    }
+    ::LocalFree(all);
+  }
+  if (shell32 != nullptr) {
+    ::FreeLibrary(shell32);
+  }
+  return arguments;
+}
+
+wchar_t folded(wchar_t c) {
+  return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
+// Whether `name` matches `pattern` of * and ?, ignoring ASCII letter case:
+// the long name, since the system also matches the short one (*.htm finds
+// page.html through PAGE~1.HTM).
+bool matches(const wchar_t* pattern, const wchar_t* name) {
+  if (*pattern == L'\0') {
+    return *name == L'\0';
+  }
+  if (*pattern == L'*') {
+    for (const wchar_t* rest = name;; ++rest) {
+      if (matches(pattern + 1, rest)) {
+        return true;
+      }
+      if (*rest == L'\0') {
+        return false;
+      }
+    }
+  }
+  if (*name == L'\0') {
+    return false;
+  }
+  return (*pattern == L'?' || folded(*pattern) == folded(*name)) && matches(pattern + 1, name + 1);
+}
+
+std::size_t nameStart(const std::wstring& path) {
+  const std::size_t at = path.find_last_of(L"\\/:");
+  return at == std::wstring::npos ? 0 : at + 1;
+}
+
+// A wild argument replaced by what it matches, in byte order of the UTF-8
+// names; left as it is when nothing does.
+void expand(const std::wstring& argument, std::vector<std::string>* out) {
+  const std::size_t start = nameStart(argument);
+  const std::wstring pattern = argument.substr(start);
+  if (pattern.find_first_of(L"*?") == std::wstring::npos) {
+    out->push_back(utf8OfWide(argument));
+    return;
+  }
+  const std::wstring folder = argument.substr(0, start);
+  std::vector<std::string> found;
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = ::FindFirstFileW(argument.c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name != L"." && name != L".." && matches(pattern.c_str(), name.c_str())) {
+        found.push_back(utf8OfWide(folder + name));
+      }
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+  }
+  if (found.empty()) {
+    out->push_back(utf8OfWide(argument));
+    return;
+  }
+  std::sort(found.begin(), found.end());
+  out->insert(out->end(), found.begin(), found.end());
+}
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+}
+
+}  // namespace
+
+std::wstring widePath(const std::string& utf8) {
+  const std::wstring wide = wideOfUtf8(utf8);
+  // Room for a file name the converter's open adds nothing to; the calls'
+  // plain form stops at MAX_PATH characters with the terminating zero.
+  if (wide.size() < MAX_PATH - 1 || wide.rfind(L"\\\\?\\", 0) == 0) {
+    return wide;
+  }
+  const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) {
+    return wide;
+  }
+  std::wstring full(needed, L'\0');
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) {
+    return wide;
+  }
+  full.resize(length);
+  if (full.rfind(L"\\\\", 0) == 0) {
+    return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share\...
+  }
+  return L"\\\\?\\" + full;
+}
+
+std::vector<std::string> programArguments(int, char**) {
+  std::vector<std::string> arguments;
+  for (const std::wstring& argument : wideArguments()) {
+    expand(argument, &arguments);
+  }
+  return arguments;
+}
+
+PathFacts pathFacts(const std::string& path) {
+  PathFacts facts;
+  const std::wstring wide = widePath(path);
+  WIN32_FILE_ATTRIBUTE_DATA attributes;
+  if (!::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &attributes)) {
+    // A name the system reserves for a device (nul.htm) may still be a
+    // file in the folder's listing: it exists, and is no regular file for
+    // the checks, so that the converter's own open judges it. (Only then is
+    // the folder searched: under Wine every search for a name reads the
+    // whole folder.)
+    if (!namesReservedDevice(wide.c_str())) {
+      return facts;
+    }
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileW(wide.c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+      ::FindClose(search);
+      facts.exists = true;
+    }
+    return facts;
+  }
+  facts.exists = true;
+  facts.link = (attributes.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  const HANDLE file =
+      ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    facts.folder = (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return facts;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  // A name the system takes for a device (nul.htm) is no regular file,
+  // whatever the folder holds: the converter's own open judges it.
+  if (::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &information)) {
+    facts.folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    facts.regular = !facts.folder;
+    facts.size =
+        (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    facts.identified = true;
+    facts.volume = information.dwVolumeSerialNumber;
+    facts.index =
+        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  }
+  ::CloseHandle(file);
+  return facts;
+}
+
+bool sameFile(const PathFacts& a, const PathFacts& b) {
+  return a.identified && b.identified && a.volume == b.volume && a.index == b.index;
+}
+
+std::string nameKey(const std::string& path) {
+  std::wstring wide = wideOfUtf8(path);
+  for (wchar_t& c : wide) {
+    if (c == L'/') {
+      c = L'\\';
+    }
+  }
+  if (!wide.empty()) {
+    std::wstring upper(wide.size(), L'\0');
+    if (::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide.c_str(),
+                       static_cast<int>(wide.size()), upper.data(),
+                       static_cast<int>(upper.size())) == static_cast<int>(wide.size())) {
+      wide = upper;
+    }
+  }
+  return utf8OfWide(wide);
+}
+
+bool listFolder(const std::string& path, std::vector<std::string>* names) {
+  std::wstring pattern = widePath(path);
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/' &&
+      pattern.back() != L':') {
+    pattern += L'\\';
+  }
+  pattern += L'*';
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) {
+    return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+  }
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name != L"." && name != L"..") {
+      names->push_back(utf8OfWide(name));
+    }
+  } while (::FindNextFileW(search, &entry));
+  ::FindClose(search);
+  return true;
+}
+
+bool readPieces(const std::string& path,
+                void (*piece)(void* context, const std::uint8_t* bytes, int count), void* context) {
+  const HANDLE file =
+      ::CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  static std::uint8_t buffer[65536];
+  bool read = true;
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+      read = false;
+      break;
+    }
+    if (got == 0) {
+      break;
+    }
+    piece(context, buffer, static_cast<int>(got));
+  }
+  ::CloseHandle(file);
+  return read;
+}
+
+char pathSeparator() {
+  return '\\';
+}
+
+void watchInterrupt() {
+  ::SetConsoleCtrlHandler(noteInterrupt, TRUE);
+}
+
+bool interruptRequested() {
+  return ::InterlockedCompareExchange(&interrupted, 0, 0) != 0;
+}
+
+int interruptedStatus() {
+  // STATUS_CONTROL_C_EXIT: what a process ended by Ctrl+C ends with here.
+  return static_cast<int>(0xC000013AUL);
+}
+
+bool userLanguageIsRussian() {
+  return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_RUSSIAN;
+}
+
+bool canShowCyrillic() {
+  return true;
+}
+
+std::string userText(const std::string& windows1251) {
+  static DisplayCharset utf8;
+  static const bool built = (utf8Charset(utf8), true);
+  (void)built;
+  return encodeConsoleRows(utf8, reinterpret_cast<const std::uint8_t*>(windows1251.data()),
+                           static_cast<int>(windows1251.size()));
+}
+
+void writeText(bool toError, const std::string& text) {
+  const HANDLE handle = ::GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  if (isConsole(handle)) {
+    // The characters themselves, whatever the console's code page.
+    const std::wstring wide = wideOfUtf8(text);
+    DWORD done = 0;
+    ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
+    return;
+  }
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  if (toError) {
+    writeStandardError(bytes, static_cast<int>(text.size()));
+  } else {
+    writeStandardOutput(bytes, static_cast<int>(text.size()));
+  }
+}
+
+}  // namespace tolvek::os

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: MIT
+// The statement mode where only Linux can set the case up: reports that are
+// links (symbolic or hard) to an input, names with line ends and other
+// control bytes, the interrupt key in the middle of a folder, and the
+// language and character set of the messages by the POSIX locale variables.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/example_files.h"
+#include "e2e/run_binary.h"
+
+namespace {
+
+using e2e::example;
+using e2e::RunResult;
+using e2e::ScratchFolder;
+
+RunResult runIn(const ScratchFolder& folder, const std::vector<std::string>& arguments,
+                const e2e::RunOptions& options = {}) {
+  return e2e::runConverterWithArguments(folder.path(), arguments, options);
+}
+
+// A report whose name leads to an input, or to another statement's report,
+// is never written through; the link stays, and so does what it leads to.
+TEST(StatementModeLinux, aReportThatLeadsToAnInputOrAnotherReportIsNotWritten) {
+  ScratchFolder folder;
+  const std::string good = example("statement.htm");
+  const std::string other = e2e::mismatchStatement().statement;
+  folder.write("alone.htm", good);
+  folder.write("linked.htm", good);
+  ::symlink("alone.htm", folder.file("linked.txt").c_str());
+  folder.write("self.htm", good);
+  ::symlink("self.htm", folder.file("self.txt").c_str());
+  folder.write("hard.htm", good);
+  folder.write("other.htm", other);
+  ::link(folder.file("other.htm").c_str(), folder.file("hard.txt").c_str());
+  folder.write("one.htm", good);
+  folder.write("two.htm", good);
+  folder.write("two.txt", "old report\r\n");
+  ::symlink("two.txt", folder.file("one.txt").c_str());
+  // A link to a report not made yet is caught once that report is there.
+  folder.write("first.htm", good);
+  folder.write("second.htm", other);
+  ::symlink("second.txt", folder.file("first.txt").c_str());
+  folder.write("tolvek_m.ini", "somebody.htm\r\nelse.txt\r\n");
+  folder.write("settings.htm", good);
+  ::symlink("tolvek_m.ini", folder.file("settings.txt").c_str());
+  const RunResult result = runIn(folder, {"."});
+  EXPECT_EQ(result.standardOutput,
+            "alone.htm: done\n"
+            "first.htm: done\n"
+            "hard.htm: not converted: its report would overwrite other.htm\n"
+            "linked.htm: not converted: its report would overwrite alone.htm\n"
+            "one.htm: not converted: its report would overwrite the report of two.htm\n"
+            "other.htm: refused\n"
+            "second.htm: not converted: its report would overwrite the report of first.htm\n"
+            "self.htm: not converted: its report would overwrite the statement itself\n"
+            "settings.htm: not converted: its report would overwrite tolvek_m.ini\n"
+            "two.htm: not converted: its report would overwrite the report of one.htm\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(folder.read("alone.htm"), good);
+  EXPECT_EQ(folder.read("self.htm"), good);
+  EXPECT_EQ(folder.read("other.htm"), other);
+  EXPECT_EQ(folder.read("two.txt"), "old report\r\n");
+  EXPECT_EQ(folder.read("second.txt"), example("expected.txt"));
+  EXPECT_EQ(folder.read("tolvek_m.ini"), "somebody.htm\r\nelse.txt\r\n");
+  for (const char* link : {"linked.txt", "self.txt", "one.txt", "first.txt", "settings.txt"}) {
+    struct stat info;
+    EXPECT_TRUE(::lstat(folder.file(link).c_str(), &info) == 0 && S_ISLNK(info.st_mode)) << link;
+  }
+}
+
+// A statement named as a link that leads nowhere is the converter's to
+// judge: it cannot open it.
+TEST(StatementModeLinux, aDanglingLinkIsAStatementThatIsNotFound) {
+  ScratchFolder folder;
+  ::symlink("nowhere.htm", folder.file("gone.htm").c_str());
+  const RunResult result = runIn(folder, {"gone.htm"});
+  EXPECT_EQ(result.exitStatus, 53);
+  EXPECT_EQ(result.standardOutput, "gone.htm: failed with code 53 (statement not found)\n");
+  EXPECT_FALSE(folder.exists("gone.txt"));
+}
+
+// Names that hold a line end, a tab or a backslash keep one outcome line
+// each, escaped.
+TEST(StatementModeLinux, namesWithControlBytesKeepOneLineEach) {
+  ScratchFolder folder;
+  for (const char* name : {"new\nline.htm", "tab\tstop.htm", "back\\slash.htm", "bell\a.htm"}) {
+    folder.write(name, example("statement.htm"));
+  }
+  folder.write("twice\n.htm", example("statement.htm"));
+  folder.write("twice\n.HTM", example("statement.htm"));
+  const RunResult result = runIn(folder, {"."});
+  EXPECT_EQ(result.standardOutput,
+            "back\\\\slash.htm: done\n"
+            "bell\\007.htm: done\n"
+            "new\\nline.htm: done\n"
+            "tab\\tstop.htm: done\n"
+            "twice\\n.HTM: not converted: its report would overwrite the report of twice\\n.htm\n"
+            "twice\\n.htm: not converted: its report would overwrite the report of twice\\n.HTM\n");
+  EXPECT_EQ(folder.read("new\nline.txt"), example("expected.txt"));
+}
+
+// Ctrl+C stops after the statement in hand: its outcome line and those
+// before it are shown, the rest are not converted, and the status is that
+// of an interrupted process. The statement in hand is a named pipe, which
+// holds the run until the test has sent the signal and then writes it.
+TEST(StatementModeLinux, anInterruptStopsAfterTheStatementInHand) {
+  ScratchFolder folder;
+  folder.write("a.htm", example("statement.htm"));
+  ASSERT_EQ(::mkfifo(folder.file("b.htm").c_str(), 0644), 0);
+  folder.write("c.htm", example("statement.htm"));
+  const std::string out = folder.file("out");
+  const std::string err = folder.file("err");
+  const std::string binary = e2e::converterPath();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    ::signal(SIGINT, SIG_DFL);
+    ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    if (::chdir(folder.path().c_str()) != 0) {
+      ::_exit(126);
+    }
+    ::execl(binary.c_str(), binary.c_str(), "a.htm", "b.htm", "c.htm", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Opening the pipe for writing waits for the converter to open it.
+  const int pipe = ::open(folder.file("b.htm").c_str(), O_WRONLY);
+  ASSERT_GE(pipe, 0);
+  ::kill(child, SIGINT);
+  ::usleep(100 * 1000);
+  const std::string statement = example("statement.htm");
+  ASSERT_EQ(::write(pipe, statement.data(), statement.size()),
+            static_cast<ssize_t>(statement.size()));
+  ::close(pipe);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_EQ(e2e::readFile(out), "a.htm: done\nb.htm: done\n");
+  EXPECT_EQ(e2e::readFile(err), "tolvek_m: interrupted\n");
+  EXPECT_EQ(folder.read("b.txt"), example("expected.txt"));
+  EXPECT_FALSE(folder.exists("c.txt"));
+}
+
+// The messages in Russian when LC_ALL, else LC_MESSAGES, else LANG begins
+// with "ru", in the locale's character set; in English where that set has
+// no Cyrillic letters, or the language is another.
+TEST(StatementModeLinux, messagesFollowTheLanguageAndCharacterSetOfTheLocale) {
+  ScratchFolder folder;
+  folder.write("a.htm", example("statement.htm"));
+  folder.write("b.htm", "");
+  const std::string russian =
+      "a.htm: готово\n"
+      "b.htm: не преобразована: выписка пуста\n";
+  const std::string english =
+      "a.htm: done\n"
+      "b.htm: not converted: the statement is empty\n";
+  const struct {
+    const char* what;
+    std::string locale;
+    std::vector<std::string> environment;
+    std::string expected;
+  } cases[] = {
+      {"LC_ALL Russian", "ru_RU.UTF-8", {"LC_MESSAGES=C", "LANG=C"}, russian},
+      {"LC_ALL English wins over LANG", "C.UTF-8", {"LANG=ru_RU.UTF-8"}, english},
+      {"LC_MESSAGES Russian", "", {"LC_MESSAGES=ru_RU.UTF-8", "LANG=C.UTF-8"}, russian},
+      {"LANG Russian", "", {"LC_MESSAGES", "LANG=ru_RU.UTF-8"}, russian},
+      {"nothing set", "", {"LC_MESSAGES", "LANG", "LC_CTYPE"}, english},
+      {"Russian in a set without Cyrillic", "ru_RU", {}, english},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::RunOptions options;
+    options.locale = c.locale;
+    options.environment = c.environment;
+    const RunResult result = runIn(folder, {"a.htm", "b.htm"}, options);
+    EXPECT_EQ(result.standardOutput, c.expected);
+    EXPECT_EQ(result.exitStatus, 1);
+  }
+  // KOI8-R, when this machine can make the locale: the same letters in its
+  // bytes (the name of the locale says which set even where it is missing).
+  e2e::RunOptions koi8;
+  koi8.locale = "ru_RU.KOI8-R";
+  const RunResult result = runIn(folder, {"b.htm"}, koi8);
+  // "не преобразована: выписка пуста" in KOI8-R.
+  EXPECT_EQ(result.standardOutput,
+            "b.htm: \xCE\xC5 \xD0\xD2\xC5\xCF\xC2\xD2\xC1\xDA\xCF\xD7\xC1\xCE\xC1: "
+            "\xD7\xD9\xD0\xC9\xD3\xCB\xC1 \xD0\xD5\xD3\xD4\xC1\n");
+}
+
+}  // namespace

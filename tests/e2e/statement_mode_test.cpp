@@ -1,0 +1,391 @@
+// SPDX-License-Identifier: MIT
+// Statements and folders named on the command line, converted in one
+// process: each report, failure code and outcome equal those of a run with
+// no arguments whose settings file names the statement and the report; the
+// checks that keep a statement from the converter; the outcome lines and
+// the exit status. Names of links, of line ends in names and of the
+// interrupt key are in statement_mode_links_test.cpp (Linux only).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/example_files.h"
+#include "e2e/run_binary.h"
+
+namespace {
+
+using e2e::example;
+using e2e::RunResult;
+using e2e::ScratchFolder;
+
+RunResult runIn(const ScratchFolder& folder, const std::vector<std::string>& arguments,
+                const e2e::RunOptions& options = {}) {
+  return e2e::runConverterWithArguments(folder.path(), arguments, options);
+}
+
+// A run with no arguments in a folder of its own whose settings file names
+// the statement and the report, as a clerk makes it by hand.
+struct LoneRun {
+  RunResult result;
+  std::string report;
+  bool reportExists = false;
+};
+
+LoneRun loneRun(const std::string& statement, bool readOnlyReport = false) {
+  ScratchFolder folder;
+  folder.write("tolvek_m.ini", "statement.htm\r\nreport.txt\r\n");
+  folder.write("statement.htm", statement);
+  if (readOnlyReport) {
+    folder.write("REPORT.TXT", "old report\r\n");
+    ::chmod(folder.file("REPORT.TXT").c_str(), 0444);
+  }
+  LoneRun run;
+  run.result = e2e::runConverter(folder.path());
+  run.reportExists = folder.exists("REPORT.TXT");
+  run.report = folder.read("REPORT.TXT");
+  return run;
+}
+
+std::string cutExample() {
+  return example("statement.htm").substr(0, 300);
+}
+
+// One process converts a refused statement, one that fails and then the
+// example: each report is what a lone run leaves, byte for byte, the
+// outcomes carry the lone runs' codes, and nothing the failing runs left in
+// the process changes the example's report.
+TEST(StatementMode, eachRunInOneProcessEqualsALoneRun) {
+  ScratchFolder folder;
+  const e2e::Mismatch mismatch = e2e::mismatchStatement();
+  folder.write("mismatch.htm", mismatch.statement);
+  folder.write("locked.htm", example("statement.htm"));
+  folder.write("locked.txt", "old report\r\n");
+  ::chmod(folder.file("locked.txt").c_str(), 0444);
+  folder.write("statement.htm", example("statement.htm"));
+  const RunResult result = runIn(folder, {"mismatch.htm", "locked.htm", "statement.htm"});
+  EXPECT_EQ(result.standardOutput,
+            "mismatch.htm: refused\n"
+            "locked.htm: failed with code 75 (report cannot be written)\n"
+            "statement.htm: done\n");
+  EXPECT_EQ(result.standardError, "");  // the runs' console text stays out of sight
+  EXPECT_EQ(result.exitStatus, 1);
+
+  const LoneRun refused = loneRun(mismatch.statement);
+  EXPECT_EQ(refused.result.exitStatus, 1);
+  EXPECT_EQ(folder.read("mismatch.txt"), refused.report);
+  const LoneRun failed = loneRun(example("statement.htm"), true);
+  EXPECT_EQ(failed.result.exitStatus, 75);
+  EXPECT_EQ(failed.result.standardError, e2e::failureRows(75, e2e::Location::reportOpen));
+  EXPECT_EQ(folder.read("locked.txt"), failed.report);
+  const LoneRun done = loneRun(example("statement.htm"));
+  EXPECT_EQ(done.result.exitStatus, 0);
+  EXPECT_EQ(folder.read("statement.txt"), done.report);
+  EXPECT_EQ(done.report, example("expected.txt"));
+}
+
+// Each run gives back what it held only by starting afresh: without that,
+// the texts every run leaves behind at its end would fill the store of the
+// runs after it some fourteen hundred statements in.
+TEST(StatementMode, runAfterRunInOneProcessEachStartsAfresh) {
+  ScratchFolder folder;
+  ::mkdir(folder.file("year").c_str(), 0755);
+  constexpr int statements = 1500;
+  for (int i = 0; i < statements; ++i) {
+    folder.write("year/s" + std::to_string(10000 + i) + ".htm", example("statement.htm"));
+  }
+  const RunResult result = runIn(folder, {"year"});
+  EXPECT_EQ(result.exitStatus, 0);
+  std::string expected;
+  for (int i = 0; i < statements; ++i) {
+    expected += "s" + std::to_string(10000 + i) + ".htm: done\n";
+  }
+  EXPECT_EQ(result.standardOutput, expected);
+  EXPECT_EQ(folder.read("year/s" + std::to_string(10000 + statements - 1) + ".txt"),
+            example("expected.txt"));
+}
+
+// A statement alone ends with its run's own status; a cut statement whose
+// report comes out empty is no success.
+TEST(StatementMode, aStatementAloneEndsWithItsRunsStatus) {
+  const struct {
+    const char* what;
+    std::string statement;
+    bool readOnlyReport;
+    int status;
+    std::string outcome;
+  } cases[] = {
+      {"the example", example("statement.htm"), false, 0, "done"},
+      {"a mismatch", e2e::mismatchStatement().statement, false, 1, "refused"},
+      {"a read-only report", example("statement.htm"), true, 75,
+       "failed with code 75 (report cannot be written)"},
+      {"cut after 300 bytes", cutExample(), false, 1,
+       "done, but the report is empty: the statement has no telephone head"},
+      {"empty", "", false, 1, "not converted: the statement is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    folder.write("march.htm", c.statement);
+    if (c.readOnlyReport) {
+      folder.write("march.txt", "old report\r\n");
+      ::chmod(folder.file("march.txt").c_str(), 0444);
+    }
+    const RunResult result = runIn(folder, {"march.htm"});
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_EQ(result.standardOutput, "march.htm: " + c.outcome + "\n");
+    EXPECT_EQ(result.standardError, "");
+  }
+}
+
+TEST(StatementMode, aCutStatementLeavesTheEmptyReportALoneRunLeaves) {
+  ScratchFolder folder;
+  folder.write("cut.htm", cutExample());
+  runIn(folder, {"cut.htm"});
+  const LoneRun lone = loneRun(cutExample());
+  EXPECT_EQ(lone.result.exitStatus, 0);
+  EXPECT_TRUE(lone.reportExists);
+  EXPECT_TRUE(folder.exists("cut.txt"));
+  EXPECT_EQ(folder.read("cut.txt"), lone.report);
+  EXPECT_EQ(lone.report, "");
+}
+
+// Names that command interpreters and code pages used to mangle are plain
+// names: each is converted into its own report and named as it is.
+TEST(StatementMode, namesOfAnyCharactersArePlainNames) {
+  const std::vector<std::string> names = {
+      "Иванов.htm", "Счёт №5 «март».htm", "p%OS%q.htm", "u!v!w.htm", "a^b&c.htm", "with space.htm",
+  };
+  ScratchFolder folder;
+  for (const std::string& name : names) {
+    folder.write(name, example("statement.htm"));
+  }
+  // What a name expanded by a shell or cmd would have led to instead.
+  folder.write("pWindows_NTq.htm", e2e::mismatchStatement().statement);
+  folder.write("uw.htm", e2e::mismatchStatement().statement);
+  const RunResult result = runIn(folder, names);
+  std::string expected;
+  for (const std::string& name : names) {
+    expected += name + ": done\n";
+  }
+  EXPECT_EQ(result.standardOutput, expected);
+  EXPECT_EQ(result.exitStatus, 0);
+  for (const std::string& name : names) {
+    const std::string report = name.substr(0, name.size() - 4) + ".txt";
+    EXPECT_EQ(folder.read(report), example("expected.txt")) << report;
+  }
+  EXPECT_FALSE(folder.exists("pWindows_NTq.txt"));
+  EXPECT_FALSE(folder.exists("uw.txt"));
+}
+
+// A path longer than the 260 characters a plain Windows call takes is a
+// name like any other, given whole or found in a folder.
+TEST(StatementMode, aPathOfAnyLengthIsAPlainName) {
+  ScratchFolder folder;
+  std::string deep;
+  for (int level = 0; level < 5; ++level) {
+    deep += (deep.empty() ? "" : "/") + std::string(60, static_cast<char>('a' + level));
+    ASSERT_EQ(::mkdir(folder.file(deep).c_str(), 0755), 0);
+  }
+  ASSERT_GT(folder.file(deep).size(), 300u);
+  folder.write(deep + "/march.htm", example("statement.htm"));
+  const RunResult named = runIn(folder, {folder.file(deep + "/march.htm")});
+  EXPECT_EQ(named.exitStatus, 0);
+  EXPECT_EQ(named.standardOutput, folder.file(deep + "/march.htm") + ": done\n");
+  EXPECT_EQ(folder.read(deep + "/march.txt"), example("expected.txt"));
+  ::unlink(folder.file(deep + "/march.txt").c_str());
+  const RunResult listed = runIn(folder, {deep});
+  EXPECT_EQ(listed.exitStatus, 0);
+  EXPECT_EQ(listed.standardOutput, "march.htm: done\n");
+  EXPECT_EQ(folder.read(deep + "/march.txt"), example("expected.txt"));
+}
+
+// The report takes the statement's base name in its own letter case, and
+// an existing report is replaced.
+TEST(StatementMode, theReportKeepsTheStatementsLetterCaseAndReplacesAnOldOne) {
+  ScratchFolder folder;
+  folder.write("January.HTM", example("statement.htm"));
+  folder.write("February.htm", example("statement.htm"));
+  folder.write("February.txt", "last month's try\r\n");
+  const RunResult result = runIn(folder, {"January.HTM", "February.htm"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(folder.read("January.txt"), example("expected.txt"));
+  EXPECT_FALSE(folder.exists("JANUARY.TXT"));
+  EXPECT_EQ(folder.read("February.txt"), example("expected.txt"));
+}
+
+// Every *.htm of a folder, any letter case, hidden ones too, in byte order
+// of the names; folders named like statements and other files are left.
+// Folders and statements mixed are converted in the order given.
+TEST(StatementMode, aFolderGivesEveryStatementInItInByteOrder) {
+  ScratchFolder folder;
+  ::mkdir(folder.file("month").c_str(), 0755);
+  ::mkdir(folder.file("month/old.htm").c_str(), 0755);
+  for (const char* name :
+       {"month/b.htm", "month/A.HTM", "month/.draft.htm", "month/c.Htm", "late.htm"}) {
+    folder.write(name, example("statement.htm"));
+  }
+  folder.write("month/page.html", example("statement.htm"));
+  folder.write("month/notes.txt", "notes\r\n");
+  folder.write("month/tolvek_m.ini", "mine.htm\r\nmine.txt\r\n");
+  const e2e::Snapshot before = e2e::snapshotOf(folder);
+  const RunResult result = runIn(folder, {"late.htm", "month"});
+  EXPECT_EQ(result.standardOutput,
+            "late.htm: done\n"
+            ".draft.htm: done\n"
+            "A.HTM: done\n"
+            "b.htm: done\n"
+            "c.Htm: done\n");
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(result.exitStatus, 0);
+  for (const char* report : {"month/.draft.txt", "month/A.txt", "month/b.txt", "month/c.txt"}) {
+    EXPECT_EQ(folder.read(report), example("expected.txt")) << report;
+  }
+  EXPECT_FALSE(folder.exists("month/old.txt"));
+  EXPECT_FALSE(folder.exists("month/page.txt"));
+  EXPECT_EQ(folder.read("month/tolvek_m.ini"), "mine.htm\r\nmine.txt\r\n");
+  const e2e::Snapshot after = e2e::snapshotOf(folder);
+  EXPECT_EQ(after.size(), before.size() + 5);
+}
+
+// The folder rule for the status: 0 when every statement was done, 1 when
+// any was not; a folder without statements says so and is no failure.
+TEST(StatementMode, severalStatementsOrAFolderEndWith0Or1) {
+  ScratchFolder folder;
+  ::mkdir(folder.file("good").c_str(), 0755);
+  ::mkdir(folder.file("bad").c_str(), 0755);
+  ::mkdir(folder.file("none").c_str(), 0755);
+  folder.write("good/a.htm", example("statement.htm"));
+  folder.write("bad/locked.htm", example("statement.htm"));
+  folder.write("bad/locked.txt", "old\r\n");
+  ::chmod(folder.file("bad/locked.txt").c_str(), 0444);
+  EXPECT_EQ(runIn(folder, {"good"}).exitStatus, 0);
+  const RunResult bad = runIn(folder, {"bad"});
+  EXPECT_EQ(bad.exitStatus, 1);
+  EXPECT_EQ(bad.standardOutput, "locked.htm: failed with code 75 (report cannot be written)\n");
+  EXPECT_EQ(runIn(folder, {"good", "bad"}).exitStatus, 1);
+  EXPECT_EQ(runIn(folder, {"good/a.htm", "good/a.htm"}).standardOutput, "good/a.htm: done\n");
+  const RunResult none = runIn(folder, {"none"});
+  EXPECT_EQ(none.exitStatus, 0);
+  EXPECT_EQ(none.standardOutput, "");
+  EXPECT_EQ(none.standardError, "tolvek_m: no statements (*.htm) in none\n");
+}
+
+// What the converter would read as a near-empty page, and two statements
+// that would write one report, are named and not converted; an earlier
+// report stays as it was. The others are converted.
+TEST(StatementMode, statementsTheConverterWouldSpoilAreNotConverted) {
+  const std::string good = example("statement.htm");
+  std::string lfOnly;
+  std::string oneLine;
+  for (const char c : good) {
+    if (c != '\r') {
+      lfOnly += c;
+    }
+    if (c != '\r' && c != '\n') {
+      oneLine += c;
+    }
+  }
+  // Windows-1251 "Телефон:" and the same in UTF-8.
+  const std::string utf8 = "\xD0\xA2\xD0\xB5\xD0\xBB\xD0\xB5\xD1\x84\xD0\xBE\xD0\xBD: 1\r\n";
+  const struct {
+    const char* name;
+    std::string statement;
+    const char* outcome;
+  } cases[] = {
+      {"empty.htm", "", "not converted: the statement is empty"},
+      {"lf.htm", lfOnly, "not converted: lines end with LF only, not CR LF"},
+      {"oneline.htm", oneLine, "not converted: lines do not end with CR LF"},
+      {"utf8.htm", utf8, "not converted: saved as UTF-8, not Windows-1251"},
+      {"utf8-lf.htm", utf8.substr(0, utf8.size() - 2) + "\n",
+       "not converted: saved as UTF-8, not Windows-1251; lines end with LF only, not CR LF"},
+      {"same.htm", good, "not converted: its report would overwrite the report of same.HTM"},
+      {"same.HTM", good, "not converted: its report would overwrite the report of same.htm"},
+      {"good.htm", good, "done"},
+  };
+  ScratchFolder folder;
+  std::vector<std::string> names;
+  std::string expected;
+  for (const auto& c : cases) {
+    folder.write(c.name, c.statement);
+    const std::string base = std::string(c.name).substr(0, std::string(c.name).size() - 4);
+    if (base != "good" && base != "same") {
+      folder.write(base + ".txt", "old report\r\n");
+    }
+    names.push_back(c.name);
+    expected += std::string(c.name) + ": " + c.outcome + "\n";
+  }
+  const RunResult result = runIn(folder, names);
+  EXPECT_EQ(result.standardOutput, expected);
+  EXPECT_EQ(result.exitStatus, 1);
+  for (const char* report : {"empty.txt", "lf.txt", "oneline.txt", "utf8.txt", "utf8-lf.txt"}) {
+    EXPECT_EQ(folder.read(report), "old report\r\n") << report;
+  }
+  EXPECT_FALSE(folder.exists("same.txt"));
+  EXPECT_EQ(folder.read("good.txt"), example("expected.txt"));
+}
+
+// The messages in Russian for a Russian user, in English else: the
+// locale's language on Linux, the user's interface language on Windows,
+// which Wine takes from the same variable.
+TEST(StatementMode, messagesInTheUsersLanguage) {
+  ScratchFolder folder;
+  folder.write("a.htm", example("statement.htm"));
+  folder.write("b.htm", "");
+  e2e::RunOptions russian;
+  russian.locale = "ru_RU.UTF-8";
+  const RunResult inRussian = runIn(folder, {"a.htm", "b.htm", "c.txt"}, russian);
+  EXPECT_EQ(inRussian.exitStatus, 2);
+  EXPECT_EQ(inRussian.standardError, "tolvek_m: c.txt: нет такой выписки или папки\n");
+  EXPECT_EQ(runIn(folder, {"a.htm", "b.htm"}, russian).standardOutput,
+            "a.htm: готово\nb.htm: не преобразована: выписка пуста\n");
+  EXPECT_EQ(runIn(folder, {"a.htm", "b.htm"}).standardOutput,
+            "a.htm: done\nb.htm: not converted: the statement is empty\n");
+  const RunResult help = runIn(folder, {"--help"}, russian);
+  EXPECT_EQ(help.standardOutput.rfind("Вызов: tolvek_m [--] ВЫПИСКА.htm... | ПАПКА...\n", 0), 0u);
+}
+
+// Windows reserves some names for devices, in any folder and with any
+// extension: a file named so is never read or written through the device
+// there. On Linux they are plain names.
+TEST(StatementMode, aNameWindowsReservesForADeviceFailsWith75ThereAndIsPlainElsewhere) {
+  ScratchFolder folder;
+  for (const char* name : {"nul.htm", "con.htm", "good.htm"}) {
+    folder.write(name, example("statement.htm"));
+  }
+  const RunResult result = runIn(folder, {"nul.htm", "con.htm", "good.htm"});
+  if (e2e::binaryIsWindows()) {
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardOutput,
+              "nul.htm: failed with code 75 (statement cannot be read)\n"
+              "con.htm: failed with code 75 (statement cannot be read)\n"
+              "good.htm: done\n");
+    EXPECT_FALSE(folder.exists("nul.txt"));
+    EXPECT_FALSE(folder.exists("con.txt"));
+  } else {
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardOutput, "nul.htm: done\ncon.htm: done\ngood.htm: done\n");
+    EXPECT_EQ(folder.read("nul.txt"), example("expected.txt"));
+    EXPECT_EQ(folder.read("con.txt"), example("expected.txt"));
+  }
+  EXPECT_EQ(folder.read("good.txt"), example("expected.txt"));
+}
+
+// Line ends of CR alone are a form the converter reads as well as CR LF.
+TEST(StatementMode, carriageReturnsAloneAreConverted) {
+  std::string crOnly;
+  for (const char c : example("statement.htm")) {
+    if (c != '\n') {
+      crOnly += c;
+    }
+  }
+  ScratchFolder folder;
+  folder.write("cr.htm", crOnly);
+  const RunResult result = runIn(folder, {"cr.htm"});
+  EXPECT_EQ(result.standardOutput, "cr.htm: done\n");
+  EXPECT_EQ(folder.read("cr.txt"), loneRun(crOnly).report);
+}
+
+}  // namespace
