@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The Windows .zip, made by `cpack` in the MinGW-w64 cross build (the static
 # tolvek_m.exe, the folder script, README.txt, LICENSE.txt and the example,
-# in one folder), in <build>/packages. Its version is project()'s. The .deb
+# in one folder), in <build>/packages, where the installer (cmake/msi.cmake)
+# joins it. Its version is project()'s. The .deb
 # is made from the Debian source package (debian/, dpkg-buildpackage), so
 # the other hosts have no cpack package.
 if(TOLVEK_HOST STREQUAL posix)
@@ -33,3 +34,4 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME tolvek_m-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)
+include(${CMAKE_CURRENT_LIST_DIR}/msi.cmake)

@@ -4,7 +4,7 @@
 # the cross-compiling emulator (cmake/wine-run.sh); this tier adds the
 # backend's own tests, the Linux end-to-end suite pointed at tolvek_m.exe,
 # the .exe beside the Linux binary on the fuzz corpus, the Windows version
-# check, and a screen test inside tmux.
+# check, a screen test inside tmux, and the installer.
 if(NOT TOLVEK_WINE OR NOT TOLVEK_WINESERVER)
   # Under CI (CI=true) nothing is skipped: see tools/tier-lib.sh.
   if("$ENV{CI}" STREQUAL "true")
@@ -132,3 +132,16 @@ add_test(NAME windows_same_as_linux
           ${PROJECT_SOURCE_DIR}/fuzz/corpus ${PROJECT_SOURCE_DIR}/fuzz/regressions)
 set_tests_properties(windows_same_as_linux PROPERTIES
   LABELS "windows;e2e" TIMEOUT 600 FIXTURES_REQUIRED wine_session)
+
+# The installer: installed, upgraded and removed by msiexec in the tests'
+# prefix, the installed converter run on the example. It takes the MSI the
+# msi target made (cmake/msi.cmake) and makes those of other versions with
+# the same recipe.
+find_program(TOLVEK_WIXL wixl)
+add_test(NAME windows_msi
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/msi_test.sh ${TOLVEK_WINEPREFIX} ${TOLVEK_WINE}
+          ${TOLVEK_WIXL} ${CMAKE_BINARY_DIR}/packages/tolvek_m-${PROJECT_VERSION}-x64.msi
+          ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/msi/make-msi $<TARGET_FILE:tolvek_m>
+          ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/msi)
+set_tests_properties(windows_msi PROPERTIES
+  LABELS "windows;msi" TIMEOUT 300 SKIP_RETURN_CODE 77 FIXTURES_REQUIRED wine_session)

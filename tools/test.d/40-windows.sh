@@ -1,9 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The Windows build: tolvek_m.exe cross-built with MinGW-w64, and its unit,
-# backend, end-to-end and screen tests run under Wine. Without the cross
-# compiler or Wine it is skipped with a note, or fails under CI
-# (tools/tier-lib.sh).
+# backend, end-to-end and screen tests run under Wine, and its MSI
+# installed, upgraded and removed there. Without the cross compiler or Wine
+# it is skipped with a note, without wixl the installer's part; under CI
+# either fails (tools/tier-lib.sh).
 set -eu
 cd "$(dirname "$0")/../.."
 tierName="windows tier"
@@ -20,4 +21,9 @@ cmake --preset dev
 cmake --build --preset dev -j "${TOLVEK_JOBS:-2}" --target e2e_tests tolvek_m screen_failing_input
 cmake --preset windows
 cmake --build --preset windows -j "${TOLVEK_JOBS:-2}"
+# The installer's test takes the MSI of this build; without wixl it is
+# skipped (ctest shows it), or the tier fails here under CI.
+if need wixl wixl && need msiinfo msitools; then
+  cmake --build --preset windows --target msi
+fi
 runTests windows

@@ -1,0 +1,104 @@
+# SPDX-License-Identifier: MIT
+# Makes the MSI of a Windows build: installs the build into a scratch folder
+# (what the .zip holds), lists every file there as a component of its own,
+# and compiles that list with the installer's description in wixl.
+# Run with cmake -P, given:
+#   BUILD    the Windows build folder, built
+#   WXS      the installer's description, configured (packaging/windows)
+#   WIXL     wixl
+#   VERSION  the product version, N.N.N
+#   OUTPUT   the .msi to write
+foreach(name BUILD WXS WIXL VERSION OUTPUT)
+  if(NOT DEFINED ${name})
+    message(FATAL_ERROR "make-msi.cmake: ${name} is not given")
+  endif()
+endforeach()
+# The installer compares versions by their first three numbers, each within
+# its own limit (255, 255, 65535).
+set(versionError "make-msi.cmake: ${VERSION} is no installer version (N.N.N, at most 255.255.65535)")
+if(NOT VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+  message(FATAL_ERROR "${versionError}")
+endif()
+if(CMAKE_MATCH_1 GREATER 255 OR CMAKE_MATCH_2 GREATER 255 OR CMAKE_MATCH_3 GREATER 65535)
+  message(FATAL_ERROR "${versionError}")
+endif()
+
+set(stage ${OUTPUT}.files)
+file(REMOVE_RECURSE ${stage})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${stage} --strip
+                OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+
+# Every file is a component of its own, its key path, so that each is
+# removed with the product and replaced on upgrade. Ids come from the path,
+# the same in every build; wixl derives each component's code from it too.
+function(tolvek_msi_id prefix path result)
+  string(MD5 hash "${path}")
+  set(${result} ${prefix}${hash} PARENT_SCOPE)
+endfunction()
+
+function(tolvek_msi_xml text result)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE "\"" "&quot;" text "${text}")
+  set(${result} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Writes the files of folder RELATIVE (of the stage, "" the top) and its
+# subfolders, nested as the installer's directories.
+function(tolvek_msi_folder relative indent)
+  if(relative STREQUAL "")
+    set(base ${stage})
+  else()
+    set(base ${stage}/${relative})
+  endif()
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${base} ${base}/*)
+  list(SORT entries)
+  foreach(entry IN LISTS entries)
+    if(relative STREQUAL "")
+      set(path ${entry})
+    else()
+      set(path ${relative}/${entry})
+    endif()
+    tolvek_msi_xml("${entry}" name)
+    tolvek_msi_xml("${path}" source)
+    if(IS_DIRECTORY ${stage}/${path})
+      tolvek_msi_id(dir "${path}" id)
+      string(APPEND fragment "${indent}<Directory Id=\"${id}\" Name=\"${name}\">\n")
+      tolvek_msi_folder("${path}" "${indent}  ")
+      string(APPEND fragment "${indent}</Directory>\n")
+    else()
+      tolvek_msi_id(cmp "${path}" component)
+      tolvek_msi_id(fil "${path}" file)
+      string(APPEND fragment
+        "${indent}<Component Id=\"${component}\" Guid=\"*\" Win64=\"yes\">\n"
+        "${indent}  <File Id=\"${file}\" Name=\"${name}\" Source=\"${source}\" KeyPath=\"yes\"/>\n"
+        "${indent}</Component>\n")
+      string(APPEND references "      <ComponentRef Id=\"${component}\"/>\n")
+    endif()
+  endforeach()
+  set(fragment "${fragment}" PARENT_SCOPE)
+  set(references "${references}" PARENT_SCOPE)
+endfunction()
+
+set(fragment "")
+set(references "")
+tolvek_msi_folder("" "      ")
+file(WRITE ${OUTPUT}.files.wxs "<?xml version=\"1.0\" encoding=\"utf-8\"?>
+<!-- The installed files, listed by cmake/make-msi.cmake. -->
+<Wix xmlns=\"http://schemas.microsoft.com/wix/2006/wi\">
+  <Fragment>
+    <DirectoryRef Id=\"INSTALLDIR\">
+${fragment}    </DirectoryRef>
+  </Fragment>
+  <Fragment>
+    <ComponentGroup Id=\"InstalledFiles\">
+${references}    </ComponentGroup>
+  </Fragment>
+</Wix>
+")
+
+file(REMOVE ${OUTPUT})
+# wixl takes the files by names relative to the folder it runs in.
+execute_process(COMMAND ${WIXL} -a x64 -D Version=${VERSION} -o ${OUTPUT} ${WXS} ${OUTPUT}.files.wxs
+                WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)
+file(REMOVE_RECURSE ${stage} ${OUTPUT}.files.wxs)

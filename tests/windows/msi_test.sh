@@ -1,0 +1,254 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# The Windows installer under Wine, as an administrator runs it: msiexec /qn
+# installs the MSI of the build under Program Files with its Start-menu and
+# Send to entries (or without the latter, when told), and the installed
+# converter converts the example and the statements Send to gives it; an
+# MSI of a higher version replaces it, leaving one product; the lower one is
+# then refused; a rebuild of the same version replaces it too; msiexec /x
+# leaves no file and no registry key of the product.
+# $1 the Wine prefix, $2 Wine, $3 wixl, $4 the build's MSI, $5 its version,
+# $6 the script that makes an MSI of another version from the build, $7
+# tolvek_m.exe of the build, $8 the examples folder, $9 a scratch folder.
+set -u
+prefix=$1
+wine=$2
+wixl=$3
+msi=$4
+version=$5
+makeMsi=$6
+exe=$7
+examples=$8
+work=$9
+# shellcheck source=tools/tier-lib.sh
+. "$(dirname "$0")/../../tools/tier-lib.sh"
+case $wixl in
+  "" | *-NOTFOUND) skipTest "wixl is missing (package wixl): no MSI to install" ;;
+esac
+have msiinfo || skipTest "msiinfo is missing (package msitools)"
+if [ ! -f "$msi" ] || [ -z "$(find "$msi" -newer "$exe")" ]; then
+  echo "FAIL: $msi is missing or older than $exe: cmake --build --preset windows --target msi"
+  exit 1
+fi
+rm -rf "$work"
+mkdir -p "$work"
+failures=0
+# printf, since the messages hold Windows paths, whose backslashes echo
+# may read as escapes.
+fail() {
+  printf 'FAIL: %s\n' "$1"
+  failures=$((failures + 1))
+}
+
+# Wine as wine-run.sh starts it, and without its menu builder, which would
+# copy every Start-menu entry into the desktop's menus outside the prefix.
+# The output goes to files: msiexec may start Wine's installer service,
+# which keeps any pipe it inherits open.
+wine() {
+  WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d' \
+    "$wine" "$@" </dev/null >"$work/out" 2>"$work/err"
+}
+msiexec() {
+  wine msiexec "$@" /qn
+  status=$?
+  cp "$work/out" "$work/msiexec.log"
+  return $status
+}
+
+drive=$prefix/drive_c
+folder=$drive/Program\ Files/tolvek_m
+installed='C:\Program Files\tolvek_m'
+uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+
+# The products of ours Apps & Features lists: their codes and versions, one
+# "CODE VERSION" line each.
+products() {
+  wine reg query "$uninstall" /s
+  tr -d '\r' <"$work/out" | awk '
+    /^HKEY_/ { n = split($0, parts, "\\"); key = parts[n]; name = ""; ver = "" }
+    $1 == "DisplayName" { name = $3 }
+    $1 == "DisplayVersion" { ver = $3 }
+    $1 == "DisplayName" || $1 == "DisplayVersion" {
+      if (name == "tolvek_m" && ver != "" && !(key in seen)) { seen[key] = 1; print key, ver }
+    }'
+}
+# The value NAME of product CODE's Uninstall key.
+productValue() {
+  wine reg query "$uninstall\\$1" /v "$2"
+  tr -d '\r' <"$work/out" | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+
+# An earlier run that stopped half-way left its product installed.
+products >"$work/leftover"
+while read -r code _; do
+  msiexec /x "$code"
+done <"$work/leftover"
+
+# The installed converter, in a scratch folder holding the installed
+# example: the report must be the example's expected one.
+convertsTheExample() {
+  rm -rf "$work/example"
+  mkdir -p "$work/example"
+  cp "$folder/examples/tolvek_m.ini" "$folder/examples/statement.htm" "$work/example/" ||
+    { fail "$1: the example is not installed"; return; }
+  (cd "$work/example" && wine "$installed\\tolvek_m.exe")
+  status=$?
+  # The report as the settings file names it, which the converter spells
+  # in capitals.
+  report=$(sed -n 2p "$examples/tolvek_m.ini" | tr -d '\r' | LC_ALL=C tr '[:lower:]' '[:upper:]')
+  if [ "$status" != 0 ]; then
+    fail "$1: the installed tolvek_m.exe ended with $status: $(cat "$work/err")"
+  elif ! cmp -s "$work/example/$report" "$examples/expected.txt"; then
+    fail "$1: the installed tolvek_m.exe's report differs from the example's expected one"
+  fi
+}
+
+# What Send to does with the statements chosen in Explorer: the installed
+# converter, in the entry's working folder, given their full paths. Each
+# report must land beside its statement, nothing in the installed folder.
+convertsSentStatements() {
+  rm -rf "$work/sent"
+  mkdir -p "$work/sent"
+  cp "$examples/statement.htm" "$work/sent/january.htm"
+  cp "$examples/statement.htm" "$work/sent/march 2026.htm"
+  sent="Z:$(echo "$work/sent" | sed 's|/|\\|g')"
+  find "$folder" | sort >"$work/before.files"
+  (cd "$folder" && wine "$installed\\tolvek_m.exe" "$sent\\january.htm" "$sent\\march 2026.htm")
+  status=$?
+  [ "$status" = 0 ] || fail "$1: Send to's run ended with $status: $(cat "$work/out" "$work/err")"
+  for name in january 'march 2026'; do
+    cmp -s "$work/sent/$name.txt" "$examples/expected.txt" ||
+      fail "$1: Send to gave no report $name.txt equal to the example's expected one"
+  done
+  find "$folder" | sort >"$work/after.files"
+  cmp -s "$work/before.files" "$work/after.files" ||
+    fail "$1: Send to's run left files in $installed: $(comm -13 "$work/before.files" "$work/after.files")"
+}
+
+# The shortcut NAME in a folder whose path ends in FOLDER (a pattern).
+# Windows puts the Start-menu entry of a per-machine install under
+# ProgramData, Wine under the installing user's profile: either will do.
+shortcutOf() {
+  find "$drive/users" "$drive/ProgramData" -path "*/$2/$1" 2>/dev/null | head -n 1
+}
+# checkShortcut NAME FOLDER TARGET WHEN: it must start TARGET in the
+# installed folder, with no arguments of its own.
+checkShortcut() {
+  link=$(shortcutOf "$1" "$2")
+  if [ -z "$link" ]; then
+    fail "$4: no $2/$1"
+    return
+  fi
+  # The shell link keeps the target's path as plain text, the working
+  # folder in UTF-16; a flag of its 21st byte (20h) says it holds arguments.
+  strings -a "$link" | grep -qxF "$3" || fail "$4: $1 does not start $3"
+  strings -a -el "$link" | grep -qxF "$installed\\" || fail "$4: $1 does not start in $installed"
+  flags=$(od -An -tu1 -j20 -N1 "$link" | tr -d ' ')
+  [ $((flags & 32)) = 0 ] || fail "$4: $1 gives arguments of its own"
+}
+
+# expectOne VERSION WHEN: one product of ours, of VERSION, and its files.
+expectOne() {
+  products >"$work/products"
+  if [ "$(wc -l <"$work/products")" != 1 ]; then
+    fail "$2: $(wc -l <"$work/products") products of ours, expected one: $(tr '\n' ' ' <"$work/products")"
+    return
+  fi
+  read -r code shown <"$work/products"
+  [ "$shown" = "$1" ] || fail "$2: version $shown installed, expected $1"
+  [ "$(productValue "$code" Publisher)" = "The tolvek_m authors" ] ||
+    fail "$2: publisher is [$(productValue "$code" Publisher)]"
+  for file in tolvek_m.exe README.txt LICENSE.txt examples/tolvek_m.ini examples/statement.htm \
+    examples/expected.txt; do
+    [ -f "$folder/$file" ] || fail "$2: $installed\\$file is not installed"
+  done
+  checkShortcut 'tolvek_m README.lnk' 'Start Menu/Programs' "$installed\\README.txt" "$2"
+  checkShortcut 'tolvek_m (convert statements).lnk' SendTo "$installed\\tolvek_m.exe" "$2"
+  convertsTheExample "$2"
+  convertsSentStatements "$2"
+}
+
+# Without the Send to entry, as for an install by the system account.
+if msiexec /i "$msi" ADDLOCAL=Program; then
+  [ -f "$folder/tolvek_m.exe" ] || fail "ADDLOCAL=Program: $installed\\tolvek_m.exe is not installed"
+  checkShortcut 'tolvek_m README.lnk' 'Start Menu/Programs' "$installed\\README.txt" ADDLOCAL=Program
+  [ -z "$(shortcutOf 'tolvek_m (convert statements).lnk' SendTo)" ] ||
+    fail "ADDLOCAL=Program made the Send to entry"
+  msiexec /x "$msi" || fail "msiexec /x after ADDLOCAL=Program failed: $(cat "$work/msiexec.log")"
+else
+  fail "msiexec /i $msi ADDLOCAL=Program failed: $(cat "$work/msiexec.log")"
+fi
+
+# The MSI of the build.
+if msiexec /i "$msi"; then
+  expectOne "$version" "installed"
+else
+  fail "msiexec /i $msi failed: $(cat "$work/msiexec.log")"
+fi
+
+# A higher version, from the same build.
+higher=$(echo "$version" | awk -F. '{ print $1 "." $2 "." $3 + 1 }')
+sh "$makeMsi" "$higher" "$work/higher.msi" >"$work/make.log" 2>&1 || {
+  cat "$work/make.log"
+  fail "no MSI of version $higher"
+}
+if msiexec /i "$work/higher.msi"; then
+  expectOne "$higher" "upgraded to $higher"
+else
+  fail "msiexec /i of version $higher over $version failed: $(cat "$work/msiexec.log")"
+fi
+
+# The lower version over the higher one is refused and changes nothing.
+if msiexec /i "$msi"; then
+  fail "version $version was installed over $higher"
+fi
+expectOne "$higher" "after $version was refused"
+
+# A rebuild of the installed version, with a product code of its own.
+sh "$makeMsi" "$higher" "$work/rebuilt.msi" >"$work/make.log" 2>&1 || {
+  cat "$work/make.log"
+  fail "no second MSI of version $higher"
+}
+if msiexec /i "$work/rebuilt.msi"; then
+  expectOne "$higher" "reinstalled $higher"
+else
+  fail "msiexec /i of a rebuilt $higher failed: $(cat "$work/msiexec.log")"
+fi
+
+# The codes that name the product in the registry: the upgrade code and
+# the product codes, as written and as the installer packs them (each
+# group of the first three reversed, each byte of the rest swapped).
+codes=$(for package in "$msi" "$work/higher.msi" "$work/rebuilt.msi"; do
+  msiinfo export "$package" Property | tr -d '\r' | awk '$1 == "ProductCode" || $1 == "UpgradeCode" { print $2 }'
+done | tr -d '{}' | tr a-f A-F | sort -u)
+
+if ! msiexec /x "$work/rebuilt.msi"; then
+  fail "msiexec /x failed: $(cat "$work/msiexec.log")"
+fi
+products >"$work/products"
+[ ! -s "$work/products" ] || fail "uninstalled, but still listed: $(tr '\n' ' ' <"$work/products")"
+[ ! -e "$folder" ] || fail "uninstalled, but $installed is left: $(cd "$folder" && find .)"
+for link in 'tolvek_m README.lnk' 'tolvek_m (convert statements).lnk'; do
+  [ -z "$(shortcutOf "$link" '*')" ] || fail "uninstalled, but $(shortcutOf "$link" '*') is left"
+done
+(cd "$work" && wine regedit /E registry.reg)
+iconv -f UTF-16LE -t UTF-8 "$work/registry.reg" | tr -d '\r' >"$work/registry.txt"
+[ -s "$work/registry.txt" ] || fail "the registry could not be exported"
+for code in $codes; do
+  packed=$(echo "$code" | awk -F- '
+    function reverse(s,  r, i) { r = ""; for (i = length(s); i > 0; i--) r = r substr(s, i, 1); return r }
+    function swap(s,  r, i) { r = ""; for (i = 1; i < length(s); i += 2) r = r substr(s, i + 1, 1) substr(s, i, 1); return r }
+    { print reverse($1) reverse($2) reverse($3) swap($4 $5) }')
+  echo "$code"
+  echo "$packed"
+done >"$work/codes"
+grep -iF -f "$work/codes" "$work/registry.txt" >"$work/left" && fail "uninstalled, but the registry still names the product: $(head -n 5 "$work/left")"
+grep -iF -e '\\Software\\tolvek_m]' -e 'Program Files\\tolvek_m' -e 'tolvek_m README.lnk' \
+  -e 'tolvek_m (convert statements).lnk' "$work/registry.txt" >"$work/left" &&
+  fail "uninstalled, but the registry keeps: $(head -n 5 "$work/left")"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "MSI install, upgrade and removal under Wine passed"
