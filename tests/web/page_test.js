@@ -179,7 +179,10 @@ test('a chosen folder gives its statements, not those of folders inside it', asy
     try {
       assert.strictEqual(await page.getAttribute('html', 'lang'), 'ru');
       assert.strictEqual(await page.textContent('#drop-title'), 'Выписки');
-      console.log('ok: the page speaks Russian to a Russian browser');
+      // The converter's own outcome lines, in the page's language too.
+      assert.deepStrictEqual(await give(page, [['statement.htm', statement]]),
+                             ['statement.htm: готово']);
+      console.log('ok: the page and the outcome lines speak Russian to a Russian browser');
     } catch (error) {
       failed++;
       console.log('FAILED: Russian page\n' + (error.stack || error));
