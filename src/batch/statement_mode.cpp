@@ -273,6 +273,7 @@ int runStatementMode(const std::vector<std::string>& arguments) {
       const StatementRun run = runStatement(statement.path, statement.reportPath);
       guard.reportWritten(i);
       outcome = judgeRun(statement, run);
+      os::statementConsole(statement.shown, run.consoleText);
       lastStatus = outcome.kind == OutcomeKind::emptyReport ? exitRefused : run.exitStatus;
     }
     allDone = allDone && outcome.kind == OutcomeKind::done;

@@ -86,4 +86,11 @@ std::string userText(const std::string& windows1251);
 // UTF-8 that goes to a console window as its characters, elsewhere as it is.
 void writeText(bool toError, const std::string& text);
 
+// The console rows one statement's run left (the console's own bytes, each
+// row ended by '\n', as the detached console kept them), with the name its
+// outcome line gives the statement. Where the outcome lines are what the
+// user sees of the runs, their WHAT says it and this does nothing; the page
+// also draws the rows on its 80x25 screen.
+void statementConsole(const std::string& shown, const std::vector<std::uint8_t>& rows);
+
 }  // namespace tolvek::os

@@ -232,7 +232,14 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
   if (device == Device::keyboard && !forWriting) {
     // Standard input is an input like any file: a report that is the same
     // file must not empty it.
-    const int fd = ::dup(STDIN_FILENO);
+    int fd = ::dup(STDIN_FILENO);
+#ifdef __EMSCRIPTEN__
+    // Node's raw file system has no descriptor 0 to duplicate: Node.js
+    // keeps standard input to itself. Its name opens the same file.
+    if (fd < 0) {
+      fd = ::open("/dev/stdin", O_RDONLY | O_CLOEXEC);
+    }
+#endif
     if (fd < 0) {
       return dosError(Operation::openDeviceForReading, errno, "");
     }
@@ -311,11 +318,19 @@ void setDeviceFailureHook(DeviceFailureHook hook) {
 }
 
 int majorVersion() {
+#ifdef __EMSCRIPTEN__
+  // WebAssembly has no system release: uname names the run-time's own "1.0",
+  // which the start-up check would take for an old system. The host under it
+  // is a browser or Node.js, so the version of the run-time it was built for
+  // stands in for it.
+  return __EMSCRIPTEN_major__;
+#else
   struct utsname names;
   if (::uname(&names) != 0) {
     return 0;
   }
   return std::atoi(names.release);
+#endif
 }
 
 void writeStandardOutput(const std::uint8_t* bytes, int count) {

@@ -82,10 +82,11 @@ bool charsetFor(const std::string& codeset, DisplayCharset& charset) {
     std::size_t outLeft = sizeof out;
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
     // The second call ends a shift state, so that every character stands on
-    // its own wherever it is drawn.
-    const bool converted =
-        iconv(converter, &in, &inLeft, &at, &outLeft) != static_cast<size_t>(-1) && inLeft == 0 &&
-        iconv(converter, nullptr, nullptr, &at, &outLeft) != static_cast<size_t>(-1);
+    // its own wherever it is drawn. A count above 0 is a character the set
+    // has not, which some C libraries (musl) replace by one of their own
+    // choosing instead of failing.
+    const bool converted = iconv(converter, &in, &inLeft, &at, &outLeft) == 0 && inLeft == 0 &&
+                           iconv(converter, nullptr, nullptr, &at, &outLeft) == 0;
     if (converted) {
       setDisplayCharacter(charset, static_cast<std::uint8_t>(byte), out,
                           static_cast<int>(at - out));

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "system/os.h"
+#include "system/os_paths.h"
 #include "system/posix_charset.h"
 #include "system/posix_write.h"
 #include "system/terminal_stream.h"
@@ -117,6 +118,9 @@ void displayClose(int row, int column, bool) {
   ::close(tty);
   tty = -1;
 }
+
+// The outcome lines say what a statement's console held.
+void statementConsole(const std::string&, const std::vector<std::uint8_t>&) {}
 
 void writeConsoleRows(const std::uint8_t* rows, int count) {
   const std::string text = encodeConsoleRows(userCharset(), rows, count);

@@ -334,6 +334,9 @@ void holdOutcomes(const std::string& prompt) {
   ::WriteConsoleW(output, L"\r\n", 2, &done, nullptr);
 }
 
+// The outcome lines say what a statement's console held.
+void statementConsole(const std::string&, const std::vector<std::uint8_t>&) {}
+
 void writeConsoleRows(const std::uint8_t* rows, int count) {
   static DisplayCharset utf8;
   static const bool built = (utf8Charset(utf8), true);

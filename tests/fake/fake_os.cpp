@@ -357,6 +357,8 @@ void displayClose(int row, int column, bool textShown) {
   theWorld.displayTextShown = textShown;
 }
 // No character set here: the rows arrive as the console's own bytes.
+void statementConsole(const std::string&, const std::vector<std::uint8_t>&) {}
+
 void writeConsoleRows(const std::uint8_t* rows, int count) {
   writeStandardError(rows, count);
 }

@@ -12,9 +12,10 @@
 # autopkgtest runs: under CI (CI=true, as root on a throw-away machine) by
 # autopkgtest on the installed package, which is removed again afterwards;
 # elsewhere the same debian/tests scripts run on the scratch root. The
-# Windows .zip is built, checked and, under Wine, its programs' --version
-# and its folder script run. A missing tool skips its part with a note, or
-# fails the tier under CI (tools/tier-lib.sh).
+# Windows .zip is built, with the page of the web build (tolvek_m.html) when
+# Emscripten is here (the .deb never carries it), checked and, under Wine,
+# its programs' --version and its folder script run. A missing tool skips
+# its part with a note, or fails the tier under CI (tools/tier-lib.sh).
 set -eu
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -197,6 +198,8 @@ if need git git "$debianPart" && need dpkg-buildpackage dpkg-dev "$debianPart" &
     .$doc/examples/expected.txt; do
     grep -qx "$file" "$work/deb.files" || fail "the .deb lacks $file"
   done
+  # The page would make Emscripten a build dependency of the source package.
+  ! grep -q 'tolvek_m\.html$' "$work/deb.files" || fail "the .deb carries tolvek_m.html"
   if [ "$readme" = README.md.gz ]; then
     gzip -dc "$scratch$doc/README.md.gz" >"$work/README.md"
   else
@@ -323,10 +326,20 @@ if need git git "$debianPart" && need dpkg-buildpackage dpkg-dev "$debianPart" &
   fi
 fi
 
-# --- The Windows .zip, from a cross build of the converter alone.
+# --- The Windows .zip, from a cross build of the converter alone, with the
+# page of the web preset beside it (docs/CMakeLists.txt) when Emscripten is
+# here.
 if have x86_64-w64-mingw32-g++-posix || have x86_64-w64-mingw32-g++; then
+  page=$root/build/web/tolvek_m.html
+  if need emcc emscripten "50-package: the page in the Windows .zip" &&
+    need npm nodejs "50-package: the page in the Windows .zip"; then
+    cmake --preset web >/dev/null
+    cmake --build --preset web -j "$jobs" --target tolvek_m_html >/dev/null
+  else
+    page=$root/build/no-page/tolvek_m.html
+  fi
   cmake -S . -B build/windows-package -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF -DTOLVEK_WEB_PAGE="$page" >/dev/null
   cmake --build build/windows-package -j "$jobs" --target tolvek_m folder_script
   rm -rf build/windows-package/packages
   (cd build/windows-package && cpack -G ZIP >/dev/null)
@@ -339,6 +352,12 @@ if have x86_64-w64-mingw32-g++-posix || have x86_64-w64-mingw32-g++; then
     examples/statement.htm examples/expected.txt; do
     [ -f "$unpacked/$file" ] || fail "the .zip lacks $top/$file"
   done
+  if [ -f "$page" ]; then
+    cmp -s "$page" "$unpacked/tolvek_m.html" || fail "the .zip lacks $top/tolvek_m.html of the web build"
+    grep -qF 'tolvek_m.html' "$unpacked/README.txt" || fail "README.txt in the .zip does not name tolvek_m.html"
+  elif [ -e "$unpacked/tolvek_m.html" ]; then
+    fail "the .zip carries a tolvek_m.html though no web build was made"
+  fi
   crlfOnly() { [ "$(grep -c '' "$1")" -eq "$(grep -c "$(printf '\r')\$" "$1")" ]; }
   for text in tolvek_m-folder.cmd LICENSE.txt; do
     if LC_ALL=C grep -q '[^[:print:][:space:]]' "$unpacked/$text" || ! crlfOnly "$unpacked/$text"; then

@@ -1,0 +1,90 @@
+# SPDX-License-Identifier: MIT
+# The WebAssembly tier, the only test tier of the web preset: every program
+# runs under Node.js (the cross-compiling emulator Emscripten's toolchain
+# names), and the page in Chromium.
+#   - the file services' contract, built by emcc over the POSIX backend, once
+#     on the page's in-memory file system and once on Node's raw access to
+#     the real one (tolvek_m.js's);
+#   - the Linux end-to-end suite pointed at `node tolvek_m.js`;
+#   - the page in headless Chromium (page_test.js).
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  if("$ENV{CI}" STREQUAL "true")
+    message(FATAL_ERROR "Node.js not found (package nodejs): under CI the web tests must run")
+  endif()
+  message(WARNING "Node.js not found: the web tests are built but cannot run")
+  return()
+endif()
+
+# Every case of the contract but those of locks between runs: Emscripten's
+# file systems have none (in the page one run has its files to itself; Node's
+# raw file system has no call for them), so another run's hold is never
+# seen, and the backend goes on without one, as it does where a file system
+# refuses locks.
+set(TOLVEK_CONTRACT_DIR ${CMAKE_CURRENT_SOURCE_DIR}/system)
+set(TOLVEK_CONTRACT_HOST_DEPENDENT
+    "-*aFileAnotherRunHoldsIsRefusedAsASharingViolationAndKeepsItsBytes:*theFilesAStartedRunHoldsAreRefusedToAnotherRun")
+foreach(fileSystem IN ITEMS memfs noderawfs)
+  add_executable(os_contract_web_${fileSystem} ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
+                                               ${TOLVEK_CONTRACT_DIR}/contract_world_posix.cpp)
+  target_link_libraries(os_contract_web_${fileSystem} PRIVATE tolvek_backend GTest::gtest_main)
+  target_link_options(os_contract_web_${fileSystem} PRIVATE -sEXIT_RUNTIME=1)
+  gtest_discover_tests(os_contract_web_${fileSystem} TEST_PREFIX web_${fileSystem}.
+    TEST_FILTER ${TOLVEK_CONTRACT_HOST_DEPENDENT}
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS web)
+endforeach()
+target_link_options(os_contract_web_noderawfs PRIVATE -sNODERAWFS=1)
+
+# `node tolvek_m.js` in place of the Linux binary, for the Linux end-to-end
+# suite: same working folder, arguments, standard streams and exit status.
+set(TOLVEK_UNDER_NODE ${CMAKE_CURRENT_BINARY_DIR}/tolvek_m-under-node)
+file(GENERATE OUTPUT ${TOLVEK_UNDER_NODE}
+  CONTENT "#!/bin/sh
+# Runs the WebAssembly converter under Node.js, as the native binary runs.
+exec '${CMAKE_CROSSCOMPILING_EMULATOR}' '$<TARGET_FILE:tolvek_m>' \"$@\"
+"
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                   WORLD_EXECUTE)
+
+# The Linux end-to-end suite, every case with the same expectations as for
+# the native binary, but those that hang on the host, each with its reason:
+# - the console rows in a KOI8-R and a CP866 locale: Emscripten's C library
+#   (musl) has UTF-8 locales alone and never reads the locale files that
+#   localedef makes, so the rows come in UTF-8 there, as they would from a
+#   native program linked with musl;
+# - two runs on one file (TwoRuns): Node's raw file system holds no locks
+#   between runs, and these feed the first run's statement through a pipe
+#   on standard input, which it reads at an offset, as it does a file, and a
+#   pipe refuses that;
+# - the messages in a locale without Cyrillic or in KOI8-R
+#   (messagesFollowTheLanguageAndCharacterSetOfTheLocale): musl's locales
+#   are all UTF-8, as above;
+# - Ctrl+C during a statement (anInterruptStopsAfterTheStatementInHand):
+#   the signal ends Node.js itself, which hands no signal to the
+#   WebAssembly program, so nothing stops after the statement in hand.
+set(TOLVEK_HOST_E2E_TESTS ${PROJECT_SOURCE_DIR}/build/dev/e2e_tests
+    CACHE FILEPATH "The Linux end-to-end test program (of the dev preset)")
+set(TOLVEK_E2E_HOST_DEPENDENT "-*ConsoleRows*/mismatchInKoi8:*ConsoleRows*/mismatchInCp866")
+string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":TwoRuns.*")
+string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":*.messagesFollowTheLanguageAndCharacterSetOfTheLocale")
+string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":*.anInterruptStopsAfterTheStatementInHand")
+add_test(NAME web_e2e
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_e2e.sh ${TOLVEK_HOST_E2E_TESTS} ${TOLVEK_UNDER_NODE}
+          ${TOLVEK_E2E_HOST_DEPENDENT})
+set_tests_properties(web_e2e PROPERTIES LABELS "web;e2e" TIMEOUT 600)
+
+# The page in Debian's Chromium, headless, driven by playwright-core from
+# web/package-lock.json (installed in the build folder with fflate). Its
+# reports and screenshots land in page-test/ of the build folder.
+find_program(TOLVEK_CHROMIUM NAMES chromium PATHS /usr/bin NO_DEFAULT_PATH)
+if(TOLVEK_CHROMIUM)
+  add_test(NAME web_page
+    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_CURRENT_LIST_DIR}/page_test.js
+            --page ${CMAKE_BINARY_DIR}/tolvek_m.html --examples ${PROJECT_SOURCE_DIR}/examples
+            --modules ${CMAKE_BINARY_DIR}/npm/node_modules --out ${CMAKE_BINARY_DIR}/page-test
+            --version ${PROJECT_VERSION} --chromium ${TOLVEK_CHROMIUM})
+  set_tests_properties(web_page PROPERTIES LABELS "web;browser" TIMEOUT 300)
+elseif("$ENV{CI}" STREQUAL "true")
+  message(FATAL_ERROR "Chromium not found (package chromium): under CI the page's test must run")
+else()
+  message(WARNING "Chromium not found (package chromium): the page's test cannot run")
+endif()
