@@ -66,11 +66,14 @@ need() {
 # runTests PRESET: ctest on the preset's tests, and each test it reports
 # skipped (SKIP_RETURN_CODE, or GoogleTest's GTEST_SKIP) noted with the
 # reason from its output: the line after "SKIP: ", or the one after
-# GoogleTest's "Skipped". Returns ctest's status.
+# GoogleTest's "Skipped". Returns ctest's status. Further arguments go to
+# ctest as they are.
 runTests() {
+  preset=$1
+  shift
   status=0
-  ctest --preset "$1" -j "${TOLVEK_JOBS:-2}" --output-junit ctest-junit.xml || status=$?
-  junit=build/$1/ctest-junit.xml
+  ctest --preset "$preset" -j "${TOLVEK_JOBS:-2}" --output-junit ctest-junit.xml "$@" || status=$?
+  junit=build/$preset/ctest-junit.xml
   if [ -f "$junit" ]; then
     awk -F'"' '
       function unescape(text) {
