@@ -28,6 +28,6 @@ if need wixl wixl && need msiinfo msitools; then
 fi
 # Wine now and then fails to start a program at all (a test then fails at
 # once with no output of its own; the benchmark saw it twice in some 9,000
-# starts): a
-# failed test is run once more, so that a real failure fails twice.
+# starts): a failed test is run once more, so that a real failure fails
+# twice.
 runTests windows --repeat until-pass:2
