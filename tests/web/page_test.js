@@ -155,6 +155,21 @@ test('a chosen folder gives its statements, not those of folders inside it', asy
   assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
 });
 
+test('a dropped statement is converted as a chosen one', async (page) => {
+  // A drop made by the page's own script: its items carry files but no
+  // entries, so this takes the drop's file path (a folder needs a real drag).
+  const dataTransfer = await page.evaluateHandle((bytes) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(bytes)], 'dropped.htm'));
+    return transfer;
+  }, [...statement]);
+  await page.dispatchEvent('#drop', 'dragover', { dataTransfer });
+  await page.dispatchEvent('#drop', 'drop', { dataTransfer });
+  assert.deepStrictEqual(await outcomes(page), ['dropped.htm: done']);
+  const report = await saved(page, 'Save: dropped.txt');
+  assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
+});
+
 (async () => {
   const browser = await chromium.launch({ executablePath: options.chromium });
   let failed = 0;
