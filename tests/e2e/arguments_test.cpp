@@ -18,6 +18,7 @@ namespace {
 
 using e2e::example;
 
+using e2e::runIn;
 using e2e::RunResult;
 using e2e::ScratchFolder;
 
@@ -29,10 +30,6 @@ void fillClerksFolder(const ScratchFolder& folder) {
   folder.write("statement.htm", example("statement.htm"));
   folder.write("REPORT.TXT", "yesterday's report\r\n");
   folder.write("january.htm", example("statement.htm"));
-}
-
-RunResult runIn(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
-  return e2e::runConverterWithArguments(folder.path(), arguments);
 }
 
 void expectUsage(const RunResult& result) {

@@ -67,6 +67,12 @@ RunResult runConverterWithArguments(const std::string& folder,
                                     const std::vector<std::string>& arguments,
                                     const RunOptions& options = {});
 
+// The same in a scratch folder, as most statement-mode tests call it.
+inline RunResult runIn(const ScratchFolder& folder, const std::vector<std::string>& arguments,
+                       const RunOptions& options = {}) {
+  return runConverterWithArguments(folder.path(), arguments, options);
+}
+
 // A converter started and not yet ended: its standard input is a pipe the
 // test writes to, a piece at a time, so that the run waits in a read where
 // the test wants it. The destructor kills a run still going.

@@ -19,13 +19,9 @@
 namespace {
 
 using e2e::example;
+using e2e::runIn;
 using e2e::RunResult;
 using e2e::ScratchFolder;
-
-RunResult runIn(const ScratchFolder& folder, const std::vector<std::string>& arguments,
-                const e2e::RunOptions& options = {}) {
-  return e2e::runConverterWithArguments(folder.path(), arguments, options);
-}
 
 // A report whose name leads to an input, or to another statement's report,
 // is never written through; the link stays, and so does what it leads to.

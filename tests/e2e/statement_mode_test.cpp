@@ -18,13 +18,9 @@
 namespace {
 
 using e2e::example;
+using e2e::runIn;
 using e2e::RunResult;
 using e2e::ScratchFolder;
-
-RunResult runIn(const ScratchFolder& folder, const std::vector<std::string>& arguments,
-                const e2e::RunOptions& options = {}) {
-  return e2e::runConverterWithArguments(folder.path(), arguments, options);
-}
 
 // A run with no arguments in a folder of its own whose settings file names
 // the statement and the report, as a clerk makes it by hand.
