@@ -98,16 +98,27 @@ class Place {
         continue;
       }
       struct stat info;
-      ::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
+      if (::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        ADD_FAILURE() << "cannot look at " << name;
+        continue;
+      }
       std::string bytes;
       if (S_ISLNK(info.st_mode)) {
         char target[256] = {};
-        ::readlinkat(fd_, name.c_str(), target, sizeof target - 1);
-        bytes = std::string("-> ") + target;
+        const ssize_t length = ::readlinkat(fd_, name.c_str(), target, sizeof target - 1);
+        if (length < 0) {
+          ADD_FAILURE() << "cannot read the link " << name;
+          continue;
+        }
+        bytes = "-> " + std::string(target, static_cast<std::size_t>(length));
       } else {
         const int file = ::openat(fd_, name.c_str(), O_RDONLY);
+        if (file < 0) {
+          ADD_FAILURE() << "cannot open " << name;
+          continue;
+        }
         char block[4096];
-        for (ssize_t got; file >= 0 && (got = ::read(file, block, sizeof block)) > 0;) {
+        for (ssize_t got; (got = ::read(file, block, sizeof block)) > 0;) {
           bytes.append(block, static_cast<std::size_t>(got));
         }
         ::close(file);

@@ -31,23 +31,23 @@ TEST(StatementModeLinux, aReportThatLeadsToAnInputOrAnotherReportIsNotWritten) {
   const std::string other = e2e::mismatchStatement().statement;
   folder.write("alone.htm", good);
   folder.write("linked.htm", good);
-  ::symlink("alone.htm", folder.file("linked.txt").c_str());
+  ASSERT_EQ(::symlink("alone.htm", folder.file("linked.txt").c_str()), 0);
   folder.write("self.htm", good);
-  ::symlink("self.htm", folder.file("self.txt").c_str());
+  ASSERT_EQ(::symlink("self.htm", folder.file("self.txt").c_str()), 0);
   folder.write("hard.htm", good);
   folder.write("other.htm", other);
-  ::link(folder.file("other.htm").c_str(), folder.file("hard.txt").c_str());
+  ASSERT_EQ(::link(folder.file("other.htm").c_str(), folder.file("hard.txt").c_str()), 0);
   folder.write("one.htm", good);
   folder.write("two.htm", good);
   folder.write("two.txt", "old report\r\n");
-  ::symlink("two.txt", folder.file("one.txt").c_str());
+  ASSERT_EQ(::symlink("two.txt", folder.file("one.txt").c_str()), 0);
   // A link to a report not made yet is caught once that report is there.
   folder.write("first.htm", good);
   folder.write("second.htm", other);
-  ::symlink("second.txt", folder.file("first.txt").c_str());
+  ASSERT_EQ(::symlink("second.txt", folder.file("first.txt").c_str()), 0);
   folder.write("tolvek_m.ini", "somebody.htm\r\nelse.txt\r\n");
   folder.write("settings.htm", good);
-  ::symlink("tolvek_m.ini", folder.file("settings.txt").c_str());
+  ASSERT_EQ(::symlink("tolvek_m.ini", folder.file("settings.txt").c_str()), 0);
   const RunResult result = runIn(folder, {"."});
   EXPECT_EQ(result.standardOutput,
             "alone.htm: done\n"
@@ -80,8 +80,8 @@ TEST(StatementModeLinux, aLinkIsAStatementOfItsOwnAndANameTwiceIsConvertedOnce) 
   ScratchFolder folder;
   const std::string good = example("statement.htm");
   folder.write("a.htm", good);
-  ::link(folder.file("a.htm").c_str(), folder.file("b.htm").c_str());
-  ::symlink("a.htm", folder.file("c.htm").c_str());
+  ASSERT_EQ(::link(folder.file("a.htm").c_str(), folder.file("b.htm").c_str()), 0);
+  ASSERT_EQ(::symlink("a.htm", folder.file("c.htm").c_str()), 0);
   const RunResult linked = runIn(folder, {"."});
   EXPECT_EQ(linked.standardOutput, "a.htm: done\nb.htm: done\nc.htm: done\n");
   EXPECT_EQ(linked.exitStatus, 0);
@@ -99,7 +99,7 @@ TEST(StatementModeLinux, aLinkIsAStatementOfItsOwnAndANameTwiceIsConvertedOnce) 
 // judge: it cannot open it.
 TEST(StatementModeLinux, aDanglingLinkIsAStatementThatIsNotFound) {
   ScratchFolder folder;
-  ::symlink("nowhere.htm", folder.file("gone.htm").c_str());
+  ASSERT_EQ(::symlink("nowhere.htm", folder.file("gone.htm").c_str()), 0);
   const RunResult result = runIn(folder, {"gone.htm"});
   EXPECT_EQ(result.exitStatus, 53);
   EXPECT_EQ(result.standardOutput, "gone.htm: failed with code 53 (statement not found)\n");
