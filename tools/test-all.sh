@@ -7,7 +7,7 @@
 # "passed; skipped: " and every tier, part or test left out, with why.
 set -eu
 cd "$(dirname "$0")/.."
-tiers="10-dev 20-asan 30-fuzz 40-windows 50-package 60-web"
+tiers="10-dev 15-release 20-asan 30-fuzz 40-windows 50-package 60-web"
 # Parallel jobs: TOLVEK_JOBS when set (a shared machine), else every core.
 TOLVEK_JOBS=${TOLVEK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 export TOLVEK_JOBS

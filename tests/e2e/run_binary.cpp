@@ -65,6 +65,35 @@ std::string makeLocale(const std::string& folder, const std::string& language,
   return std::filesystem::exists(folder + "/" + name + "/LC_CTYPE") ? name : std::string();
 }
 
+void useLocaleOf(const RunOptions& options) {
+  // The names first, then the unsetting: unsetenv changes environ.
+  std::vector<std::string> inherited;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string entry = *variable;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name == "LANG" || name == "LANGUAGE" || name == "LOCPATH" || name.rfind("LC_", 0) == 0) {
+      inherited.push_back(name);
+    }
+  }
+  for (const std::string& name : inherited) {
+    ::unsetenv(name.c_str());
+  }
+  if (!options.locale.empty()) {
+    ::setenv("LC_ALL", options.locale.c_str(), 1);
+  }
+  for (const std::string& variable : options.environment) {
+    const std::size_t equals = variable.find('=');
+    if (equals == std::string::npos) {
+      ::unsetenv(variable.c_str());
+    } else {
+      ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
+  }
+  if (!options.localePath.empty()) {
+    ::setenv("LOCPATH", options.localePath.c_str(), 1);
+  }
+}
+
 ScratchFolder::ScratchFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-e2e-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
@@ -241,24 +270,7 @@ pid_t launch(const std::string& folder, const std::vector<std::string>& argument
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.fileSizeLimit);
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (options.locale.empty()) {
-      ::unsetenv("LC_ALL");
-    } else {
-      ::setenv("LC_ALL", options.locale.c_str(), 1);
-    }
-    for (const std::string& variable : options.environment) {
-      const std::size_t equals = variable.find('=');
-      if (equals == std::string::npos) {
-        ::unsetenv(variable.c_str());
-      } else {
-        ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
-      }
-    }
-    if (options.localePath.empty()) {
-      ::unsetenv("LOCPATH");
-    } else {
-      ::setenv("LOCPATH", options.localePath.c_str(), 1);
-    }
+    useLocaleOf(options);
     if (!enterFolder(folder)) {
       ::_exit(126);
     }

@@ -50,14 +50,18 @@ struct RunOptions {
   long fileSizeLimit = -1;           // RLIMIT_FSIZE in the child, when not -1
   bool closeOutputAndError = false;  // descriptors 1 and 2 closed in the child
   bool outputToClosedPipe = false;   // standard output a pipe nobody reads any more
-  // LC_ALL in the child, so that the console's character set does not hang
-  // on the caller's environment (unset when empty); LOCPATH too when not
-  // empty.
+  // LC_ALL in the child (unset when empty); LOCPATH too when not empty.
+  // The caller's own locale variables never reach the child (useLocaleOf).
   std::string locale = "C.UTF-8";
   std::string localePath;
   // Further variables for the child, NAME=VALUE; NAME alone unsets it.
   std::vector<std::string> environment;
 };
+
+// In a child about to start a program: the locale variables the options
+// give and none of the caller's (LANG, LANGUAGE, LOCPATH and every LC_
+// one), so that no test hangs on the builder's locale.
+void useLocaleOf(const RunOptions& options);
 
 // Runs the binary with `folder` as its working directory.
 RunResult runConverter(const std::string& folder, const RunOptions& options = {});

@@ -142,11 +142,13 @@ TEST(StatementModeLinux, anInterruptStopsAfterTheStatementInHand) {
   if (child == 0) {
     ::setsid();
     ::signal(SIGINT, SIG_DFL);
-    ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-    ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-    if (::chdir(folder.path().c_str()) != 0) {
+    const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (outFile < 0 || errFile < 0 || ::dup2(outFile, 1) < 0 || ::dup2(errFile, 2) < 0 ||
+        ::chdir(folder.path().c_str()) != 0) {
       ::_exit(126);
     }
+    e2e::useLocaleOf(e2e::RunOptions{});
     ::execl(binary.c_str(), binary.c_str(), "a.htm", "b.htm", "c.htm", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -160,7 +162,7 @@ TEST(StatementModeLinux, anInterruptStopsAfterTheStatementInHand) {
             static_cast<ssize_t>(statement.size()));
   ::close(pipe);
   int status = 0;
-  ::waitpid(child, &status, 0);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
   EXPECT_EQ(e2e::readFile(out), "a.htm: done\nb.htm: done\n");

@@ -17,6 +17,13 @@ set -u
 # shellcheck source=tools/tier-lib.sh
 . "$(dirname "$0")/../../tools/tier-lib.sh"
 
+# The outcome lines are checked in English: none of the caller's locale
+# variables reaches the script or the converter.
+for variable in $(env | sed -n 's/^\(LANG\|LANGUAGE\|LOCPATH\|LC_[A-Z_]*\)=.*/\1/p'); do
+  unset "$variable"
+done
+export LC_ALL=C
+
 mode=$1
 script=$2
 converter=$3
