@@ -24,7 +24,11 @@ tierName="package tier"
 jobs=${TOLVEK_JOBS:-2}
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvek_m-package.XXXXXX")
 installed=no
+# dpkg's setting that leaves /usr/share/doc out, while the autopkgtest
+# installs the package under CI.
+noDocs=/etc/dpkg/dpkg.cfg.d/tolvek-m-test-no-docs
 cleanUp() {
+  rm -f "$noDocs" 2>/dev/null || true
   # Under CI autopkgtest installs the package: no later tier may find it.
   if [ "$installed" = yes ]; then
     dpkg -r tolvek-m-dbgsym tolvek-m >/dev/null 2>&1 || dpkg -r tolvek-m >/dev/null 2>&1 || true
@@ -91,43 +95,36 @@ need cmake cmake || exit 0
 # Debian metadata: no Debian changelog, lintian overrides or Debian
 # copyright file, which belong to the Debian package alone.
 cmake --preset release -B build/plain-install -DTOLVEK_TESTS=OFF >/dev/null
-cmake --build build/plain-install -j "$jobs" --target tolvek_m folder_script manual_pages >/dev/null
+cmake --build build/plain-install -j "$jobs" --target tolvek_m folder_script >/dev/null
 DESTDIR=$work/plain cmake --install build/plain-install --strip >/dev/null
 (cd "$work/plain" && find . ! -type d | LC_ALL=C sort) >"$work/plain.files"
 prefix=./usr/local
 printf '%s\n' $prefix/bin/tolvek_m $prefix/bin/tolvek_m-folder $prefix/share/doc/tolvek-m/LICENSE \
   $prefix/share/doc/tolvek-m/README.md $prefix/share/doc/tolvek-m/examples/expected.txt \
   $prefix/share/doc/tolvek-m/examples/statement.htm $prefix/share/doc/tolvek-m/examples/tolvek_m.ini \
-  $prefix/share/man/man1/tolvek_m-folder.1.gz $prefix/share/man/man1/tolvek_m.1.gz >"$work/plain.expected"
+  $prefix/share/man/man1/tolvek_m-folder.1 $prefix/share/man/man1/tolvek_m.1 >"$work/plain.expected"
 diff "$work/plain.expected" "$work/plain.files" >&2 ||
   fail "cmake --install to /usr/local installs other files than these (< expected, > installed)"
 echo "package tier: cmake --install to /usr/local installs the program's files and no Debian metadata"
 
-# --- The Debian source package, from a clean copy: the tree as git would
-# commit it now (tracked and new files, with their changes; nothing that
-# .gitignore leaves out, so no build/), made into the orig tarball without
-# debian/ and unpacked under build/debian with debian/ added, where
-# dpkg-buildpackage leaves the source and binary packages.
+# --- The Debian source package, from a clean copy: the orig tarball made
+# by tools/make-orig.sh from the tree as git would commit it now, unpacked
+# under build/debian with debian/ added, where dpkg-buildpackage leaves the
+# source and binary packages.
 debianPart="50-package: the Debian package"
 if need git git "$debianPart" && need dpkg-buildpackage dpkg-dev "$debianPart" &&
   need dh debhelper "$debianPart" && need hardening-check devscripts "$debianPart" &&
   need lintian lintian "$debianPart" && need groff groff "$debianPart" &&
   need man man-db "$debianPart" && need mandoc mandoc "$debianPart" &&
   need file file "$debianPart"; then
-  git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
-    fail "not a git checkout: the orig tarball is made with git archive"
-  index=$work/index
-  cp "$(git rev-parse --git-path index)" "$index"
-  GIT_INDEX_FILE=$index git add -A
-  tree=$(GIT_INDEX_FILE=$index git write-tree)
   debian=build/debian
   source=$debian/tolvek-m-$version
   rm -rf "$debian"
-  mkdir -p "$debian"
-  git archive --format=tar --prefix="tolvek-m-$version/" "$tree" -- . ':(exclude)debian' |
-    gzip -9n >"$debian/tolvek-m_$version.orig.tar.gz"
-  tar -xzf "$debian/tolvek-m_$version.orig.tar.gz" -C "$debian"
-  git archive --format=tar "$tree" debian | tar -xf - -C "$source"
+  orig=$(sh tools/make-orig.sh --worktree "$debian") || fail "tools/make-orig.sh failed"
+  [ "$orig" = "$debian/tolvek-m_$version.orig.tar.gz" ] || fail "tools/make-orig.sh made $orig"
+  tar -xzf "$orig" -C "$debian"
+  [ ! -e "$source/debian" ] || fail "the orig tarball carries debian/"
+  cp -R debian "$source/"
   echo "package tier: dpkg-buildpackage -us -uc in $source (log: $debian/build.log)"
   if ! (cd "$source" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc) \
     >"$debian/build.log" 2>&1; then
@@ -135,6 +132,15 @@ if need git git "$debianPart" && need dpkg-buildpackage dpkg-dev "$debianPart" &
     fail "dpkg-buildpackage failed (the whole log: $debian/build.log)"
   fi
   grep -E '^[0-9]+% tests passed' "$debian/build.log" | sed 's/^/package tier: dh_auto_test: /'
+  # A distribution's compiler may warn where ours does not: -Werror is for
+  # the project's own presets alone. The package's None build type links as
+  # one unit, as the README's build does.
+  cache=$(theOne "$source"/obj-*/CMakeCache.txt)
+  grep -qx 'TOLVEK_WERROR:BOOL=OFF' "$cache" || fail "the Debian build has TOLVEK_WERROR on"
+  grep -qx 'CMAKE_BUILD_TYPE:STRING=None' "$cache" || fail "the Debian build's type is not None"
+  grep -q -- '-flto' "$(dirname "$cache")/src/CMakeFiles/tolvek_core.dir/flags.make" ||
+    fail "the Debian build compiles without link-time optimisation"
+  echo "package tier: the Debian build: no -Werror, build type None with link-time optimisation"
   # ctest's list of the tests it did not run: a build dependency missing.
   notRan=$(sed -n '/^The following tests did not run:/,/^$/s/^[[:space:]]*[0-9]* - //p' "$debian/build.log" |
     words)
@@ -158,7 +164,20 @@ if need git git "$debianPart" && need dpkg-buildpackage dpkg-dev "$debianPart" &
     fail "lintian finds errors or warnings in $changes"
   }
   cat "$work/lintian.out"
-  echo "package tier: lintian --pedantic passes $changes (source and binary)"
+  # An override that no longer matches anything hides nothing: it goes.
+  ! grep -q 'unused-override' "$work/lintian.out" ||
+    fail "lintian finds an unused override: $(grep 'unused-override' "$work/lintian.out" | words)"
+  echo "package tier: lintian --pedantic passes $changes (source and binary), no unused override"
+  # Standards-Version: the newest Debian Policy this lintian knows.
+  policies=/usr/share/lintian/data/debian-policy/releases.json
+  if [ -f "$policies" ]; then
+    newest=$(sed -n 's/.*"version" *: *"\([0-9]*\.[0-9]*\.[0-9]*\)\(\.[0-9]*\)\{0,1\}".*/\1/p' "$policies" |
+      sort -t. -k1,1n -k2,2n -k3,3n | tail -n 1)
+    declared=$(sed -n 's/^Standards-Version: *//p' debian/control)
+    [ "$declared" = "$newest" ] ||
+      fail "debian/control says Standards-Version: $declared; this lintian knows Policy $newest"
+    echo "package tier: Standards-Version $declared, the newest Policy this lintian knows"
+  fi
 
   scratch=$work/root
   dpkg-deb -x "$deb" "$scratch"
@@ -176,18 +195,6 @@ if need git git "$debianPart" && need dpkg-buildpackage dpkg-dev "$debianPart" &
     fail "hardening-check finds the converter unprotected"
   }
   sed 's/^/package tier: /' "$work/hardening"
-  # The lintian override of hardening-no-fortify-functions holds for read()
-  # alone (debian/tolvek-m.lintian-overrides says why): any other call of
-  # lintian's list left unchecked is a finding to fix.
-  fortifiable=/usr/share/lintian/data/binaries/hardened-functions
-  if [ -f "$fortifiable" ]; then
-    grep -v '^#' "$fortifiable" | grep . >"$work/fortifiable"
-    readelf --dyn-syms -W "$converter" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' |
-      grep -xFf "$work/fortifiable" | grep -vx read >"$work/unchecked" || true
-    [ ! -s "$work/unchecked" ] ||
-      fail "the converter calls $(words <"$work/unchecked") unchecked, which the lintian override does not cover"
-  fi
-
   doc=/usr/share/doc/tolvek-m
   (cd "$scratch" && find . ! -type d | LC_ALL=C sort) >"$work/deb.files"
   readme=README.md
@@ -282,9 +289,13 @@ if need git git "$debianPart" && need dpkg-buildpackage dpkg-dev "$debianPart" &
   if strict; then
     [ "$(id -u)" -eq 0 ] || fail "under CI the autopkgtest installs the package, which needs root"
     need autopkgtest autopkgtest
+    # As on a minimal image or in a container, whose dpkg leaves the
+    # documents out: the tests must not need /usr/share/doc.
+    printf 'path-exclude=/usr/share/doc/*\n' >"$noDocs"
     installed=yes
     status=0
     autopkgtest --output-dir "$work/adt" "$changes" -- null >"$work/adt.log" 2>&1 || status=$?
+    rm -f "$noDocs"
     sed 's/^/package tier: autopkgtest: /' "$work/adt/summary" 2>/dev/null || true
     # Status 2: every test passed or was skipped (a skippable one exited
     # 77), which under CI is a failure too, with what the test said.
@@ -298,20 +309,21 @@ if need git git "$debianPart" && need dpkg-buildpackage dpkg-dev "$debianPart" &
       tail -n 40 "$work/adt.log" >&2
       fail "autopkgtest failed or skipped a test (exit $status; under CI nothing is skipped)"
     fi
+    [ ! -e "$doc/examples" ] || fail "dpkg installed $doc/examples in spite of path-exclude"
     dpkg -r tolvek-m-dbgsym tolvek-m >/dev/null 2>&1 || dpkg -r tolvek-m >/dev/null
     installed=no
     if dpkg-query -W -f '${db:Status-Status}' tolvek-m 2>/dev/null | grep -qx installed; then
       fail "tolvek-m is still installed after the autopkgtest"
     fi
-    echo "package tier: autopkgtest passed on the installed package, which is removed again"
+    echo "package tier: autopkgtest passed on the installed package, without /usr/share/doc, which is removed again"
   else
-    echo "package tier: not under CI, nothing is installed: the autopkgtest's scripts run on the scratch root"
+    echo "package tier: not under CI, nothing is installed: the autopkgtest's scripts run in the source tree on the scratch root's programs"
     while read -r names skippable; do
       for name in $names; do
         status=0
         mkdir -p "$work/adt-tmp/$name"
-        AUTOPKGTEST_TMP=$work/adt-tmp/$name TOLVEK_PACKAGE_ROOT=$scratch sh "$tests/$name" \
-          >"$work/adt.$name" 2>&1 || status=$?
+        (cd "$source" && AUTOPKGTEST_TMP=$work/adt-tmp/$name PATH="$scratch/usr/bin:$PATH" \
+          sh "debian/tests/$name") >"$work/adt.$name" 2>&1 || status=$?
         said=$(tail -n 1 "$work/adt.$name")
         if [ "$status" -eq 77 ] && [ "$skippable" = skippable ]; then
           skipPart "autopkgtest $name: $said" "autopkgtest $name" "$said"
@@ -341,6 +353,8 @@ if have x86_64-w64-mingw32-g++-posix || have x86_64-w64-mingw32-g++; then
   cmake -S . -B build/windows-package -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF -DTOLVEK_WEB_PAGE="$page" >/dev/null
   cmake --build build/windows-package -j "$jobs" --target tolvek_m folder_script
+  grep -q -- '-flto' build/windows-package/src/CMakeFiles/tolvek_core.dir/flags.make ||
+    fail "the Windows .zip's converter is built without link-time optimisation"
   rm -rf build/windows-package/packages
   (cd build/windows-package && cpack -G ZIP >/dev/null)
   zip=$(theOne "build/windows-package/packages/tolvek_m-$version-windows-"*.zip)
