@@ -23,18 +23,20 @@ const char usageEnglish[] =
     "reports. Each STATEMENT.htm named, and every *.htm of each FOLDER (any\n"
     "letter case, hidden ones too, in byte order of their names), is converted\n"
     "in the order given into the report of the same base name with .txt beside\n"
-    "it (january.htm -> january.txt); an existing report is replaced, as by a\n"
-    "run by hand. No tolvek_m.ini is read or written. \"--\" ends the options,\n"
-    "so that a name may begin with \"-\". One line per statement as it is done:\n"
+    "it (january.htm -> january.txt). The report is written aside and an\n"
+    "earlier one replaced whole, only when its statement is done; otherwise it\n"
+    "is left as it was. No tolvek_m.ini is read or written. \"--\" ends the\n"
+    "options, so that a name may begin with \"-\". One line per statement:\n"
     "  NAME: done\n"
     "  NAME: refused                   (the telephone labels differ)\n"
     "  NAME: failed with code N (WHAT) (N is the failure code, WHAT what failed)\n"
     "  NAME: not converted: WHY        (nothing was written for it)\n"
-    "  NAME: done, but the report is empty: the statement has no telephone head\n"
     "A statement is not converted when its report would overwrite another\n"
     "statement, another statement's report or the statement itself (names that\n"
-    "differ only in letter case, links), or when it is empty, saved as UTF-8 or\n"
-    "its lines do not end with CR LF. Ctrl+C stops after the statement in hand.\n"
+    "differ only in letter case, links), when it or its report is no plain\n"
+    "file, or when it is empty, has no telephone head, is saved as UTF-8 or\n"
+    "UTF-16 or its lines do not end with CR LF. Ctrl+C stops after the\n"
+    "statement in hand; a second Ctrl+C stops at once, without its report.\n"
     "\n"
     "With no arguments, in the folder that holds the settings file tolvek_m.ini,\n"
     "whose lines end with CR LF: its last line containing \".htm\" names the\n"
@@ -48,7 +50,7 @@ const char usageEnglish[] =
     "         folder: any statement not done\n"
     "  2      an unknown option, or a name that is neither a folder nor a\n"
     "         statement (*.htm): nothing was converted\n"
-    "  130    interrupted (Ctrl+C)\n"
+    "  130    interrupted (Ctrl+C); 143 and 129 ended by SIGTERM and SIGHUP\n"
     "  other  the failure code of the failure report (one statement)\n"
     "\n"
     "The manual: man tolvek_m (on Windows, README.txt beside tolvek_m.exe).\n";
@@ -62,19 +64,20 @@ const char usageRussian[] =
     "одну страницу. Каждая названная ВЫПИСКА.htm и каждый *.htm каждой ПАПКИ\n"
     "(в любом регистре букв, скрытые тоже, по порядку байтов имён)\n"
     "преобразуются в указанном порядке в отчёт с тем же именем и .txt рядом\n"
-    "(january.htm -> january.txt); прежний отчёт заменяется, как при запуске\n"
-    "вручную. Файл tolvek_m.ini не читается и не пишется. \"--\" завершает ключи,\n"
-    "чтобы имя могло начинаться с \"-\". По строке на выписку, как только она\n"
-    "готова:\n"
+    "(january.htm -> january.txt). Отчёт пишется в сторону и ставится на место\n"
+    "целиком, только когда выписка готова; иначе прежний отчёт остаётся как\n"
+    "был. Файл tolvek_m.ini не читается и не пишется. \"--\" завершает ключи,\n"
+    "чтобы имя могло начинаться с \"-\". По строке на выписку:\n"
     "  ИМЯ: готово\n"
     "  ИМЯ: отказ                      (номера телефонов не совпадают)\n"
     "  ИМЯ: ошибка с кодом N (ЧТО)     (N - код ошибки, ЧТО - что не удалось)\n"
     "  ИМЯ: не преобразована: ПОЧЕМУ   (для неё ничего не записано)\n"
-    "  ИМЯ: готово, но отчёт пуст: в выписке нет заголовка с телефоном\n"
     "Выписка не преобразуется, если её отчёт затёр бы другую выписку, отчёт\n"
     "другой выписки или саму выписку (имена, различные лишь регистром букв,\n"
-    "ссылки), или если она пуста, сохранена в UTF-8 или её строки не кончаются\n"
-    "CR LF. Ctrl+C останавливает после выписки, которая в работе.\n"
+    "ссылки), если она или её отчёт - не простой файл, или если она пуста, в\n"
+    "ней нет заголовка с телефоном, она сохранена в UTF-8 или UTF-16 или её\n"
+    "строки не кончаются CR LF. Ctrl+C останавливает после выписки, которая в\n"
+    "работе; второе Ctrl+C - сразу, без её отчёта.\n"
     "\n"
     "Без аргументов - в папке с файлом настроек tolvek_m.ini, строки которого\n"
     "кончаются CR LF: последняя строка с \".htm\" называет выписку, последняя\n"
@@ -87,7 +90,7 @@ const char usageRussian[] =
     "         какая-то выписка не готова\n"
     "  2      неизвестный ключ или имя, которое не папка и не выписка (*.htm):\n"
     "         ничего не преобразовано\n"
-    "  130    прервано (Ctrl+C)\n"
+    "  130    прервано (Ctrl+C); 143 и 129 - остановлено сигналом SIGTERM, SIGHUP\n"
     "  иной   код ошибки из сообщения об ошибке (одна выписка)\n"
     "\n"
     "Руководство: man tolvek_m (в Windows - README.txt рядом с tolvek_m.exe).\n";
@@ -98,8 +101,8 @@ const Entry entries[] = {
     {Message::refused, "refused", "отказ"},
     {Message::failedWithCode, "failed with code %s", "ошибка с кодом %s"},
     {Message::notConverted, "not converted: %s", "не преобразована: %s"},
-    {Message::emptyReport, "done, but the report is empty: the statement has no telephone head",
-     "готово, но отчёт пуст: в выписке нет заголовка с телефоном"},
+    {Message::noTelephoneHead, "the statement has no telephone head",
+     "в выписке нет заголовка с телефоном"},
     {Message::cannotRun, "the system cannot run tolvek_m (%s)",
      "система не может запустить tolvek_m (%s)"},
     {Message::overwritesStatementItself, "its report would overwrite the statement itself",
@@ -113,6 +116,20 @@ const Entry entries[] = {
     {Message::lfOnly, "lines end with LF only, not CR LF",
      "строки кончаются только LF, а не CR LF"},
     {Message::noCrLf, "lines do not end with CR LF", "строки не кончаются CR LF"},
+    {Message::savedAsUtf16, "saved as UTF-16, not Windows-1251",
+     "сохранена в UTF-16, а не в Windows-1251"},
+    {Message::isNotAFile, "it is %s, not a file", "это %s, а не файл"},
+    {Message::reportIsNotAFile, "its report is %s, not a file", "её отчёт - %s, а не файл"},
+    {Message::kindPipe, "a named pipe (FIFO)", "именованный канал (FIFO)"},
+    {Message::kindSocket, "a socket", "сокет"},
+    {Message::kindDevice, "a device", "устройство"},
+    {Message::kindFolder, "a folder", "папка"},
+    {Message::kindOther, "a special file", "особый файл"},
+    {Message::linkLoop, "its name is a link that leads round in a loop",
+     "её имя - ссылка, ведущая по кругу"},
+    {Message::reportIsLink, "its report is a link", "её отчёт - ссылка"},
+    {Message::earlierReportKept, "the earlier report was left unchanged",
+     "прежний отчёт оставлен без изменений"},
     {Message::statementNotFound, "statement not found", "выписка не найдена"},
     {Message::statementUnreadable, "statement cannot be read", "выписку нельзя прочитать"},
     {Message::reportUnwritable, "report cannot be written", "отчёт нельзя записать"},
@@ -152,6 +169,8 @@ const Entry entries[] = {
      "tolvek_m: %s: не выписка: не папка и не файл с именем на .htm\n"},
     {Message::folderUnlisted, "tolvek_m: %s: the folder cannot be read\n",
      "tolvek_m: %s: папку нельзя прочитать\n"},
+    {Message::outcomesLost, "tolvek_m: the outcome lines could not all be written\n",
+     "tolvek_m: не все строки итогов удалось вывести\n"},
     {Message::pressAnyKey, "Press any key", "Нажмите любую клавишу"},
     {Message::usage, usageEnglish, usageRussian},
 };

@@ -154,7 +154,7 @@ Outcome outcomeOfRun(int exitStatus, const std::string& refusal,
         messageFor(Message::notConverted, messageFor(Message::cannotRun, escapedName(refusal)));
   } else if (exitStatus == exitDone && reportEmpty) {
     outcome.kind = OutcomeKind::emptyReport;
-    outcome.text = messageFor(Message::emptyReport);
+    outcome.text = messageFor(Message::notConverted, messageFor(Message::noTelephoneHead));
   } else if (exitStatus == exitDone) {
     outcome.kind = OutcomeKind::done;
     outcome.text = messageFor(Message::done);

@@ -16,7 +16,7 @@ enum class OutcomeKind : std::uint8_t {
   refused,
   failed,        // a failure report: code and what failed
   notConverted,  // a check before the run, or the system refused the run
-  emptyReport,   // done, but the report came out empty
+  emptyReport,   // the run ended well, but wrote nothing: no telephone head
 };
 
 struct Outcome {

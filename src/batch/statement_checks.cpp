@@ -21,7 +21,26 @@ struct ByteScan {
   bool carriageReturn = false;
   bool lineFeed = false;
   std::uint64_t total = 0;
+  // The first bytes, for UTF-16: its byte-order mark, and the NULs at even
+  // and at odd positions among the first 512 (the high bytes of Latin text).
+  std::uint8_t first[2] = {0, 0};
+  int evenNuls = 0;
+  int oddNuls = 0;
 };
+
+constexpr std::uint64_t utf16Window = 512;
+
+bool savedAsUtf16(const ByteScan& scan) {
+  if (scan.total >= 2 && ((scan.first[0] == 0xFF && scan.first[1] == 0xFE) ||
+                          (scan.first[0] == 0xFE && scan.first[1] == 0xFF))) {
+    return true;
+  }
+  const std::uint64_t looked = scan.total < utf16Window ? scan.total : utf16Window;
+  const std::uint64_t even = (looked + 1) / 2;
+  const std::uint64_t odd = looked / 2;
+  return (even > 0 && 2 * static_cast<std::uint64_t>(scan.evenNuls) >= even) ||
+         (odd > 0 && 2 * static_cast<std::uint64_t>(scan.oddNuls) >= odd);
+}
 
 void scanUtf8(ByteScan& scan, std::uint8_t byte) {
   if (scan.continuationsLeft > 0) {
@@ -54,6 +73,15 @@ void scanUtf8(ByteScan& scan, std::uint8_t byte) {
 
 void scanPiece(void* context, const std::uint8_t* bytes, int count) {
   ByteScan& scan = *static_cast<ByteScan*>(context);
+  for (int i = 0; i < count && scan.total + static_cast<std::uint64_t>(i) < utf16Window; ++i) {
+    const std::uint64_t at = scan.total + static_cast<std::uint64_t>(i);
+    if (at < 2) {
+      scan.first[at] = bytes[i];
+    }
+    if (bytes[i] == 0) {
+      ++(at % 2 == 0 ? scan.evenNuls : scan.oddNuls);
+    }
+  }
   scan.total += static_cast<std::uint64_t>(count);
   for (int i = 0; i < count; ++i) {
     const std::uint8_t byte = bytes[i];
@@ -78,6 +106,43 @@ std::string baseName(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+std::string kindName(os::FileKind kind) {
+  switch (kind) {
+    case os::FileKind::pipe:
+      return messageFor(Message::kindPipe);
+    case os::FileKind::socket:
+      return messageFor(Message::kindSocket);
+    case os::FileKind::device:
+      return messageFor(Message::kindDevice);
+    case os::FileKind::folder:
+      return messageFor(Message::kindFolder);
+    default:
+      return messageFor(Message::kindOther);
+  }
+}
+
+}  // namespace
+
+std::string notAFileReason(const Statement& statement) {
+  const os::FileKind kind = os::openedKind(statement.path);
+  if (kind == os::FileKind::loop) {
+    return messageFor(Message::linkLoop);
+  }
+  if (kind != os::FileKind::regular && kind != os::FileKind::missing) {
+    return messageFor(Message::isNotAFile, kindName(kind));
+  }
+  const os::PathFacts report = os::pathFacts(statement.reportPath);
+  if (report.link) {
+    return messageFor(Message::reportIsLink);
+  }
+  if (report.exists && report.kind != os::FileKind::regular) {
+    return messageFor(Message::reportIsNotAFile, kindName(report.kind));
+  }
+  return {};
+}
+
 std::string unfitReason(const Statement& statement) {
   if (!statement.facts.regular) {
     return {};
@@ -88,6 +153,11 @@ std::string unfitReason(const Statement& statement) {
   }
   if (scan.total == 0) {
     return messageFor(Message::statementEmpty);
+  }
+  // Notepad's "Unicode": every other byte NUL, which the converter would
+  // read as one long line of nothing it knows.
+  if (savedAsUtf16(scan)) {
+    return messageFor(Message::savedAsUtf16);
   }
   // Windows-1251 Cyrillic is almost never valid UTF-8: every capital letter
   // (C0h-DFh) would have to be followed by one of 80h-BFh, which are

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // What is kept from the converter because it would do harm: a statement in
-// a form it reads as a near-empty page (empty, UTF-8, lines without CR),
-// which would replace a good report with next to nothing, and a report that
-// would overwrite an input or another statement's report. Each check names
-// what it found; nothing is written for such a statement.
+// a form it reads as a near-empty page (empty, UTF-8, UTF-16, lines without
+// CR), a statement or report that is no regular file (a pipe would hold the
+// run), and a report that would overwrite an input or another statement's
+// report. Each check names what it found; nothing is written for such a
+// statement.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,14 @@ struct Statement {
   std::string settingsPath;  // the folder's tolvek_m.ini (any case), or empty
   os::PathFacts facts;       // taken when the list was made
 };
+
+// Why the statement or its report is no file the statement mode may read
+// or replace, or empty: a statement that is a named pipe, socket, device or
+// folder (judged on a handle opened without waiting) or a link in a loop; a
+// report name that is a symbolic link, or leads to anything but a regular
+// file. A statement that cannot be opened is left to the converter, which
+// names its own failure.
+std::string notAFileReason(const Statement& statement);
 
 // Why the statement is in no form the converter reads, joined by "; ", or
 // empty. Only a regular file that can be read is looked at: anything else

@@ -7,6 +7,7 @@
 #include "batch/messages.h"
 #include "batch/outcome.h"
 #include "batch/statement_checks.h"
+#include "failure/locations.h"
 #include "files/ending.h"
 #include "run/statement_run.h"
 #include "system/os_paths.h"
@@ -18,6 +19,10 @@
 namespace tolvek {
 
 namespace {
+
+// The error table's code for a file the system will not let be written:
+// what a report that cannot be put in place ends with, as at its open.
+constexpr int codeAccessDenied = 75;
 
 const char versionText[] =
     "tolvek_m " TOLVEK_VERSION
@@ -98,8 +103,24 @@ Statement statementAt(const std::string& path, const std::string& shown,
   return statement;
 }
 
+// Whether every outcome line so far reached standard output: the run goes
+// on without them, and says so at its end.
+bool outcomesLost = false;
+
 void say(bool toError, const std::string& text) {
-  os::writeText(toError, text);
+  if (!os::writeText(toError, text) && !toError) {
+    outcomesLost = true;
+  }
+}
+
+// The status of a statement mode that ends here: 1 when an outcome line was
+// lost, with one line on standard error about it.
+int ending(int status) {
+  if (outcomesLost) {
+    os::writeText(true, messageFor(Message::outcomesLost));
+    return status == exitDone ? exitRefused : status;
+  }
+  return status;
 }
 
 std::string folderOf(const std::string& path) {
@@ -202,10 +223,85 @@ Listing listStatements(const std::vector<std::string>& names) {
 
 // The outcome of a run that was made. An empty report is judged from what
 // the run wrote, not by a second copy of the head rule.
-Outcome judgeRun(const Statement& statement, const StatementRun& run) {
-  const os::PathFacts report = os::pathFacts(statement.reportPath);
+Outcome judgeRun(const StatementRun& run, const std::string& writtenPath) {
+  const os::PathFacts report = os::pathFacts(writtenPath);
   return outcomeOfRun(run.exitStatus, run.refusal, run.consoleText,
                       report.regular && report.size == 0);
+}
+
+struct Conversion {
+  Outcome outcome;
+  int status = exitDone;
+};
+
+Conversion converted(const StatementRun& run, const Outcome& outcome) {
+  Conversion conversion;
+  conversion.outcome = outcome;
+  conversion.status = outcome.kind == OutcomeKind::emptyReport ? exitRefused : run.exitStatus;
+  return conversion;
+}
+
+// A report that cannot be put in place, as the converter names one it
+// cannot open for writing.
+Conversion reportUnwritable() {
+  Conversion conversion;
+  conversion.status = codeAccessDenied;
+  conversion.outcome.kind = OutcomeKind::failed;
+  conversion.outcome.text =
+      messageFor(Message::failedWithCode, std::to_string(conversion.status)) + " (" +
+      failureWhat(conversion.status, locationNumber(Location::reportOpen)) + ")";
+  return conversion;
+}
+
+// One statement through the one conversion path. Its report is written
+// into a draft beside it and put in place whole, and only when the
+// statement is done and the report holds something: any other outcome
+// leaves the report as it was, or absent.
+Conversion convert(const Statement& statement) {
+  StatementRun run;
+  // A report the converter refuses to write (read-only) is refused by its
+  // own open, before anything is written, with the code and console a run
+  // from the settings file gives.
+  if (os::refusedAsReport(statement.reportPath)) {
+    run = runStatement(statement.path, statement.reportPath);
+    os::statementConsole(statement.shown, run.consoleText);
+    return converted(run, judgeRun(run, statement.reportPath));
+  }
+  const std::string draft = os::createDraft(statement.reportPath);
+  if (draft.empty()) {
+    if (!os::pathFacts(statement.reportPath).exists) {
+      // Nothing to lose: the converter's own create names why it fails.
+      run = runStatement(statement.path, statement.reportPath);
+      os::statementConsole(statement.shown, run.consoleText);
+      return converted(run, judgeRun(run, statement.reportPath));
+    }
+    return reportUnwritable();
+  }
+  run = runStatement(statement.path, draft);
+  os::statementConsole(statement.shown, run.consoleText);
+  Conversion conversion = converted(run, judgeRun(run, draft));
+  if (conversion.outcome.kind != OutcomeKind::done) {
+    os::removeDraft(draft);
+    return conversion;
+  }
+  if (!os::replaceReport(draft, statement.reportPath)) {
+    os::removeDraft(draft);
+    return reportUnwritable();
+  }
+  return conversion;
+}
+
+// What the outcome line of a conversion that did not end done adds when a
+// report of that name is left as it was: nobody should print last month's
+// report taking it for the new one. (A statement refused by the checks
+// before any conversion says why; its report was never in question.)
+std::string keptNote(const Statement& statement) {
+  const os::PathFacts report = os::pathFacts(statement.reportPath);
+  // A read-only report's refusal says itself that it was not written.
+  if (report.link || !report.regular || os::refusedAsReport(statement.reportPath)) {
+    return {};
+  }
+  return "; " + messageFor(Message::earlierReportKept);
 }
 
 }  // namespace
@@ -222,11 +318,11 @@ int runStatementMode(const std::vector<std::string>& arguments) {
     if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
       if (arguments.size() == 1 && argument == "--help") {
         say(false, messageFor(Message::usage));
-        return exitDone;
+        return ending(exitDone);
       }
       if (arguments.size() == 1 && argument == "--version") {
         say(false, versionText);
-        return exitDone;
+        return ending(exitDone);
       }
       const bool answer = argument == "--help" || argument == "--version";
       say(true, messageFor(answer ? Message::optionNotAlone : Message::unknownOption,
@@ -250,18 +346,21 @@ int runStatementMode(const std::vector<std::string>& arguments) {
     return exitWrongArguments;
   }
 
-  os::watchInterrupt();
+  os::watchInterrupt(messageFor(Message::interrupted));
   ReportGuard guard(listing.statements);
   bool allDone = true;
   int lastStatus = exitDone;
   for (std::size_t i = 0; i < listing.statements.size(); ++i) {
     if (os::interruptRequested()) {
       say(true, messageFor(Message::interrupted));
-      return os::interruptedStatus();
+      return ending(os::interruptedStatus());
     }
     const Statement& statement = listing.statements[i];
     Outcome outcome;
     std::string reason = guard.overwritten(i);
+    if (reason.empty()) {
+      reason = notAFileReason(statement);
+    }
     if (reason.empty()) {
       reason = unfitReason(statement);
     }
@@ -270,26 +369,28 @@ int runStatementMode(const std::vector<std::string>& arguments) {
       outcome.text = messageFor(Message::notConverted, reason);
       lastStatus = exitRefused;
     } else {
-      const StatementRun run = runStatement(statement.path, statement.reportPath);
+      const Conversion conversion = convert(statement);
       guard.reportWritten(i);
-      outcome = judgeRun(statement, run);
-      os::statementConsole(statement.shown, run.consoleText);
-      lastStatus = outcome.kind == OutcomeKind::emptyReport ? exitRefused : run.exitStatus;
+      outcome = conversion.outcome;
+      lastStatus = conversion.status;
+      if (outcome.kind != OutcomeKind::done) {
+        outcome.text += keptNote(statement);
+      }
     }
     allDone = allDone && outcome.kind == OutcomeKind::done;
     say(false, outcomeLine(statement.shown, outcome));
   }
   if (os::interruptRequested()) {
     say(true, messageFor(Message::interrupted));
-    return os::interruptedStatus();
+    return ending(os::interruptedStatus());
   }
   if (!listing.statements.empty()) {
     os::holdOutcomes(messageFor(Message::pressAnyKey));
   }
   if (listing.oneStatementAlone) {
-    return lastStatus;
+    return ending(lastStatus);
   }
-  return allDone ? exitDone : exitRefused;
+  return ending(allDone ? exitDone : exitRefused);
 }
 
 }  // namespace tolvek

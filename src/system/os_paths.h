@@ -19,11 +19,25 @@ namespace tolvek::os {
 // since cmd leaves that to the program; one that matches nothing stays.
 std::vector<std::string> programArguments(int argc, char** argv);
 
+// What a name leads to, as far as the statement mode must tell them apart:
+// only a regular file is a statement or a report.
+enum class FileKind : std::uint8_t {
+  missing,  // nothing, or a dangling link: the converter's own open judges it
+  regular,
+  folder,
+  pipe,    // a named pipe (FIFO)
+  socket,  // a local socket
+  device,  // a character or block device
+  loop,    // a symbolic link that leads round in a loop
+  other,
+};
+
 struct PathFacts {
   bool exists = false;   // anything by that name, a dangling link too
   bool link = false;     // the name itself is a symbolic link
   bool folder = false;   // what it leads to is a folder
   bool regular = false;  // what it leads to is a regular file
+  FileKind kind = FileKind::missing;
   std::uint64_t size = 0;
   // Which file it leads to (device and inode, volume and file index); only
   // when `identified`.
@@ -42,21 +56,55 @@ bool sameFile(const PathFacts& a, const PathFacts& b);
 std::string nameKey(const std::string& path);
 
 // The names of a folder's entries but "." and "..", hidden ones too, in no
-// order. False when it cannot be listed.
+// order. False when it cannot be listed to its end (the names found so far
+// stand) or holds a name the host cannot hand over exactly.
 bool listFolder(const std::string& path, std::vector<std::string>* names);
 
+// What the file is, judged on a handle opened without waiting (a named pipe
+// with no writer, a device that never answers): `missing` when it cannot be
+// opened, for a reason the converter's own open will name.
+FileKind openedKind(const std::string& path);
+
 // Hands the file's bytes to `piece` in pieces, from first to last. False
-// when it cannot be opened or read; the pieces handed so far stand.
+// when it cannot be opened, is no regular file or cannot be read; the
+// pieces handed so far stand.
 bool readPieces(const std::string& path,
                 void (*piece)(void* context, const std::uint8_t* bytes, int count), void* context);
 
 // The separator a folder and a name are joined with.
 char pathSeparator();
 
-// From now on, an interrupt (Ctrl+C) is noted instead of ending the process.
-void watchInterrupt();
+// Whether the converter's report open refuses this existing file before it
+// touches it (read-only; on Windows hidden or system too), as it does in a
+// run from the settings file.
+bool refusedAsReport(const std::string& path);
+
+// A new, empty regular file in the folder of `reportPath`, created
+// exclusively, for the report to be written into and then put in place
+// whole: its path, or empty when none can be made there. Its name begins
+// with a dot, says what it is, and ends in neither .htm nor .txt. Until
+// replaceReport or removeDraft, it is the draft in hand, which an ending
+// signal removes.
+std::string createDraft(const std::string& reportPath);
+
+// Puts the draft in the report's place in one step (POSIX rename, Windows
+// MoveFileExW), with the permission bits the report had, or those of a new
+// file when there was none. False when that fails; the draft is then still
+// there, and no longer in hand.
+bool replaceReport(const std::string& draftPath, const std::string& reportPath);
+
+// Removes the draft; it is no longer in hand.
+void removeDraft(const std::string& draftPath);
+
+// From now on, an interrupt (Ctrl+C) is noted instead of ending the
+// process. A second one, or an ending signal (SIGTERM, SIGHUP; on Windows
+// Ctrl+Break, the console window closed, logoff, shutdown), removes the
+// draft in hand, writes `message` to standard error and ends the process:
+// with interruptedStatus() for an interrupt, 128 plus the signal's number
+// for the others (143, 129).
+void watchInterrupt(const std::string& message);
 bool interruptRequested();
-// The exit status of a process ended by an interrupt on this host.
+// The exit status of a process ended by an interrupt: 130 on every host.
 int interruptedStatus();
 
 // Forgets the files earlier runs of this process opened, as the input guard
@@ -84,7 +132,8 @@ std::string userText(const std::string& windows1251);
 
 // Writes text to standard output (or error): as it is on POSIX; on Windows
 // UTF-8 that goes to a console window as its characters, elsewhere as it is.
-void writeText(bool toError, const std::string& text);
+// False when not all of it could be written (a full disk, a closed pipe).
+bool writeText(bool toError, const std::string& text);
 
 // The console rows one statement's run left (the console's own bytes, each
 // row ended by '\n', as the detached console kept them), with the name its

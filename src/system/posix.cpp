@@ -175,13 +175,22 @@ void forgetOpenedFiles() {
 }
 
 int openFile(const char* name, Handle* handle) {
+  // A statement the statement mode names (an alias) is a regular file: it
+  // is opened without waiting, judged on its handle, and only then read as
+  // a file is, so that a pipe or device put in its place can hold no run.
+  const bool named = aliasedPath(name) != nullptr;
   const std::string path = pathOf(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (named ? O_NONBLOCK | O_NOCTTY : 0));
   if (fd < 0) {
     return dosError(Operation::open, errno, path);
   }
   struct stat info;
   const bool known = ::fstat(fd, &info) == 0;
+  if (named && (!known || !S_ISREG(info.st_mode) ||
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+    ::close(fd);
+    return dosError(Operation::open, EACCES, path);
+  }
   if (known && S_ISDIR(info.st_mode)) {
     // This host opens a folder for reading; the original host denied access.
     ::close(fd);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "system/os.h"
 #include "system/os_paths.h"
 #include "system/posix_charset.h"
+#include "system/posix_write.h"
 
 namespace tolvek::os {
 
@@ -21,8 +23,56 @@ namespace {
 
 volatile sig_atomic_t interrupted = 0;
 
+// The draft in hand and the message an ending signal writes, kept where a
+// signal handler may read them: set before `draftInHand` says so, and
+// changed only after it no longer does.
+std::string draft;
+volatile sig_atomic_t draftInHand = 0;
+std::string endMessage;
+
+[[noreturn]] void endNow(int status) {
+  if (draftInHand != 0) {
+    ::unlink(draft.c_str());
+  }
+  writeAllToDescriptor(STDERR_FILENO, reinterpret_cast<const std::uint8_t*>(endMessage.data()),
+                       static_cast<int>(endMessage.size()));
+  ::_exit(status);
+}
+
 void noteInterrupt(int) {
+  if (interrupted != 0) {
+    endNow(128 + SIGINT);
+  }
   interrupted = 1;
+}
+
+void endBySignal(int signal) {
+  endNow(128 + signal);
+}
+
+FileKind kindOf(mode_t mode) {
+  if (S_ISREG(mode)) {
+    return FileKind::regular;
+  }
+  if (S_ISDIR(mode)) {
+    return FileKind::folder;
+  }
+  if (S_ISFIFO(mode)) {
+    return FileKind::pipe;
+  }
+  if (S_ISSOCK(mode)) {
+    return FileKind::socket;
+  }
+  if (S_ISCHR(mode) || S_ISBLK(mode)) {
+    return FileKind::device;
+  }
+  return FileKind::other;
+}
+
+// Opened for reading without waiting on a pipe or a device, as a statement
+// is judged: -1 when it cannot be opened.
+int openWithoutWaiting(const std::string& path) {
+  return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
 DisplayCharset userCharset;
@@ -55,10 +105,14 @@ PathFacts pathFacts(const std::string& path) {
   facts.exists = true;
   facts.link = S_ISLNK(info.st_mode);
   if (facts.link && ::stat(path.c_str(), &info) != 0) {
+    if (errno == ELOOP) {
+      facts.kind = FileKind::loop;
+    }
     return facts;  // a dangling link
   }
   facts.folder = S_ISDIR(info.st_mode);
   facts.regular = S_ISREG(info.st_mode);
+  facts.kind = kindOf(info.st_mode);
   facts.size = static_cast<std::uint64_t>(info.st_size);
   facts.identified = true;
   facts.volume = static_cast<std::uint64_t>(info.st_dev);
@@ -79,19 +133,50 @@ bool listFolder(const std::string& path, std::vector<std::string>* names) {
   if (folder == nullptr) {
     return false;
   }
-  while (const dirent* entry = ::readdir(folder)) {
+  // readdir gives NULL both at the end and on an error: only errno tells.
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder);
+    if (entry == nullptr) {
+      break;
+    }
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
       names->emplace_back(entry->d_name);
     }
   }
+  const bool whole = errno == 0;
   ::closedir(folder);
-  return true;
+  return whole;
+}
+
+FileKind openedKind(const std::string& path) {
+  const int fd = openWithoutWaiting(path);
+  if (fd < 0) {
+    // A socket cannot be opened at all; a loop is named by its open.
+    if (errno == ELOOP) {
+      return FileKind::loop;
+    }
+    struct stat info;
+    if (errno == ENXIO && ::stat(path.c_str(), &info) == 0) {
+      return kindOf(info.st_mode);
+    }
+    return FileKind::missing;
+  }
+  struct stat info;
+  const FileKind kind = ::fstat(fd, &info) == 0 ? kindOf(info.st_mode) : FileKind::missing;
+  ::close(fd);
+  return kind;
 }
 
 bool readPieces(const std::string& path,
                 void (*piece)(void* context, const std::uint8_t* bytes, int count), void* context) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd = openWithoutWaiting(path);
   if (fd < 0) {
+    return false;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
     return false;
   }
   std::uint8_t buffer[65536];
@@ -112,14 +197,73 @@ char pathSeparator() {
   return '/';
 }
 
-void watchInterrupt() {
+bool refusedAsReport(const std::string& path) {
+  // As createFile: the owner-write bit stands for the read-only attribute.
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
+}
+
+std::string createDraft(const std::string& reportPath) {
+  const std::size_t slash = reportPath.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string() : reportPath.substr(0, slash + 1);
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, ".tolvek_m-unfinished-report-%ld-%u",
+                  static_cast<long>(::getpid()), ++counter);
+    const std::string path = folder + name;
+    // Owner-only until it is whole; replaceReport gives it its bits.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      draftInHand = 0;
+      draft = path;
+      draftInHand = 1;
+      return path;
+    }
+    if (errno != EEXIST) {
+      break;
+    }
+  }
+  return {};
+}
+
+bool replaceReport(const std::string& draftPath, const std::string& reportPath) {
+  struct stat old;
+  mode_t mode = 0;
+  if (::stat(reportPath.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  const bool replaced =
+      ::chmod(draftPath.c_str(), mode) == 0 && ::rename(draftPath.c_str(), reportPath.c_str()) == 0;
+  draftInHand = 0;
+  return replaced;
+}
+
+void removeDraft(const std::string& draftPath) {
+  draftInHand = 0;
+  ::unlink(draftPath.c_str());
+}
+
+void watchInterrupt(const std::string& message) {
+  endMessage = message;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = noteInterrupt;
   sigemptyset(&action.sa_mask);
-  // Every read and write of the backend asks again after a signal.
+  // Every read and write of the backend asks again after a signal; nothing
+  // in the statement mode waits (its files are opened without waiting), and
+  // a second interrupt ends the process.
   action.sa_flags = SA_RESTART;
   ::sigaction(SIGINT, &action, nullptr);
+  action.sa_handler = endBySignal;
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGHUP, &action, nullptr);
 }
 
 bool interruptRequested() {
@@ -154,13 +298,10 @@ std::string userText(const std::string& windows1251) {
                            static_cast<int>(windows1251.size()));
 }
 
-void writeText(bool toError, const std::string& bytes) {
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  if (toError) {
-    writeStandardError(data, static_cast<int>(bytes.size()));
-  } else {
-    writeStandardOutput(data, static_cast<int>(bytes.size()));
-  }
+bool writeText(bool toError, const std::string& bytes) {
+  return writeAllToDescriptor(toError ? STDERR_FILENO : STDOUT_FILENO,
+                              reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                              static_cast<int>(bytes.size()));
 }
 
 }  // namespace tolvek::os

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The POSIX backend's writes to the standard streams and to the terminal:
 // every byte handed to write(2), which a signal may interrupt and a stream
-// may take in parts. Nothing is reported (system/write_all.h).
+// may take in parts; whether all was taken, for the callers that can tell
+// anyone (system/write_all.h).
 #pragma once
 
 #include <unistd.h>
@@ -14,8 +15,8 @@
 
 namespace tolvek::os {
 
-inline void writeAllToDescriptor(int fd, const std::uint8_t* bytes, int count) {
-  writeAll(bytes, count, [fd](const std::uint8_t* at, int left) {
+inline bool writeAllToDescriptor(int fd, const std::uint8_t* bytes, int count) {
+  return writeAll(bytes, count, [fd](const std::uint8_t* at, int left) {
     for (;;) {
       const ssize_t put = ::write(fd, at, static_cast<std::size_t>(left));
       if (put >= 0 || errno != EINTR) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "system/display_charset.h"
 #include "system/os.h"
@@ -13,6 +14,7 @@
 #include "system/reserved_names.h"
 #include "system/wide_text.h"
 #include "system/win32_path.h"
+#include "system/write_all.h"
 
 namespace tolvek::os {
 
@@ -20,12 +22,79 @@ namespace {
 
 volatile LONG interrupted = 0;
 
+// The draft in hand and the message an ending event writes: the handler
+// runs on a thread of its own, so the draft's name is set before
+// `draftInHand` says so, and changed only after it no longer does.
+std::wstring draft;
+volatile LONG draftInHand = 0;
+std::string endMessage;
+
+constexpr int statusInterrupted = 130;
+
+bool writeHandle(HANDLE handle, const std::uint8_t* bytes, int count) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  return writeAll(bytes, count, [handle](const std::uint8_t* b, int n) {
+    DWORD put = 0;
+    return ::WriteFile(handle, b, static_cast<DWORD>(n), &put, nullptr) ? static_cast<int>(put) : 0;
+  });
+}
+
+bool isConsole(HANDLE handle);
+
+bool writeTo(HANDLE handle, const std::string& text) {
+  if (isConsole(handle)) {
+    // The characters themselves, whatever the console's code page.
+    const std::wstring wide = wideOfUtf8(text);
+    DWORD done = 0;
+    return ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr) &&
+           done == wide.size();
+  }
+  return writeHandle(handle, reinterpret_cast<const std::uint8_t*>(text.data()),
+                     static_cast<int>(text.size()));
+}
+
+// The first Ctrl+C is noted: the statement in hand is finished. A second
+// one, Ctrl+Break, or the window closing, the user logging off or the
+// system shutting down, ends the process now, without the statement in
+// hand's report. Returning from the handler for the last three would let
+// Windows end the process itself a moment later, with the draft left.
 BOOL WINAPI noteInterrupt(DWORD event) {
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
-    ::InterlockedExchange(&interrupted, 1);
+  if (event == CTRL_C_EVENT && ::InterlockedExchange(&interrupted, 1) == 0) {
     return TRUE;
   }
-  return FALSE;
+  if (::InterlockedCompareExchange(&draftInHand, 0, 0) != 0) {
+    ::DeleteFileW(draft.c_str());
+  }
+  writeTo(::GetStdHandle(STD_ERROR_HANDLE), endMessage);
+  ::ExitProcess(statusInterrupted);
+  return TRUE;
+}
+
+FileKind kindOfHandle(HANDLE file) {
+  switch (::GetFileType(file)) {
+    case FILE_TYPE_DISK: {
+      BY_HANDLE_FILE_INFORMATION information;
+      if (!::GetFileInformationByHandle(file, &information)) {
+        return FileKind::other;
+      }
+      return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::folder
+                                                                            : FileKind::regular;
+    }
+    case FILE_TYPE_CHAR:
+      return FileKind::device;
+    case FILE_TYPE_PIPE:
+      return FileKind::pipe;
+    default:
+      return FileKind::other;
+  }
+}
+
+// The folder part of a path, with its separator: where a draft goes.
+std::string folderPartOf(const std::string& path) {
+  const std::size_t at = path.find_last_of("\\/:");
+  return at == std::string::npos ? std::string() : path.substr(0, at + 1);
 }
 
 // The arguments as the C run-time's rules split the wide command line. The
@@ -180,6 +249,7 @@ PathFacts pathFacts(const std::string& path) {
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     facts.folder = (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    facts.kind = facts.folder ? FileKind::folder : FileKind::other;
     return facts;
   }
   BY_HANDLE_FILE_INFORMATION information;
@@ -188,6 +258,7 @@ PathFacts pathFacts(const std::string& path) {
   if (::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &information)) {
     facts.folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     facts.regular = !facts.folder;
+    facts.kind = facts.folder ? FileKind::folder : FileKind::regular;
     facts.size =
         (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
     facts.identified = true;
@@ -239,8 +310,28 @@ bool listFolder(const std::string& path, std::vector<std::string>* names) {
       names->push_back(utf8OfWide(name));
     }
   } while (::FindNextFileW(search, &entry));
+  // The search ends at the last entry, or part-way on an error.
+  const bool whole = ::GetLastError() == ERROR_NO_MORE_FILES;
   ::FindClose(search);
-  return true;
+  return whole;
+}
+
+FileKind openedKind(const std::string& path) {
+  const std::wstring wide = widePath(path);
+  // A name the system takes for a device (nul.htm) is the converter's to
+  // judge, as in a run from the settings file.
+  if (namesReservedDevice(wide.c_str())) {
+    return FileKind::missing;
+  }
+  const HANDLE file =
+      ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return ::GetLastError() == ERROR_CANT_RESOLVE_FILENAME ? FileKind::loop : FileKind::missing;
+  }
+  const FileKind kind = kindOfHandle(file);
+  ::CloseHandle(file);
+  return kind;
 }
 
 bool readPieces(const std::string& path,
@@ -249,6 +340,10 @@ bool readPieces(const std::string& path,
       ::CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  if (kindOfHandle(file) != FileKind::regular) {
+    ::CloseHandle(file);
     return false;
   }
   static std::uint8_t buffer[65536];
@@ -272,7 +367,56 @@ char pathSeparator() {
   return '\\';
 }
 
-void watchInterrupt() {
+bool refusedAsReport(const std::string& path) {
+  // As createFile: Windows refuses these when it creates a file over them.
+  const DWORD attributes = ::GetFileAttributesW(widePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) !=
+             0;
+}
+
+std::string createDraft(const std::string& reportPath) {
+  const std::string folder = folderPartOf(reportPath);
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, ".tolvek_m-unfinished-report-%lu-%u",
+                  static_cast<unsigned long>(::GetCurrentProcessId()), ++counter);
+    const std::string path = folder + name;
+    const std::wstring wide = widePath(path);
+    const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(file);
+      ::InterlockedExchange(&draftInHand, 0);
+      draft = wide;
+      ::InterlockedExchange(&draftInHand, 1);
+      return path;
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS) {
+      break;
+    }
+  }
+  return {};
+}
+
+bool replaceReport(const std::string& draftPath, const std::string& reportPath) {
+  // The report's own security and attributes are not carried over: the
+  // draft has the folder's, as a new report would; a read-only, hidden or
+  // system report is refused before any draft is made.
+  const bool replaced = ::MoveFileExW(widePath(draftPath).c_str(), widePath(reportPath).c_str(),
+                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  ::InterlockedExchange(&draftInHand, 0);
+  return replaced;
+}
+
+void removeDraft(const std::string& draftPath) {
+  ::InterlockedExchange(&draftInHand, 0);
+  ::DeleteFileW(widePath(draftPath).c_str());
+}
+
+void watchInterrupt(const std::string& message) {
+  endMessage = message;
   ::SetConsoleCtrlHandler(noteInterrupt, TRUE);
 }
 
@@ -281,8 +425,9 @@ bool interruptRequested() {
 }
 
 int interruptedStatus() {
-  // STATUS_CONTROL_C_EXIT: what a process ended by Ctrl+C ends with here.
-  return static_cast<int>(0xC000013AUL);
+  // As on POSIX, not STATUS_CONTROL_C_EXIT (0xC000013A): that is a negative
+  // errorlevel, which `if errorlevel 1` misses.
+  return statusInterrupted;
 }
 
 bool userLanguageIsRussian() {
@@ -301,21 +446,8 @@ std::string userText(const std::string& windows1251) {
                            static_cast<int>(windows1251.size()));
 }
 
-void writeText(bool toError, const std::string& text) {
-  const HANDLE handle = ::GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-  if (isConsole(handle)) {
-    // The characters themselves, whatever the console's code page.
-    const std::wstring wide = wideOfUtf8(text);
-    DWORD done = 0;
-    ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
-    return;
-  }
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  if (toError) {
-    writeStandardError(bytes, static_cast<int>(text.size()));
-  } else {
-    writeStandardOutput(bytes, static_cast<int>(text.size()));
-  }
+bool writeText(bool toError, const std::string& text) {
+  return writeTo(::GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), text);
 }
 
 }  // namespace tolvek::os

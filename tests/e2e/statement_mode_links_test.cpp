@@ -25,6 +25,8 @@ using e2e::ScratchFolder;
 
 // A report whose name leads to an input, or to another statement's report,
 // is never written through; the link stays, and so does what it leads to.
+// A report name that is a symbolic link is never written through either,
+// whatever it leads to.
 TEST(StatementModeLinux, aReportThatLeadsToAnInputOrAnotherReportIsNotWritten) {
   ScratchFolder folder;
   const std::string good = example("statement.htm");
@@ -41,7 +43,7 @@ TEST(StatementModeLinux, aReportThatLeadsToAnInputOrAnotherReportIsNotWritten) {
   folder.write("two.htm", good);
   folder.write("two.txt", "old report\r\n");
   ASSERT_EQ(::symlink("two.txt", folder.file("one.txt").c_str()), 0);
-  // A link to a report not made yet is caught once that report is there.
+  // A link to a report not made yet: a link all the same.
   folder.write("first.htm", good);
   folder.write("second.htm", other);
   ASSERT_EQ(::symlink("second.txt", folder.file("first.txt").c_str()), 0);
@@ -51,12 +53,12 @@ TEST(StatementModeLinux, aReportThatLeadsToAnInputOrAnotherReportIsNotWritten) {
   const RunResult result = runIn(folder, {"."});
   EXPECT_EQ(result.standardOutput,
             "alone.htm: done\n"
-            "first.htm: done\n"
+            "first.htm: not converted: its report is a link\n"
             "hard.htm: not converted: its report would overwrite other.htm\n"
             "linked.htm: not converted: its report would overwrite alone.htm\n"
             "one.htm: not converted: its report would overwrite the report of two.htm\n"
             "other.htm: refused\n"
-            "second.htm: not converted: its report would overwrite the report of first.htm\n"
+            "second.htm: refused\n"
             "self.htm: not converted: its report would overwrite the statement itself\n"
             "settings.htm: not converted: its report would overwrite tolvek_m.ini\n"
             "two.htm: not converted: its report would overwrite the report of one.htm\n");
@@ -65,7 +67,7 @@ TEST(StatementModeLinux, aReportThatLeadsToAnInputOrAnotherReportIsNotWritten) {
   EXPECT_EQ(folder.read("self.htm"), good);
   EXPECT_EQ(folder.read("other.htm"), other);
   EXPECT_EQ(folder.read("two.txt"), "old report\r\n");
-  EXPECT_EQ(folder.read("second.txt"), example("expected.txt"));
+  EXPECT_FALSE(folder.exists("second.txt"));
   EXPECT_EQ(folder.read("tolvek_m.ini"), "somebody.htm\r\nelse.txt\r\n");
   for (const char* link : {"linked.txt", "self.txt", "one.txt", "first.txt", "settings.txt"}) {
     struct stat info;

@@ -50,9 +50,10 @@ std::string cutExample() {
 }
 
 // One process converts a refused statement, one that fails and then the
-// example: each report is what a lone run leaves, byte for byte, the
-// outcomes carry the lone runs' codes, and nothing the failing runs left in
-// the process changes the example's report.
+// example: the outcomes carry the lone runs' codes, the done report is what
+// a lone run leaves, byte for byte, and nothing the failing runs left in the
+// process changes it. Where a lone run leaves its head-only partial report,
+// the statement mode leaves none: only a done statement writes its report.
 TEST(StatementMode, eachRunInOneProcessEqualsALoneRun) {
   ScratchFolder folder;
   const e2e::Mismatch mismatch = e2e::mismatchStatement();
@@ -71,7 +72,8 @@ TEST(StatementMode, eachRunInOneProcessEqualsALoneRun) {
 
   const LoneRun refused = loneRun(mismatch.statement);
   EXPECT_EQ(refused.result.exitStatus, 1);
-  EXPECT_EQ(folder.read("mismatch.txt"), refused.report);
+  EXPECT_NE(refused.report, "");
+  EXPECT_FALSE(folder.exists("mismatch.txt"));
   const LoneRun failed = loneRun(example("statement.htm"), true);
   EXPECT_EQ(failed.result.exitStatus, 75);
   EXPECT_EQ(failed.result.standardError, e2e::failureRows(75, e2e::Location::reportOpen));
@@ -118,7 +120,7 @@ TEST(StatementMode, aStatementAloneEndsWithItsRunsStatus) {
       {"a read-only report", example("statement.htm"), true, 75,
        "failed with code 75 (report cannot be written)"},
       {"cut after 300 bytes", cutExample(), false, 1,
-       "done, but the report is empty: the statement has no telephone head"},
+       "not converted: the statement has no telephone head"},
       {"empty", "", false, 1, "not converted: the statement is empty"},
   };
   for (const auto& c : cases) {
@@ -136,16 +138,24 @@ TEST(StatementMode, aStatementAloneEndsWithItsRunsStatus) {
   }
 }
 
-TEST(StatementMode, aCutStatementLeavesTheEmptyReportALoneRunLeaves) {
+// Where a lone run of a cut statement empties its report, the statement
+// mode writes none, and an earlier report keeps its bytes.
+TEST(StatementMode, aCutStatementLeavesNoEmptyReportWhereALoneRunLeavesOne) {
   ScratchFolder folder;
   folder.write("cut.htm", cutExample());
   runIn(folder, {"cut.htm"});
   const LoneRun lone = loneRun(cutExample());
   EXPECT_EQ(lone.result.exitStatus, 0);
   EXPECT_TRUE(lone.reportExists);
-  EXPECT_TRUE(folder.exists("cut.txt"));
-  EXPECT_EQ(folder.read("cut.txt"), lone.report);
   EXPECT_EQ(lone.report, "");
+  EXPECT_FALSE(folder.exists("cut.txt"));
+  folder.write("cut.txt", "last month's report\r\n");
+  const RunResult kept = runIn(folder, {"cut.htm"});
+  EXPECT_EQ(kept.standardOutput,
+            "cut.htm: not converted: the statement has no telephone head; the earlier report was "
+            "left unchanged\n");
+  EXPECT_EQ(kept.exitStatus, 1);
+  EXPECT_EQ(folder.read("cut.txt"), "last month's report\r\n");
 }
 
 // Names that command interpreters and code pages used to mangle are plain

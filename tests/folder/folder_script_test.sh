@@ -74,6 +74,8 @@ startOf() {
   [ "$size" -gt 0 ] && [ "$size" -lt "$(wc -c <"$2")" ] &&
     dd bs="$size" count=1 <"$2" 2>/dev/null | cmp -s - "$1"
 }
+# noDraftIn FOLDER: no report the converter was still writing is left there.
+noDraftIn() { [ -z "$(find "$1" -name '.tolvek_m-unfinished-report-*')" ]; }
 stopped() { [ -n "$1" ] && ! kill -0 "$1" 2>/dev/null; }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tolvek_m-folder-test.XXXXXX")
@@ -137,6 +139,12 @@ statement() { # file, telephone in the call-sheet title, form
 }
 statement "$scratch/good.fixture" "$label"
 statement "$scratch/mismatch.fixture" "$other"
+# Some 17 MB: a statement whose conversion takes long enough for a signal to
+# come in the middle of it.
+{
+  statementText "$label" | iconv -f UTF-8 -t CP1251
+  awk -v line="$call" 'BEGIN { for (i = 0; i < 200000; i++) printf "%s\r\n", line }'
+} >"$scratch/big.fixture"
 for form in cr lf oneline utf8 utf8-lf; do
   statement "$scratch/$form.fixture" "$label" "$form"
 done
@@ -189,6 +197,7 @@ byHand() { # fixture name, expected exit status
 }
 byHand good 0
 byHand mismatch 1
+[ "$mode" != posix ] || byHand big 0
 goodReport=$scratch/hand-good/REPORT.TXT
 mismatchReport=$scratch/hand-mismatch/REPORT.TXT
 check "by hand, the good statement yields a report" [ -s "$goodReport" ]
@@ -267,7 +276,8 @@ check "month: one outcome line per statement" same "$scratch/out" "$scratch/expe
 for name in good UPPER 'with space'; do
   check "month: $name.txt is the report made by hand" same "$month/$name.txt" "$goodReport"
 done
-check "month: mismatch.txt holds what the refused run wrote" same "$month/mismatch.txt" "$mismatchReport"
+check "by hand, the refused statement leaves a partial report" [ -s "$mismatchReport" ]
+check "month: no report for the refused statement" absent "$month/mismatch.txt"
 check "month: the read-only report is unchanged" same "$month/locked.txt" "$scratch/old.txt"
 check "month: no report for the unreadable statement" absent "$month/unreadable.txt"
 check "month: no report for the dangling link" absent "$month/gone.txt"
@@ -280,7 +290,7 @@ check "month: the private folder is gone" noTemporaryLeft
 listing() { (cd "$1" && LC_ALL=C ls -A); }
 {
   printf '%s\n' good.htm good.txt UPPER.HTM UPPER.txt 'with space.htm' 'with space.txt' \
-    mismatch.htm mismatch.txt locked.htm locked.txt old.htm tolvek_m.ini notes.txt page.html
+    mismatch.htm locked.htm locked.txt old.htm tolvek_m.ini notes.txt page.html
   [ "$unreadable" = no ] || echo unreadable.htm
   [ "$mode" = cmd ] || echo gone.htm
 } | LC_ALL=C sort >"$scratch/expected.listing"
@@ -332,8 +342,8 @@ if [ "$mode" = posix ]; then
   cp "$scratch/good.fixture" "$collide/two.htm"
   cp "$scratch/old.txt" "$collide/two.txt"
   ln -s two.txt "$collide/one.txt"
-  # A link to a report not made yet is caught once that report is there:
-  # first.htm writes second.txt through it, so second.htm would overwrite it.
+  # A report name that is a link is never written through, whatever it
+  # leads to: first.txt leads to second.txt, which is not there yet.
   cp "$scratch/good.fixture" "$collide/first.htm"
   cp "$scratch/mismatch.fixture" "$collide/second.htm"
   ln -s second.txt "$collide/first.txt"
@@ -347,8 +357,7 @@ if [ "$mode" = posix ]; then
     'hard.htm: not converted: its report would overwrite other.htm' 'other.htm: refused' \
     'one.htm: not converted: its report would overwrite the report of two.htm' \
     'two.htm: not converted: its report would overwrite the report of one.htm' \
-    'first.htm: done' \
-    'second.htm: not converted: its report would overwrite the report of first.htm' \
+    'first.htm: not converted: its report is a link' 'second.htm: refused' \
     >>"$scratch/expected"
   LC_ALL=C sort -o "$scratch/expected" "$scratch/expected"
 fi
@@ -366,7 +375,7 @@ if [ "$mode" = posix ]; then
   check "collide: the statement hard-linked to is unchanged" \
     same "$collide/other.htm" "$scratch/mismatch.fixture"
   check "collide: the report two statements share is unchanged" same "$collide/two.txt" "$scratch/old.txt"
-  check "collide: second.txt holds first.htm's report" same "$collide/second.txt" "$goodReport"
+  check "collide: nothing was written through first.txt" absent "$collide/second.txt"
   check "collide: the folder's settings file is unchanged" \
     [ "$(cat "$collide/tolvek_m.ini")" = "$(printf 'somebody.htm\r\nelse.txt\r')" ]
   for link in linked.txt self.txt one.txt first.txt settings.txt; do
@@ -438,19 +447,20 @@ if [ "$mode" = posix ]; then
     same "$names/new${newline}line.txt" "$goodReport"
 
   # --- A disk that fills up while the report is written: the line names the
-  # report, and the report holds what fitted.
+  # report, and the earlier report is left as it was.
   full=$scratch/full
   mkdir "$full"
   cp "$examples/statement.htm" "$full/big.htm"
+  cp "$scratch/old.txt" "$full/big.txt"
   [ -z "$runAs" ] || chown -R 65534:65534 "$full"
   fileLimit=2
   runScript "$full"
   fileLimit=''
-  expect 'big.htm: failed with code 61 (report cannot be written: the disk is full)'
+  expect 'big.htm: failed with code 61 (report cannot be written: the disk is full); the earlier report was left unchanged'
   check "full disk: the outcome names the report" same "$scratch/out" "$scratch/expected" ||
     diff "$scratch/expected" "$scratch/out"
-  check "full disk: the report holds the start of the whole report" \
-    startOf "$full/big.txt" "$examples/expected.txt"
+  check "full disk: the earlier report is unchanged" same "$full/big.txt" "$scratch/old.txt"
+  check "full disk: no unfinished report is left" noDraftIn "$full"
 
   # --- At a terminal: the converter runs without it, so its failure report
   # still reaches the script and the screen is left alone.
@@ -507,18 +517,19 @@ if [ "$mode" = posix ]; then
   check "a missing converter: exit status 2" [ "$status" -eq 2 ]
 
   # --- Interrupted in the middle of a conversion. The statement in hand
-  # is a named pipe, which holds its run until the test has sent the signal.
-  # Ctrl+C (SIGINT) lets it finish and stops there, with status 130; TERM and
-  # HUP end the process at once, as they ended the converter the script ran.
-  # Either way the outcome lines so far are out, and no tolvek_m.ini is made
-  # or changed.
+  # is a large one, and the signal comes as soon as the one before it is
+  # named done. Ctrl+C (SIGINT) lets it finish and stops there, with status
+  # 130; TERM and HUP end the process at once, without its report, as they
+  # ended the converter the script ran. Either way the outcome lines so far
+  # are out, no unfinished report is left, and no tolvek_m.ini is made or
+  # changed.
   chmod 777 "$scratch"
   for signal in TERM:143 HUP:129 INT:130; do
     name=${signal%%:*}
     sig=$scratch/sig-$name
     mkdir "$sig"
     cp "$scratch/good.fixture" "$sig/a.htm"
-    mkfifo "$sig/b.htm"
+    cp "$scratch/big.fixture" "$sig/b.htm"
     cp "$scratch/good.fixture" "$sig/c.htm"
     [ -z "$runAs" ] || chown -R 65534:65534 "$sig"
     # A shell starts its background jobs with SIGINT ignored, and a program
@@ -527,21 +538,24 @@ if [ "$mode" = posix ]; then
     (cd "$caller" && exec $runAs perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' \
       "$bin/tolvek_m-folder" "$sig" </dev/null >"$scratch/out" 2>"$scratch/err") &
     runner=$!
-    # Opening the pipe for writing waits until the converter opens it.
-    exec 9>"$sig/b.htm"
+    waited=0
+    until grep -qx 'a.htm: done' "$scratch/out" 2>/dev/null || [ "$waited" -ge 3000 ]; do
+      sleep 0.01
+      waited=$((waited + 1))
+    done
     kill -s "$name" "$runner" 2>/dev/null
-    sleep 0.2
-    cat "$scratch/good.fixture" >&9
-    exec 9>&-
     wait "$runner"
     status=$?
     check "SIG$name: exit status ${signal#*:}" [ "$status" -eq "${signal#*:}" ]
     check "SIG$name: the statement before is named done" grep -qx 'a.htm: done' "$scratch/out"
     check "SIG$name: the statement after is not converted" absent "$sig/c.txt"
     if [ "$name" = INT ]; then
-      check "SIG$name: the statement in hand was finished" same "$sig/b.txt" "$goodReport"
-      check "SIG$name: says it was interrupted" grep -q interrupted "$scratch/err"
+      check "SIG$name: the statement in hand was finished" same "$sig/b.txt" "$scratch/hand-big/REPORT.TXT"
+    else
+      check "SIG$name: the statement in hand has no report" absent "$sig/b.txt"
     fi
+    check "SIG$name: says it was interrupted" grep -q interrupted "$scratch/err"
+    check "SIG$name: no unfinished report is left" noDraftIn "$sig"
     check "SIG$name: the user's tolvek_m.ini is unchanged" same "$caller/tolvek_m.ini" "$scratch/user.ini"
     check "SIG$name: no tolvek_m.ini in the folder" absent "$sig/tolvek_m.ini"
     check "SIG$name: no temporary folder is left" noTemporaryLeft

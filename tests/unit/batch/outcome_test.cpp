@@ -98,7 +98,7 @@ TEST(RunOutcome, eachEndOfARunHasItsOutcome) {
   } cases[] = {
       {0, "", "", false, OutcomeKind::done, "done"},
       {0, "", "", true, OutcomeKind::emptyReport,
-       "done, but the report is empty: the statement has no telephone head"},
+       "not converted: the statement has no telephone head"},
       {1, "", "\xCD\xCE\xCC\xC5\xD0\xC0 \xD2\xCB\xD4\n", false, OutcomeKind::refused, "refused"},
       {1, "Program too big to fit in memory", "", false, OutcomeKind::notConverted,
        "not converted: the system cannot run tolvek_m (Program too big to fit in memory)"},
