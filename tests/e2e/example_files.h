@@ -15,6 +15,22 @@ inline std::string example(const std::string& name) {
   return readFile(std::string(TOLVEK_EXAMPLES) + "/" + name);
 }
 
+// The example with its last call line given `copies` more times: a
+// statement large enough (some 86 bytes a copy) for a signal to come in the
+// middle of its conversion.
+inline std::string largeStatement(int copies) {
+  const std::string statement = example("statement.htm");
+  const std::size_t tail = statement.rfind("</PRE>");
+  const std::size_t lineStart = statement.rfind("\r\n", tail - 3) + 2;
+  const std::string line = statement.substr(lineStart, tail - lineStart);
+  std::string large = statement.substr(0, tail);
+  large.reserve(statement.size() + line.size() * static_cast<std::size_t>(copies));
+  for (int i = 0; i < copies; ++i) {
+    large += line;
+  }
+  return large + statement.substr(tail);
+}
+
 // A statement whose call sheet names another telephone than its head, and
 // the report the converter leaves of it: the phone block and the
 // information line, nothing of the call sheet.

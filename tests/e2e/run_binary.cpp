@@ -256,7 +256,16 @@ pid_t launch(const std::string& folder, const std::vector<std::string>& argument
     } else {
       ::dup2(inFd, 0);
     }
-    ::dup2(options.outputToClosedPipe ? pipeEnds[1] : outFd, 1);
+    if (!options.outputFile.empty()) {
+      const int named = ::open(options.outputFile.c_str(), O_WRONLY);
+      if (named < 0) {
+        ::_exit(125);
+      }
+      ::dup2(named, 1);
+      ::close(named);
+    } else {
+      ::dup2(options.outputToClosedPipe ? pipeEnds[1] : outFd, 1);
+    }
     ::dup2(errFd, 2);
     if (options.outputToClosedPipe) {
       ::close(pipeEnds[1]);
@@ -276,6 +285,9 @@ pid_t launch(const std::string& folder, const std::vector<std::string>& argument
     }
     if (options.asNobody && !becomeNobody()) {
       ::_exit(124);
+    }
+    if (options.timeLimit != 0) {
+      ::alarm(options.timeLimit);  // kept across exec
     }
     argv[0] = const_cast<char*>(binary.c_str());
     ::execv(binary.c_str(), argv.data());
@@ -380,6 +392,53 @@ void StartedRun::kill() {
     ::close(input_);
     input_ = -1;
   }
+}
+
+BackgroundRun::BackgroundRun(const std::string& folder, const std::vector<std::string>& arguments,
+                             const RunOptions& options) {
+  char outName[] = "/tmp/tolvek-out-XXXXXX";
+  char errName[] = "/tmp/tolvek-err-XXXXXX";
+  char inName[] = "/tmp/tolvek-in-XXXXXX";
+  output_ = temporaryFile(outName);
+  error_ = temporaryFile(errName);
+  const int input = temporaryFile(inName);
+  pid_ = launch(folder, arguments, options, input, output_, error_);
+  ::close(input);
+}
+
+BackgroundRun::~BackgroundRun() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  ::close(output_);
+  ::close(error_);
+}
+
+bool BackgroundRun::awaitOutput(const std::string& text, double seconds) {
+  for (int waited = 0; waited < seconds * 1000; waited += 2) {
+    char buffer[65536];
+    const ssize_t got = ::pread(output_, buffer, sizeof buffer, 0);
+    if (got > 0 &&
+        std::string(buffer, static_cast<std::size_t>(got)).find(text) != std::string::npos) {
+      return true;
+    }
+    ::usleep(2000);
+  }
+  return false;
+}
+
+void BackgroundRun::signal(int number) {
+  ::kill(pid_, number);
+}
+
+RunResult BackgroundRun::finish() {
+  const pid_t child = pid_;
+  pid_ = -1;
+  const int out = ::dup(output_);
+  const int err = ::dup(error_);
+  return collect(child, out, err);
 }
 
 }  // namespace e2e

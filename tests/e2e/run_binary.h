@@ -50,6 +50,10 @@ struct RunOptions {
   long fileSizeLimit = -1;           // RLIMIT_FSIZE in the child, when not -1
   bool closeOutputAndError = false;  // descriptors 1 and 2 closed in the child
   bool outputToClosedPipe = false;   // standard output a pipe nobody reads any more
+  std::string outputFile;            // else, when not empty, standard output goes here
+  // When not 0: the child is killed by SIGALRM after this many seconds, so
+  // that a run that would wait for ever fails its test instead of holding it.
+  unsigned timeLimit = 0;
   // LC_ALL in the child (unset when empty); LOCPATH too when not empty.
   // The caller's own locale variables never reach the child (useLocaleOf).
   std::string locale = "C.UTF-8";
@@ -96,6 +100,30 @@ class StartedRun {
  private:
   int pid_ = -1;
   int input_ = -1;
+  int output_ = -1;
+  int error_ = -1;
+};
+
+// A converter started with arguments and not waited for: the test looks at
+// its output as it comes and sends it signals. Standard input is empty.
+// The destructor kills a run still going.
+class BackgroundRun {
+ public:
+  BackgroundRun(const std::string& folder, const std::vector<std::string>& arguments,
+                const RunOptions& options = {});
+  ~BackgroundRun();
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+  // Waits, up to `seconds`, until standard output holds `text`; false when
+  // it never did.
+  bool awaitOutput(const std::string& text, double seconds = 60);
+  void signal(int number);
+  // Waits for the end of the run.
+  RunResult finish();
+
+ private:
+  int pid_ = -1;
   int output_ = -1;
   int error_ = -1;
 };

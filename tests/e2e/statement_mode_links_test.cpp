@@ -130,47 +130,58 @@ TEST(StatementModeLinux, namesWithControlBytesKeepOneLineEach) {
 
 // Ctrl+C stops after the statement in hand: its outcome line and those
 // before it are shown, the rest are not converted, and the status is that
-// of an interrupted process. The statement in hand is a named pipe, which
-// holds the run until the test has sent the signal and then writes it.
+// of an interrupted process. A second Ctrl+C, SIGTERM and SIGHUP end the
+// statement in hand at once, without its report: an earlier one keeps its
+// bytes, and no unfinished report is left. The statement in hand is a
+// large one, and the signal comes as soon as the one before it is named.
 TEST(StatementModeLinux, anInterruptStopsAfterTheStatementInHand) {
-  ScratchFolder folder;
-  folder.write("a.htm", example("statement.htm"));
-  ASSERT_EQ(::mkfifo(folder.file("b.htm").c_str(), 0644), 0);
-  folder.write("c.htm", example("statement.htm"));
-  const std::string out = folder.file("out");
-  const std::string err = folder.file("err");
-  const std::string binary = e2e::converterPath();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setsid();
-    ::signal(SIGINT, SIG_DFL);
-    const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (outFile < 0 || errFile < 0 || ::dup2(outFile, 1) < 0 || ::dup2(errFile, 2) < 0 ||
-        ::chdir(folder.path().c_str()) != 0) {
-      ::_exit(126);
-    }
-    e2e::useLocaleOf(e2e::RunOptions{});
-    ::execl(binary.c_str(), binary.c_str(), "a.htm", "b.htm", "c.htm", static_cast<char*>(nullptr));
-    ::_exit(127);
+  const std::string large = e2e::largeStatement(200000);
+  std::string largeReport;
+  {
+    ScratchFolder lone;
+    lone.write("tolvek_m.ini", "statement.htm\r\nreport.txt\r\n");
+    lone.write("statement.htm", large);
+    ASSERT_EQ(e2e::runConverter(lone.path()).exitStatus, 0);
+    largeReport = lone.read("REPORT.TXT");
   }
-  // Opening the pipe for writing waits for the converter to open it.
-  const int pipe = ::open(folder.file("b.htm").c_str(), O_WRONLY);
-  ASSERT_GE(pipe, 0);
-  ::kill(child, SIGINT);
-  ::usleep(100 * 1000);
-  const std::string statement = example("statement.htm");
-  ASSERT_EQ(::write(pipe, statement.data(), statement.size()),
-            static_cast<ssize_t>(statement.size()));
-  ::close(pipe);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
-  EXPECT_EQ(e2e::readFile(out), "a.htm: done\nb.htm: done\n");
-  EXPECT_EQ(e2e::readFile(err), "tolvek_m: interrupted\n");
-  EXPECT_EQ(folder.read("b.txt"), example("expected.txt"));
-  EXPECT_FALSE(folder.exists("c.txt"));
+  const struct {
+    const char* what;
+    std::vector<int> signals;
+    int status;
+    bool inHandFinished;
+  } cases[] = {
+      {"Ctrl+C", {SIGINT}, 130, true},
+      {"Ctrl+C twice", {SIGINT, SIGINT}, 130, false},
+      {"SIGTERM", {SIGTERM}, 143, false},
+      {"SIGHUP", {SIGHUP}, 129, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    folder.write("a.htm", example("statement.htm"));
+    folder.write("b.htm", large);
+    folder.write("b.txt", "old report\r\n");
+    folder.write("c.htm", example("statement.htm"));
+    e2e::BackgroundRun run(folder.path(), {"a.htm", "b.htm", "c.htm"});
+    ASSERT_TRUE(run.awaitOutput("a.htm: done\n"));
+    for (const int number : c.signals) {
+      run.signal(number);
+      ::usleep(20 * 1000);
+    }
+    const RunResult result = run.finish();
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_EQ(result.standardOutput,
+              c.inHandFinished ? "a.htm: done\nb.htm: done\n" : "a.htm: done\n");
+    EXPECT_EQ(result.standardError, "tolvek_m: interrupted\n");
+    EXPECT_EQ(folder.read("b.txt"), c.inHandFinished ? largeReport : "old report\r\n");
+    EXPECT_EQ(folder.read("b.htm"), large);
+    EXPECT_FALSE(folder.exists("c.txt"));
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : e2e::snapshotOf(folder)) {
+      names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a.htm", "a.txt", "b.htm", "b.txt", "c.htm"}));
+  }
 }
 
 // The messages in Russian when LC_ALL, else LC_MESSAGES, else LANG begins

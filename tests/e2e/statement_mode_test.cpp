@@ -333,6 +333,76 @@ TEST(StatementMode, statementsTheConverterWouldSpoilAreNotConverted) {
   EXPECT_EQ(folder.read("good.txt"), example("expected.txt"));
 }
 
+// Statements saved as UTF-16 (Notepad's "Unicode"), by its byte-order mark
+// or by its NULs, are not converted; an earlier report stays as it was.
+TEST(StatementMode, aStatementSavedAsUtf16IsNotConverted) {
+  std::string little = "\xFF\xFE";
+  std::string big = "\xFE\xFF";
+  std::string bare;
+  for (const char c : std::string("Telephone: 1\r\nline two\r\n")) {
+    little += std::string(1, c) + '\0';
+    big += std::string(1, '\0') + c;
+    bare += std::string(1, c) + '\0';
+  }
+  ScratchFolder folder;
+  std::string expected;
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"big", big}, {"bare", bare}, {"little", little}}) {
+    folder.write(name + ".htm", bytes);
+    folder.write(name + ".txt", "old report\r\n");
+  }
+  const RunResult result = runIn(folder, {"little.htm", "big.htm", "bare.htm"});
+  EXPECT_EQ(result.standardOutput,
+            "little.htm: not converted: saved as UTF-16, not Windows-1251\n"
+            "big.htm: not converted: saved as UTF-16, not Windows-1251\n"
+            "bare.htm: not converted: saved as UTF-16, not Windows-1251\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  for (const char* report : {"little.txt", "big.txt", "bare.txt"}) {
+    EXPECT_EQ(folder.read(report), "old report\r\n") << report;
+  }
+}
+
+// Only a statement that ends done replaces its report, whole. A refused
+// one, one with no telephone head and one whose report cannot be written
+// leave an earlier report as it was and say so, and leave no report where
+// there was none; nothing else is left in the folder.
+TEST(StatementMode, onlyADoneStatementReplacesItsReport) {
+  const std::string good = example("statement.htm");
+  const std::string mismatch = e2e::mismatchStatement().statement;
+  const std::string noHead = "<html><body>no statement here</body></html>\r\n";
+  ScratchFolder folder;
+  folder.write("good.htm", good);
+  folder.write("good.txt", "last month's report\r\n");
+  folder.write("mismatch.htm", mismatch);
+  folder.write("mismatch.txt", "last month's report\r\n");
+  folder.write("page.htm", noHead);
+  folder.write("page.txt", "last month's report\r\n");
+  folder.write("fresh-mismatch.htm", mismatch);
+  folder.write("fresh-page.htm", noHead);
+  const RunResult result = runIn(
+      folder, {"good.htm", "mismatch.htm", "page.htm", "fresh-mismatch.htm", "fresh-page.htm"});
+  EXPECT_EQ(result.standardOutput,
+            "good.htm: done\n"
+            "mismatch.htm: refused; the earlier report was left unchanged\n"
+            "page.htm: not converted: the statement has no telephone head; the earlier report "
+            "was left unchanged\n"
+            "fresh-mismatch.htm: refused\n"
+            "fresh-page.htm: not converted: the statement has no telephone head\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(folder.read("good.txt"), example("expected.txt"));
+  EXPECT_EQ(folder.read("mismatch.txt"), "last month's report\r\n");
+  EXPECT_EQ(folder.read("page.txt"), "last month's report\r\n");
+  EXPECT_FALSE(folder.exists("fresh-mismatch.txt"));
+  EXPECT_FALSE(folder.exists("fresh-page.txt"));
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : e2e::snapshotOf(folder)) {
+    names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"fresh-mismatch.htm", "fresh-page.htm", "good.htm",
+                                             "good.txt", "mismatch.htm", "mismatch.txt", "page.htm",
+                                             "page.txt"}));
+}
+
 // The messages in Russian for a Russian user, in English else: the
 // locale's language on Linux, the user's interface language on Windows,
 // which Wine takes from the same variable.

@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: MIT
+// The statement mode's reports where only Linux can set the case up: a
+// report name that is a link, statements and reports that are no regular
+// files (named pipes, sockets, devices, folders, link loops), hard links
+// and permission bits of a replaced report, a full disk, outcome lines that
+// cannot be written, and a run killed at any moment. Every report is old or
+// new, never torn, and never written through a link.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "e2e/example_files.h"
+#include "e2e/run_binary.h"
+#include "support/strict_mode.h"
+
+namespace {
+
+using e2e::example;
+using e2e::runIn;
+using e2e::RunResult;
+using e2e::ScratchFolder;
+
+// The report a run with no arguments writes of `statement`.
+std::string loneReport(const std::string& statement) {
+  ScratchFolder lone;
+  lone.write("tolvek_m.ini", "statement.htm\r\nreport.txt\r\n");
+  lone.write("statement.htm", statement);
+  e2e::runConverter(lone.path());
+  return lone.read("REPORT.TXT");
+}
+
+// The unfinished reports left anywhere in a folder, by the name they have
+// (no file is read: some are pipes).
+std::vector<std::string> draftsIn(const ScratchFolder& folder) {
+  std::vector<std::string> drafts;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(folder.path())) {
+    const std::string name = item.path().filename().string();
+    if (name.rfind(".tolvek_m-unfinished-report-", 0) == 0) {
+      drafts.push_back(std::filesystem::relative(item.path(), folder.path()).string());
+    }
+  }
+  return drafts;
+}
+
+unsigned modeOf(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A report name that is a symbolic link is never written through, even to
+// a file that is no statement of the run: the link and what it leads to
+// stay as they were.
+TEST(StatementModeFiles, aReportNameThatIsALinkIsNotWrittenThrough) {
+  ScratchFolder folder;
+  folder.write("a.htm", example("statement.htm"));
+  folder.write("b.htm", "another statement\r\n");
+  ASSERT_EQ(::symlink("b.htm", folder.file("a.txt").c_str()), 0);
+  const RunResult result = runIn(folder, {"a.htm"});
+  EXPECT_EQ(result.standardOutput, "a.htm: not converted: its report is a link\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(folder.read("b.htm"), "another statement\r\n");
+  struct stat info;
+  EXPECT_TRUE(::lstat(folder.file("a.txt").c_str(), &info) == 0 && S_ISLNK(info.st_mode));
+}
+
+// A named pipe, a socket, a device, a link loop or a folder is no
+// statement, and a report name that leads to one is no report: each is
+// named for what it is, nothing waits, and the rest of the folder is
+// converted.
+TEST(StatementModeFiles, whatIsNoRegularFileIsNotConvertedAndNothingWaits) {
+  ScratchFolder folder;
+  ::mkdir(folder.file("d").c_str(), 0755);
+  folder.write("d/a.htm", example("statement.htm"));
+  ASSERT_EQ(::mkfifo(folder.file("d/b.htm").c_str(), 0644), 0);
+  folder.write("d/c.htm", example("statement.htm"));
+  folder.write("d/e.htm", example("statement.htm"));
+  ASSERT_EQ(::mkfifo(folder.file("d/e.txt").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", folder.file("d/f.htm").c_str()), 0);
+  ASSERT_EQ(::symlink("g.htm", folder.file("d/g.htm").c_str()), 0);
+  folder.write("d/h.htm", example("statement.htm"));
+  ::mkdir(folder.file("d/h.txt").c_str(), 0755);
+  folder.write("d/n.htm", example("statement.htm"));
+  ASSERT_EQ(::symlink("/dev/null", folder.file("d/n.txt").c_str()), 0);
+  // A socket's path must fit in sockaddr_un: made in the folder itself.
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listening, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = folder.file("d/s.htm");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  e2e::RunOptions options;
+  options.timeLimit = 30;
+  const RunResult result = runIn(folder, {"d"}, options);
+  ::close(listening);
+  EXPECT_EQ(result.standardOutput,
+            "a.htm: done\n"
+            "b.htm: not converted: it is a named pipe (FIFO), not a file\n"
+            "c.htm: done\n"
+            "e.htm: not converted: its report is a named pipe (FIFO), not a file\n"
+            "f.htm: not converted: it is a device, not a file\n"
+            "g.htm: not converted: its name is a link that leads round in a loop\n"
+            "h.htm: not converted: its report is a folder, not a file\n"
+            "n.htm: not converted: its report is a link\n"
+            "s.htm: not converted: it is a socket, not a file\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(folder.read("d/c.txt"), example("expected.txt"));
+  EXPECT_TRUE(draftsIn(folder).empty());
+}
+
+// The report is replaced by a rename: another name of the old report (a
+// hard link) keeps the old bytes, and the new report has the old one's
+// permission bits; a new report those of a new file.
+TEST(StatementModeFiles, aReplacedReportKeepsItsBitsAndItsOtherNamesTheirBytes) {
+  ScratchFolder folder;
+  folder.write("a.htm", example("statement.htm"));
+  folder.write("a.txt", "last month's report\r\n");
+  ASSERT_EQ(::chmod(folder.file("a.txt").c_str(), 0640), 0);
+  ASSERT_EQ(::link(folder.file("a.txt").c_str(), folder.file("archive.txt").c_str()), 0);
+  folder.write("b.htm", example("statement.htm"));
+  const mode_t mask = ::umask(027);
+  const RunResult result = runIn(folder, {"a.htm", "b.htm"});
+  ::umask(mask);
+  EXPECT_EQ(result.standardOutput, "a.htm: done\nb.htm: done\n");
+  EXPECT_EQ(folder.read("a.txt"), example("expected.txt"));
+  EXPECT_EQ(folder.read("archive.txt"), "last month's report\r\n");
+  EXPECT_EQ(modeOf(folder.file("a.txt")), 0640u);
+  EXPECT_EQ(modeOf(folder.file("b.txt")), 0640u);  // 0666 less the mask 027
+  EXPECT_TRUE(draftsIn(folder).empty());
+}
+
+// A disk that fills up while the report is written: the outcome names it,
+// the earlier report keeps its bytes and nothing unfinished is left. Both
+// a file-size limit (EFBIG) and a small file system of its own (ENOSPC),
+// the latter where the test may mount one (as root).
+TEST(StatementModeFiles, aFullDiskLeavesTheEarlierReport) {
+  const std::string expected =
+      "big.htm: failed with code 61 (report cannot be written: the disk is full); the earlier "
+      "report was left unchanged\n";
+  {
+    SCOPED_TRACE("a file-size limit");
+    ScratchFolder folder;
+    folder.write("big.htm", example("statement.htm"));
+    folder.write("big.txt", "last month's report\r\n");
+    e2e::RunOptions options;
+    options.fileSizeLimit = 1024;
+    const RunResult result = runIn(folder, {"big.htm"}, options);
+    EXPECT_EQ(result.standardOutput, expected);
+    EXPECT_EQ(result.exitStatus, 61);
+    EXPECT_EQ(folder.read("big.txt"), "last month's report\r\n");
+    EXPECT_TRUE(draftsIn(folder).empty());
+  }
+  SCOPED_TRACE("a full file system");
+  ScratchFolder folder;
+  ::mkdir(folder.file("disk").c_str(), 0755);
+  if (::mount("tmpfs", folder.file("disk").c_str(), "tmpfs", 0, "size=20k") != 0) {
+    if (fixtures::strictMode()) {
+      FAIL() << "cannot mount a small file system (needs root): " << std::strerror(errno);
+    }
+    GTEST_SKIP() << "cannot mount a small file system (needs root)";
+  }
+  // Four pages: the statement takes three, the earlier report one; the
+  // new report (two pages) cannot fit beside them.
+  folder.write("disk/big.htm", example("statement.htm"));
+  folder.write("disk/big.txt", std::string(100, 'o') + "\r\n");
+  const RunResult result = runIn(folder, {"disk/big.htm"});
+  const std::string earlier = folder.read("disk/big.txt");
+  const std::vector<std::string> drafts = draftsIn(folder);
+  ::umount(folder.file("disk").c_str());
+  EXPECT_EQ(result.standardOutput, "disk/" + expected);
+  EXPECT_EQ(result.exitStatus, 61);
+  EXPECT_EQ(earlier, std::string(100, 'o') + "\r\n");
+  EXPECT_TRUE(drafts.empty());
+}
+
+// Outcome lines that cannot be written (a full disk, a pipe nobody reads)
+// stop nothing: the statements are converted, and the run ends with status
+// 1 and one line on standard error.
+TEST(StatementModeFiles, lostOutcomeLinesAreAFailureButStopNothing) {
+  for (const bool closedPipe : {false, true}) {
+    SCOPED_TRACE(closedPipe ? "a closed pipe" : "/dev/full");
+    ScratchFolder folder;
+    folder.write("a.htm", example("statement.htm"));
+    folder.write("b.htm", example("statement.htm"));
+    e2e::RunOptions options;
+    if (closedPipe) {
+      options.outputToClosedPipe = true;
+    } else {
+      options.outputFile = "/dev/full";
+    }
+    const RunResult result = runIn(folder, {"a.htm", "b.htm"}, options);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardError, "tolvek_m: the outcome lines could not all be written\n");
+    EXPECT_EQ(folder.read("a.txt"), example("expected.txt"));
+    EXPECT_EQ(folder.read("b.txt"), example("expected.txt"));
+  }
+  ScratchFolder folder;
+  e2e::RunOptions full;
+  full.outputFile = "/dev/full";
+  const RunResult help = runIn(folder, {"--help"}, full);
+  EXPECT_EQ(help.exitStatus, 1);
+  EXPECT_EQ(help.standardError, "tolvek_m: the outcome lines could not all be written\n");
+}
+
+// A run killed (SIGKILL) at any of 60 moments spread over three statements,
+// one of them 20 MB: every report holds its old bytes or the whole new
+// report, never a part; every input keeps its bytes; at most one
+// unfinished report is left, beside the statement in hand.
+TEST(StatementModeFiles, aKilledRunLeavesEveryReportOldOrNew) {
+  const std::string small = example("statement.htm");
+  const std::string large = e2e::largeStatement(232000);  // some 20 MB
+  const std::string smallReport = example("expected.txt");
+  const std::string largeReport = loneReport(large);
+  const std::string old = "last month's report\r\n";
+  ScratchFolder folder;
+  const auto reset = [&] {
+    for (const char* name : {"a", "b", "c"}) {
+      folder.write(std::string(name) + ".txt", old);
+    }
+  };
+  folder.write("a.htm", small);
+  folder.write("b.htm", large);
+  folder.write("c.htm", small);
+  // How long a whole run takes here, to spread the moments over it.
+  reset();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(runIn(folder, {"a.htm", "b.htm", "c.htm"}).exitStatus, 0);
+  const auto whole = std::chrono::steady_clock::now() - start;
+  const long long span = std::chrono::duration_cast<std::chrono::microseconds>(whole).count();
+  std::mt19937 random(2026);
+  int torn = 0;
+  constexpr int moments = 60;
+  for (int moment = 0; moment < moments; ++moment) {
+    reset();
+    const long long at = span * moment / moments + static_cast<long long>(random() % 997);
+    e2e::BackgroundRun run(folder.path(), {"a.htm", "b.htm", "c.htm"});
+    ::usleep(static_cast<useconds_t>(at));
+    run.signal(SIGKILL);
+    run.finish();
+    for (const auto& [name, report] : std::vector<std::pair<std::string, std::string>>{
+             {"a.txt", smallReport}, {"b.txt", largeReport}, {"c.txt", smallReport}}) {
+      const std::string now = folder.read(name);
+      if (now != old && now != report) {
+        ++torn;
+        ADD_FAILURE() << name << " is torn after a kill at " << at << " us: " << now.size()
+                      << " bytes";
+      }
+    }
+    EXPECT_EQ(folder.read("b.htm"), large);
+    EXPECT_EQ(folder.read("a.htm"), small);
+    const std::vector<std::string> drafts = draftsIn(folder);
+    EXPECT_LE(drafts.size(), 1u);
+    for (const std::string& draft : drafts) {
+      EXPECT_EQ(::unlink(folder.file(draft).c_str()), 0) << draft;
+    }
+    if (torn > 3) {
+      break;
+    }
+  }
+}
+
+}  // namespace
