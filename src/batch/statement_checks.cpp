@@ -137,7 +137,10 @@ std::string notAFileReason(const Statement& statement) {
   if (report.link) {
     return messageFor(Message::reportIsLink);
   }
-  if (report.exists && report.kind != os::FileKind::regular) {
+  // What the host cannot tell (a name Windows keeps for a device) is the
+  // converter's own open to judge, as in a run from the settings file.
+  if (report.exists && report.kind != os::FileKind::regular &&
+      report.kind != os::FileKind::missing) {
     return messageFor(Message::reportIsNotAFile, kindName(report.kind));
   }
   return {};

@@ -150,6 +150,12 @@ bool listFolder(const std::string& path, std::vector<std::string>* names) {
 }
 
 FileKind openedKind(const std::string& path) {
+  // What the name leads to now is no regular file: nothing need be opened
+  // (Node.js, under the web host, would wait on a pipe whatever the flags).
+  struct stat named;
+  if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    return kindOf(named.st_mode);
+  }
   const int fd = openWithoutWaiting(path);
   if (fd < 0) {
     // A socket cannot be opened at all; a loop is named by its open.
@@ -213,8 +219,9 @@ std::string createDraft(const std::string& reportPath) {
     std::snprintf(name, sizeof name, ".tolvek_m-unfinished-report-%ld-%u",
                   static_cast<long>(::getpid()), ++counter);
     const std::string path = folder + name;
-    // Owner-only until it is whole; replaceReport gives it its bits.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // With the bits a new report gets (the umask's); replaceReport gives it
+    // those of a report it replaces.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
       draftInHand = 0;
@@ -231,16 +238,9 @@ std::string createDraft(const std::string& reportPath) {
 
 bool replaceReport(const std::string& draftPath, const std::string& reportPath) {
   struct stat old;
-  mode_t mode = 0;
-  if (::stat(reportPath.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  const bool replaced =
-      ::chmod(draftPath.c_str(), mode) == 0 && ::rename(draftPath.c_str(), reportPath.c_str()) == 0;
+  const bool bits =
+      ::stat(reportPath.c_str(), &old) != 0 || ::chmod(draftPath.c_str(), old.st_mode & 07777) == 0;
+  const bool replaced = bits && ::rename(draftPath.c_str(), reportPath.c_str()) == 0;
   draftInHand = 0;
   return replaced;
 }

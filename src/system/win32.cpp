@@ -168,7 +168,7 @@ int createFile(const char* name, Handle* handle) {
     return dosError(win32::Operation::create, ERROR_ACCESS_DENIED, path);
   }
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
+  if (attributes != INVALID_FILE_ATTRIBUTES && !isDraftInHand(path) &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
                      FILE_ATTRIBUTE_SYSTEM)) != 0) {
     // Windows refuses these too when it creates a file over them; Wine run by

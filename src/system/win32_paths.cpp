@@ -249,7 +249,8 @@ PathFacts pathFacts(const std::string& path) {
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     facts.folder = (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    facts.kind = facts.folder ? FileKind::folder : FileKind::other;
+    // What cannot be opened to look at is the converter's own open to judge.
+    facts.kind = facts.folder ? FileKind::folder : FileKind::missing;
     return facts;
   }
   BY_HANDLE_FILE_INFORMATION information;
@@ -365,6 +366,10 @@ bool readPieces(const std::string& path,
 
 char pathSeparator() {
   return '\\';
+}
+
+bool isDraftInHand(const std::wstring& path) {
+  return ::InterlockedCompareExchange(&draftInHand, 0, 0) != 0 && path == draft;
 }
 
 bool refusedAsReport(const std::string& path) {

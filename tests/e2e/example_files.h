@@ -15,20 +15,29 @@ inline std::string example(const std::string& name) {
   return readFile(std::string(TOLVEK_EXAMPLES) + "/" + name);
 }
 
-// The example with its last call line given `copies` more times: a
-// statement large enough (some 86 bytes a copy) for a signal to come in the
-// middle of its conversion.
+// The example with its last call line (the last line that begins with a
+// date) given `copies` more times after it: a statement large enough (some
+// 90 bytes a copy) for a signal to come in the middle of its conversion.
 inline std::string largeStatement(int copies) {
   const std::string statement = example("statement.htm");
-  const std::size_t tail = statement.rfind("</PRE>");
-  const std::size_t lineStart = statement.rfind("\r\n", tail - 3) + 2;
-  const std::string line = statement.substr(lineStart, tail - lineStart);
-  std::string large = statement.substr(0, tail);
+  std::size_t lineStart = std::string::npos;
+  for (std::size_t at = 0; at < statement.size(); at = statement.find('\n', at) + 1) {
+    if (statement.size() - at > 10 && statement[at + 2] == '.' && statement[at + 5] == '.' &&
+        statement[at] >= '0' && statement[at] <= '9') {
+      lineStart = at;
+    }
+    if (statement.find('\n', at) == std::string::npos) {
+      break;
+    }
+  }
+  const std::size_t lineEnd = statement.find('\n', lineStart) + 1;
+  const std::string line = statement.substr(lineStart, lineEnd - lineStart);
+  std::string large = statement.substr(0, lineEnd);
   large.reserve(statement.size() + line.size() * static_cast<std::size_t>(copies));
   for (int i = 0; i < copies; ++i) {
     large += line;
   }
-  return large + statement.substr(tail);
+  return large + statement.substr(lineEnd);
 }
 
 // A statement whose call sheet names another telephone than its head, and

@@ -403,6 +403,37 @@ expectRow dragcmd 2 "b.htm: done"
 expectRows dragcmd 3 25 screen
 expectStatus dragcmd 0
 
+# Ctrl+C in the middle of a large statement: that statement is finished,
+# the next one not begun, and the run ends with status 130 (not
+# STATUS_CONTROL_C_EXIT, a negative errorlevel that `if errorlevel 1`
+# misses). Started on its own: Wine's cmd, which gets the Ctrl+C too, ends
+# with status 0 whatever its program's.
+mkdir -p "$work/ctrlc"
+cp "$examples/statement.htm" "$work/ctrlc/a.htm"
+# The last call line (the last one that begins with a date) 200,000 times
+# more: some 17 MB.
+calls=$(grep -an '^[0-9][0-9]\.[0-9][0-9]\.' "$examples/statement.htm" | tail -n 1 | cut -d: -f1)
+awk -v calls="$calls" '{ print } NR == calls + 0 { for (i = 0; i < 200000; i++) print }' \
+  "$examples/statement.htm" >"$work/ctrlc/b.htm"
+cp "$examples/statement.htm" "$work/ctrlc/c.htm"
+startCase ctrlc 80 25 "'$run' a.htm b.htm c.htm"
+waitFor ctrlc "a.htm: done"
+tmux -L "$socket" send-keys -t ctrlc C-c
+waitFor ctrlc ""
+capture ctrlc screen
+tmux -L "$socket" kill-session -t ctrlc
+expectRow ctrlc 1 "a.htm: done"
+# The terminal echoes the key itself (^C) where the cursor stands.
+if ! sed -n 2p "$work/ctrlc.screen" | grep -Eq '^(\^C)?b\.htm: done *$'; then
+  echo "FAIL ctrlc: row 2 is [$(sed -n 2p "$work/ctrlc.screen")], expected [b.htm: done]"
+  failures=$((failures + 1))
+fi
+expectStatus ctrlc 130
+if [ -e "$work/ctrlc/c.txt" ] || [ ! -s "$work/ctrlc/b.txt" ]; then
+  echo "FAIL ctrlc: c.txt was written, or b.txt was not"
+  failures=$((failures + 1))
+fi
+
 rows=$(wc -l <"$work/missing.screen")
 if [ "$rows" -ne 25 ]; then
   echo "FAIL: the pane has $rows rows, expected 25"

@@ -84,6 +84,11 @@ string(APPEND TOLVEK_E2E_LINUX_ONLY ":FilesKept.aReportOnABrokenPipeEndsWithAFai
 # The statement mode's cases of links, of names with control bytes, of a
 # named pipe and of the POSIX locale variables are Linux's own.
 string(APPEND TOLVEK_E2E_LINUX_ONLY ":StatementModeLinux.*")
+# So are those of the reports' files: symbolic links, pipes, sockets and
+# devices, POSIX permission bits, a tmpfs and a file-size limit, standard
+# output on /dev/full (which Wine's wrapper hands to its own cat), and a
+# kill, which ends the wrapper and not the Windows process behind it.
+string(APPEND TOLVEK_E2E_LINUX_ONLY ":StatementModeFiles.*")
 string(APPEND TOLVEK_E2E_LINUX_ONLY ":FilesGuard.anAliasInAFolderWhosePathIsTooLongIsRefused")
 string(APPEND TOLVEK_E2E_LINUX_ONLY
        ":FilesGuard.anAliasInAFolderWithAParentTheUserCannotEnterIsRefused")
