@@ -162,6 +162,52 @@ void prepareProcess() {
 }
 
 namespace {
+#ifdef __EMSCRIPTEN__
+// Node.js takes names as UTF-8 strings, and turns any other bytes into
+// U+FFFD: such a name would open, or make, a file of another name. So a
+// name is passed only when it is UTF-8 (strict: no overlong form, no
+// surrogate, nothing past U+10FFFF), and is otherwise a file not there.
+bool passesExactly(const std::string& path) {
+  for (std::size_t at = 0; at < path.size();) {
+    const auto lead = static_cast<unsigned char>(path[at]);
+    int more = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      more = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      more = 2;
+      low = lead == 0xE0 ? 0xA0 : 0x80;
+      high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      more = 3;
+      low = lead == 0xF0 ? 0x90 : 0x80;
+      high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+      return false;
+    }
+    for (int i = 1; i <= more; ++i) {
+      if (at + i >= path.size()) {
+        return false;
+      }
+      const auto next = static_cast<unsigned char>(path[at + i]);
+      if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) {
+        return false;
+      }
+    }
+    at += static_cast<std::size_t>(more) + 1;
+  }
+  return true;
+}
+#else
+bool passesExactly(const std::string&) {
+  return true;  // names are bytes, as the system takes them
+}
+#endif
+
 // The path a name leads to: an alias's as spelled, else the name found
 // ignoring letter case.
 std::string pathOf(const char* name) {
@@ -180,6 +226,9 @@ int openFile(const char* name, Handle* handle) {
   // a file is, so that a pipe or device put in its place can hold no run.
   const bool named = aliasedPath(name) != nullptr;
   const std::string path = pathOf(name);
+  if (!passesExactly(path)) {
+    return dosError(Operation::open, ENOENT, path);
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (named ? O_NONBLOCK | O_NOCTTY : 0));
   if (fd < 0) {
     return dosError(Operation::open, errno, path);
@@ -206,6 +255,9 @@ int openFile(const char* name, Handle* handle) {
 
 int createFile(const char* name, Handle* handle) {
   const std::string path = pathOf(name);
+  if (!passesExactly(path)) {
+    return dosError(Operation::create, ENOENT, path);
+  }
   struct stat info;
   if (::stat(path.c_str(), &info) == 0) {
     // The owner-write bit stands for the read-only attribute: refuse before

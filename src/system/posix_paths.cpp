@@ -17,9 +17,36 @@
 #include "system/posix_charset.h"
 #include "system/posix_write.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace tolvek::os {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// Whether every name in the folder is UTF-8, as Node.js's own listing of
+// the raw bytes shows: a name that is not comes to the program changed, or
+// (Emscripten's readdir) empties the whole listing. 1 where there is no
+// Node.js (the page's own file system holds UTF-8 names alone).
+EM_JS(int, folderNamesAreUtf8, (const char* path), {
+  if (typeof process == = 'undefined' || !process.versions || !process.versions.node) {
+    return 1;
+  }
+  try {
+    const names = require('fs').readdirSync(UTF8ToString(path), {encoding : 'buffer'});
+    for (const name of names) {
+      if (!Buffer.from(name.toString('utf8'), 'utf8').equals(name)) {
+        return 0;
+      }
+    }
+  } catch (e) {
+    return 1;
+  }
+  return 1;
+});
+#endif
 
 volatile sig_atomic_t interrupted = 0;
 
@@ -144,7 +171,10 @@ bool listFolder(const std::string& path, std::vector<std::string>* names) {
       names->emplace_back(entry->d_name);
     }
   }
-  const bool whole = errno == 0;
+  bool whole = errno == 0;
+#ifdef __EMSCRIPTEN__
+  whole = whole && folderNamesAreUtf8(path.c_str()) != 0;
+#endif
   ::closedir(folder);
   return whole;
 }

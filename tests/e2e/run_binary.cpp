@@ -33,6 +33,11 @@ bool binaryIsWindows() {
   return os != nullptr && std::string(os) == "windows";
 }
 
+bool binaryIsNode() {
+  const char* os = std::getenv("TOLVEK_BINARY_OS");
+  return os != nullptr && std::string(os) == "web";
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream all;

@@ -135,6 +135,9 @@ std::string converterPath();
 // the windows tier, which says so in TOLVEK_BINARY_OS).
 bool binaryIsWindows();
 
+// Whether it is the WebAssembly build under Node.js (the web tier).
+bool binaryIsNode();
+
 // Standard error for a failure report when there is no terminal: the report
 // row (fixtures::failureRows).
 std::string failureRows(int code, Location where);

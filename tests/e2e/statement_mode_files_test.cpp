@@ -273,4 +273,46 @@ TEST(StatementModeFiles, aKilledRunLeavesEveryReportOldOrNew) {
   }
 }
 
+// Names in Windows-1251, which Linux takes as bytes and Node.js only as
+// UTF-8. Natively they are plain names. Under Node.js no file is opened or
+// made under another name: the settings-file run fails at the statement's
+// open as for a file that is not there, and a folder holding such a name
+// is a folder that cannot be read.
+TEST(StatementModeFiles, aNameTheHostCannotTakeExactlyIsNeverOpenedUnderAnother) {
+  const std::string statementName = "\xC1\xFE\xE4\xE6\xE5\xF2.htm";  // Бюджет.htm
+  {
+    // Spelled as the file-name rule raises them, so that no name is looked
+    // for ignoring case (which would list the folder).
+    const std::string statementFile = "\xC1\xFE\xE4\xE6\xE5\xF2.HTM";
+    const std::string reportFile = "\xCE\xF2\xF7\xE5\xF2.TXT";  // Отчет.TXT
+    ScratchFolder folder;
+    folder.write("TOLVEK_M.INI", "\xC1\xFE\xE4\xE6\xE5\xF2.htm\r\n\xCE\xF2\xF7\xE5\xF2.txt\r\n");
+    folder.write(statementFile, example("statement.htm"));
+    const e2e::Snapshot before = e2e::snapshotOf(folder);
+    const RunResult result = e2e::runConverter(folder.path());
+    if (e2e::binaryIsNode()) {
+      EXPECT_EQ(result.exitStatus, 53);
+      EXPECT_EQ(result.standardError, e2e::failureRows(53, e2e::Location::statementOpen));
+      e2e::expectOnlyReportChanged(before, e2e::snapshotOf(folder), "");
+    } else {
+      EXPECT_EQ(result.exitStatus, 0);
+      EXPECT_EQ(folder.read(reportFile), example("expected.txt"));
+    }
+  }
+  ScratchFolder folder;
+  ::mkdir(folder.file("d").c_str(), 0755);
+  folder.write("d/" + statementName, example("statement.htm"));
+  folder.write("d/plain.htm", example("statement.htm"));
+  const RunResult result = runIn(folder, {"d"});
+  if (e2e::binaryIsNode()) {
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardError, "tolvek_m: d: the folder cannot be read\n");
+    EXPECT_FALSE(folder.exists("d/plain.txt"));
+  } else {
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardOutput, "plain.htm: done\n" + statementName + ": done\n");
+  }
+}
+
 }  // namespace
