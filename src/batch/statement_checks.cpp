@@ -137,6 +137,14 @@ std::string notAFileReason(const Statement& statement) {
   if (report.link) {
     return messageFor(Message::reportIsLink);
   }
+  // A report name that is the short name of a file of another name
+  // (BUDG~G5T.TXT of "Budget 2026.txt") leads to that file.
+  if (report.exists) {
+    const std::string own = baseName(os::longPathOf(statement.reportPath));
+    if (os::nameKey(own) != os::nameKey(baseName(statement.reportPath))) {
+      return messageFor(Message::overwritesFile, escapedName(own));
+    }
+  }
   // What the host cannot tell (a name Windows keeps for a device) is the
   // converter's own open to judge, as in a run from the settings file.
   if (report.exists && report.kind != os::FileKind::regular &&

@@ -97,7 +97,11 @@ Statement statementAt(const std::string& path, const std::string& shown,
   Statement statement;
   statement.path = path;
   statement.shown = shown;
-  statement.reportPath = path.substr(0, path.size() - 4) + ".txt";
+  // The report is named after the statement's own name, also when it was
+  // named by its short one (BUDG~VD4.htm for "Budget 2026.htm").
+  const std::string own = os::longPathOf(path);
+  const std::string base = endsWithHtm(own) ? own : path;
+  statement.reportPath = base.substr(0, base.size() - 4) + ".txt";
   statement.settingsPath = settingsPath;
   statement.facts = os::pathFacts(path);
   return statement;

@@ -48,6 +48,11 @@ struct PathFacts {
 
 PathFacts pathFacts(const std::string& path);
 
+// The path with the file's own (long) name in place of a short 8.3 one
+// that names it (Windows: GetLongPathNameW, so BUDG~VD4.HTM gives
+// "Budget 2026.htm"); as it is on POSIX, and where nothing is there.
+std::string longPathOf(const std::string& path);
+
 // Both lead to one file that exists.
 bool sameFile(const PathFacts& a, const PathFacts& b);
 

@@ -147,6 +147,10 @@ PathFacts pathFacts(const std::string& path) {
   return facts;
 }
 
+std::string longPathOf(const std::string& path) {
+  return path;  // a name is the file's own
+}
+
 bool sameFile(const PathFacts& a, const PathFacts& b) {
   return a.identified && b.identified && a.volume == b.volume && a.index == b.index;
 }

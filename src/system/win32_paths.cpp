@@ -271,6 +271,32 @@ PathFacts pathFacts(const std::string& path) {
   return facts;
 }
 
+std::string longPathOf(const std::string& path) {
+  const std::wstring wide = widePath(path);
+  // A name the system keeps for a device names no file: the converter's own
+  // open judges it.
+  if (namesReservedDevice(wide.c_str())) {
+    return path;
+  }
+  const DWORD needed = ::GetLongPathNameW(wide.c_str(), nullptr, 0);
+  if (needed == 0) {
+    return path;
+  }
+  std::wstring full(needed, L'\0');
+  const DWORD length = ::GetLongPathNameW(wide.c_str(), full.data(), needed);
+  if (length == 0 || length >= needed) {
+    return path;
+  }
+  full.resize(length);
+  // Only the last component is taken: the folder stays as the user gave it
+  // (a long path keeps its \\?\ form out of the outcome lines).
+  const std::size_t at = full.find_last_of(L"\\/:");
+  const std::wstring name = at == std::wstring::npos ? full : full.substr(at + 1);
+  const std::size_t start = path.find_last_of("\\/:");
+  return (start == std::string::npos ? std::string() : path.substr(0, start + 1)) +
+         utf8OfWide(name);
+}
+
 bool sameFile(const PathFacts& a, const PathFacts& b) {
   return a.identified && b.identified && a.volume == b.volume && a.index == b.index;
 }

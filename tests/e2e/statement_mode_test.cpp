@@ -333,6 +333,34 @@ TEST(StatementMode, statementsTheConverterWouldSpoilAreNotConverted) {
   EXPECT_EQ(folder.read("good.txt"), example("expected.txt"));
 }
 
+// On Windows a statement named by its short (8.3) name gets the report of
+// its own name, and a report name that is the short name of another file
+// is not written through it. Wine makes the short names from the long ones
+// the same way every time (BUDG~VD4.HTM for "Budget 2026.htm", BUDG~G5T.TXT
+// for "Budget 2026.txt"); on Linux these are plain names.
+TEST(StatementMode, aShortNameOnWindowsLeadsToTheStatementsOwnReportAndNoOtherFile) {
+  ScratchFolder folder;
+  folder.write("Budget 2026.htm", example("statement.htm"));
+  folder.write("Budget 2026.txt", "last month's report\r\n");
+  const RunResult shortName = runIn(folder, {"BUDG~VD4.htm"});
+  folder.write("BUDG~G5T.htm", example("statement.htm"));
+  const RunResult lookalike = runIn(folder, {"BUDG~G5T.htm"});
+  if (e2e::binaryIsWindows()) {
+    EXPECT_EQ(shortName.standardOutput, "BUDG~VD4.htm: done\n");
+    EXPECT_EQ(shortName.exitStatus, 0);
+    EXPECT_FALSE(folder.exists("BUDG~VD4.txt"));
+    EXPECT_EQ(lookalike.standardOutput,
+              "BUDG~G5T.htm: not converted: its report would overwrite Budget 2026.txt\n");
+    EXPECT_EQ(lookalike.exitStatus, 1);
+    EXPECT_EQ(folder.read("Budget 2026.txt"), example("expected.txt"));
+  } else {
+    EXPECT_EQ(shortName.exitStatus, 2);  // no such name
+    EXPECT_EQ(lookalike.standardOutput, "BUDG~G5T.htm: done\n");
+    EXPECT_EQ(folder.read("BUDG~G5T.txt"), example("expected.txt"));
+    EXPECT_EQ(folder.read("Budget 2026.txt"), "last month's report\r\n");
+  }
+}
+
 // Statements saved as UTF-16 (Notepad's "Unicode"), by its byte-order mark
 // or by its NULs, are not converted; an earlier report stays as it was.
 TEST(StatementMode, aStatementSavedAsUtf16IsNotConverted) {
