@@ -2,10 +2,10 @@
 #include "batch/outcome.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "failure/locations.h"
 #include "files/ending.h"
+#include "system/failure_codes.h"
 
 namespace tolvek {
 
@@ -17,16 +17,25 @@ bool problemOf(int code, Message* problem) {
     int code;
     Message problem;
   } problems[] = {
-      {53, Message::problemNotFound},       {76, Message::problemFolderNotFound},
-      {75, Message::problemAccessDenied},   {61, Message::problemDiskFull},
-      {67, Message::problemNoHandle},       {70, Message::problemWriteProtected},
-      {71, Message::problemNotReady},       {72, Message::problemDataFault},
-      {57, Message::problemDeviceFailed},   {7, Message::problemNoMemory},
-      {74, Message::problemNotSameDevice},  {51, Message::problemSystemError},
-      {54, Message::problemDeviceUnusable}, {5, Message::problemInternalLimit},
-      {14, Message::problemInternalLimit},  {15, Message::problemInternalLimit},
-      {52, Message::problemInternalError},  {55, Message::problemInternalError},
-      {62, Message::problemInternalError},
+      {failure::fileNotFound, Message::problemNotFound},
+      {failure::pathNotFound, Message::problemFolderNotFound},
+      {failure::accessDenied, Message::problemAccessDenied},
+      {failure::diskFull, Message::problemDiskFull},
+      {failure::tooManyOpenFiles, Message::problemNoHandle},
+      {failure::writeProtected, Message::problemWriteProtected},
+      {failure::driveNotReady, Message::problemNotReady},
+      {failure::dataFault, Message::problemDataFault},
+      {failure::deviceFault, Message::problemDeviceFailed},
+      {failure::notEnoughMemory, Message::problemNoMemory},
+      {failure::notSameDevice, Message::problemNotSameDevice},
+      {failure::systemError, Message::problemSystemError},
+      {failure::wrongDirection, Message::problemDeviceUnusable},
+      {failure::badArgument, Message::problemInternalLimit},
+      {failure::storeFull, Message::problemInternalLimit},
+      {failure::textTooLong, Message::problemInternalLimit},
+      {failure::slotNotOpen, Message::problemInternalError},
+      {failure::slotAlreadyOpen, Message::problemInternalError},
+      {failure::readPastEnd, Message::problemInternalError},
   };
   for (const auto& entry : problems) {
     if (entry.code == code) {
@@ -101,23 +110,6 @@ std::string escapedName(const std::string& name) {
   return shown;
 }
 
-int failureLocation(const std::vector<std::uint8_t>& consoleRows, int code) {
-  // The report is "Error", the code, " at pgm-ctr:", the location, each
-  // number between blanks; the last report shown counts.
-  const std::string rows(consoleRows.begin(), consoleRows.end());
-  const std::size_t at = rows.rfind("Error ");
-  if (at == std::string::npos) {
-    return -1;
-  }
-  int shownCode = -1;
-  int location = -1;
-  if (std::sscanf(rows.c_str() + at, "Error %d at pgm-ctr: %d", &shownCode, &location) != 2 ||
-      shownCode != code) {
-    return -1;
-  }
-  return location;
-}
-
 std::string failureWhat(int code, int location) {
   Message problem = Message::problemNotFound;
   const bool known = problemOf(code, &problem);
@@ -129,14 +121,14 @@ std::string failureWhat(int code, int location) {
     case Stage::none:
       return problemText;
     case Stage::statement:
-      if (code == 53 || code == 76) {
+      if (code == failure::fileNotFound || code == failure::pathNotFound) {
         return messageFor(Message::statementNotFound);
       }
-      return code == 75 ? messageFor(Message::statementUnreadable)
-                        : withProblem(Message::statementUnreadable);
+      return code == failure::accessDenied ? messageFor(Message::statementUnreadable)
+                                           : withProblem(Message::statementUnreadable);
     case Stage::report:
-      return code == 75 ? messageFor(Message::reportUnwritable)
-                        : withProblem(Message::reportUnwritable);
+      return code == failure::accessDenied ? messageFor(Message::reportUnwritable)
+                                           : withProblem(Message::reportUnwritable);
     case Stage::settings:
       return withProblem(Message::settingsUnreadable);
     case Stage::converting:
@@ -145,8 +137,8 @@ std::string failureWhat(int code, int location) {
   return problemText;
 }
 
-Outcome outcomeOfRun(int exitStatus, const std::string& refusal,
-                     const std::vector<std::uint8_t>& consoleText, bool reportEmpty) {
+Outcome outcomeOfRun(int exitStatus, const std::string& refusal, int failureLocation,
+                     bool reportEmpty) {
   Outcome outcome;
   if (!refusal.empty()) {
     outcome.kind = OutcomeKind::notConverted;
@@ -164,7 +156,7 @@ Outcome outcomeOfRun(int exitStatus, const std::string& refusal,
   } else {
     outcome.kind = OutcomeKind::failed;
     outcome.text = messageFor(Message::failedWithCode, std::to_string(exitStatus));
-    const std::string what = failureWhat(exitStatus, failureLocation(consoleText, exitStatus));
+    const std::string what = failureWhat(exitStatus, failureLocation);
     if (!what.empty()) {
       outcome.text += " (" + what + ")";
     }

@@ -29,20 +29,16 @@ struct Outcome {
 // backslash and three octal digits; every other byte as it is.
 std::string escapedName(const std::string& name);
 
-// The location number of the failure report among the console rows, when
-// the last one names `code`; -1 when there is none.
-int failureLocation(const std::vector<std::uint8_t>& consoleRows, int code);
-
 // What failed, from the failure code and the location number of the report
 // (-1: no report was shown): "statement not found", "report cannot be
 // written: the disk is full", ...; empty when nothing is known.
 std::string failureWhat(int code, int location);
 
 // The outcome of a run that was made: its exit status, its start-up refusal
-// (empty when it started), its console text, and whether the report came out
-// empty.
-Outcome outcomeOfRun(int exitStatus, const std::string& refusal,
-                     const std::vector<std::uint8_t>& consoleText, bool reportEmpty);
+// (empty when it started), the location number of its failure report (-1:
+// none was shown), and whether the report came out empty.
+Outcome outcomeOfRun(int exitStatus, const std::string& refusal, int failureLocation,
+                     bool reportEmpty);
 
 // The whole line, ended by '\n'.
 std::string outcomeLine(const std::string& name, const Outcome& outcome);

@@ -10,6 +10,7 @@
 #include "failure/locations.h"
 #include "files/ending.h"
 #include "run/statement_run.h"
+#include "system/failure_codes.h"
 #include "system/os_paths.h"
 
 #ifndef TOLVEK_VERSION
@@ -19,10 +20,6 @@
 namespace tolvek {
 
 namespace {
-
-// The error table's code for a file the system will not let be written:
-// what a report that cannot be put in place ends with, as at its open.
-constexpr int codeAccessDenied = 75;
 
 const char versionText[] =
     "tolvek_m " TOLVEK_VERSION
@@ -229,7 +226,7 @@ Listing listStatements(const std::vector<std::string>& names) {
 // the run wrote, not by a second copy of the head rule.
 Outcome judgeRun(const StatementRun& run, const std::string& writtenPath) {
   const os::PathFacts report = os::pathFacts(writtenPath);
-  return outcomeOfRun(run.exitStatus, run.refusal, run.consoleText,
+  return outcomeOfRun(run.exitStatus, run.refusal, run.failureLocation,
                       report.regular && report.size == 0);
 }
 
@@ -249,7 +246,7 @@ Conversion converted(const StatementRun& run, const Outcome& outcome) {
 // cannot open for writing.
 Conversion reportUnwritable() {
   Conversion conversion;
-  conversion.status = codeAccessDenied;
+  conversion.status = failure::accessDenied;
   conversion.outcome.kind = OutcomeKind::failed;
   conversion.outcome.text =
       messageFor(Message::failedWithCode, std::to_string(conversion.status)) + " (" +

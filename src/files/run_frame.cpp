@@ -19,7 +19,7 @@ namespace tolvek {
 namespace {
 std::jmp_buf frame;
 bool armed = false;
-int endedWith = 0;
+RunEnd ended;
 }  // namespace
 
 void startFreshRun(std::vector<std::uint8_t>* consoleText) {
@@ -30,20 +30,29 @@ void startFreshRun(std::vector<std::uint8_t>* consoleText) {
   clearDeviceFailureMark();
 }
 
-int runWithinProcess(void (*body)()) {
+RunEnd runWithinProcess(void (*body)()) {
   armed = true;
+  ended = RunEnd{};
   if (setjmp(frame) == 0) {
     body();
   }
   armed = false;
-  return endedWith;
+  return ended;
+}
+
+void noteRunFailure(int code, int location) {
+  if (armed) {
+    ended.failed = true;
+    ended.failureCode = code;
+    ended.failureLocation = location;
+  }
 }
 
 void endRunWithinProcess(int exitStatus) {
   if (!armed) {
     return;
   }
-  endedWith = exitStatus;
+  ended.exitStatus = exitStatus;
   std::longjmp(frame, 1);
 }
 

@@ -18,9 +18,19 @@ namespace tolvek {
 // be alive in the caller.
 void startFreshRun(std::vector<std::uint8_t>* consoleText);
 
+// How a run inside the process ended: its exit status and, when it ended
+// through failRun, the failure's code and location number, as data (the
+// console shows the same as the failure report).
+struct RunEnd {
+  int exitStatus = 0;
+  bool failed = false;
+  int failureCode = 0;
+  int failureLocation = -1;
+};
+
 // Calls `body`, a whole run that ends through normalEnd (or failRun), and
-// gives the exit status the run ended with, without ending the process.
-// Nested calls are not allowed.
-int runWithinProcess(void (*body)());
+// gives how it ended, without ending the process. Nested calls are not
+// allowed.
+RunEnd runWithinProcess(void (*body)());
 
 }  // namespace tolvek

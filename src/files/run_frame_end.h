@@ -9,4 +9,8 @@ namespace tolvek {
 // back to runWithinProcess with `exitStatus`.
 void endRunWithinProcess(int exitStatus);
 
+// failRun's record of its failure, for the run inside the process going on
+// (nothing when none is): the code and the location number it reports.
+void noteRunFailure(int code, int location);
+
 }  // namespace tolvek

@@ -42,7 +42,9 @@ StatementRun runStatement(const std::string& statementPath, const std::string& r
   os::setFileAliases(aliases, 2);
   os::forgetOpenedFiles();
   startFreshRun(&run.consoleText);
-  run.exitStatus = runWithinProcess(privateRun);
+  const RunEnd end = runWithinProcess(privateRun);
+  run.exitStatus = end.exitStatus;
+  run.failureLocation = end.failed ? end.failureLocation : -1;
   os::setFileAliases(nullptr, 0);
   // Nothing of the run is left pointing here.
   startFreshRun(nullptr);

@@ -18,6 +18,9 @@ struct StatementRun {
   // The start-up refusal, when the system cannot run the converter (the
   // run's status is then 1, and nothing was opened).
   std::string refusal;
+  // The location number of the failure report, when the run ended by one
+  // (its code is the exit status); -1 otherwise.
+  int failureLocation = -1;
   // What the console showed, as its rows reach standard error without a
   // display: the console's own bytes, each row ended by '\n'.
   std::vector<std::uint8_t> consoleText;

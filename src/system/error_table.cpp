@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "system/error_table.h"
 
+#include "system/failure_codes.h"
+
 namespace tolvek {
 
 namespace {
@@ -11,9 +13,15 @@ struct ErrorCode {
   int code;
 };
 constexpr ErrorCode errorCodes[] = {
-    {dos::fileNotFound, 53},     {dos::invalidDrive, 53},     {dos::noMoreFiles, 53},
-    {dos::pathNotFound, 76},     {dos::tooManyOpenFiles, 67}, {dos::accessDenied, 75},
-    {dos::currentDirectory, 75}, {dos::notEnoughMemory, 7},   {dos::notSameDevice, 74},
+    {dos::fileNotFound, failure::fileNotFound},
+    {dos::invalidDrive, failure::fileNotFound},
+    {dos::noMoreFiles, failure::fileNotFound},
+    {dos::pathNotFound, failure::pathNotFound},
+    {dos::tooManyOpenFiles, failure::tooManyOpenFiles},
+    {dos::accessDenied, failure::accessDenied},
+    {dos::currentDirectory, failure::accessDenied},
+    {dos::notEnoughMemory, failure::notEnoughMemory},
+    {dos::notSameDevice, failure::notSameDevice},
 };
 
 }  // namespace
@@ -24,11 +32,16 @@ int failureCodeForError(int dosError) {
       return entry.code;
     }
   }
-  return 51;
+  return failure::systemError;
 }
 
 int failureCodeForDeviceFailure(int kind) {
-  static constexpr int codes[16] = {70, 57, 71, 51, 72, 51, 72, 72, 72, 27, 72, 72, 57, 51, 51, 51};
+  using namespace failure;
+  static constexpr int codes[16] = {
+      writeProtected, deviceFault, driveNotReady, systemError, dataFault, systemError,
+      dataFault,      dataFault,   dataFault,     outOfPaper,  dataFault, dataFault,
+      deviceFault,    systemError, systemError,   systemError,
+  };
   return codes[kind & 0x0F];
 }
 

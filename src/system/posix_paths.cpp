@@ -30,12 +30,13 @@ namespace {
 // the raw bytes shows: a name that is not comes to the program changed, or
 // (Emscripten's readdir) empties the whole listing. 1 where there is no
 // Node.js (the page's own file system holds UTF-8 names alone).
+// clang-format off
 EM_JS(int, folderNamesAreUtf8, (const char* path), {
-  if (typeof process == = 'undefined' || !process.versions || !process.versions.node) {
+  if (typeof process === 'undefined' || !process.versions || !process.versions.node) {
     return 1;
   }
   try {
-    const names = require('fs').readdirSync(UTF8ToString(path), {encoding : 'buffer'});
+    const names = require('fs').readdirSync(UTF8ToString(path), {encoding: 'buffer'});
     for (const name of names) {
       if (!Buffer.from(name.toString('utf8'), 'utf8').equals(name)) {
         return 0;
@@ -46,6 +47,7 @@ EM_JS(int, folderNamesAreUtf8, (const char* path), {
   }
   return 1;
 });
+// clang-format on
 #endif
 
 volatile sig_atomic_t interrupted = 0;

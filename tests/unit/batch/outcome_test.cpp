@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/messages.h"
+#include "failure/locations.h"
 #include "fake/fake_run.h"
 #include "run/statement_run.h"
 
@@ -24,10 +25,6 @@ std::string example(const std::string& name) {
   std::ostringstream all;
   all << in.rdbuf();
   return all.str();
-}
-
-std::vector<std::uint8_t> rows(const std::string& text) {
-  return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
 int insertions(const std::string& text) {
@@ -59,31 +56,29 @@ TEST(MessageCatalogue, everyMessageHasBothLanguagesWithTheSameInsertions) {
 TEST(FailureWhat, theCodeAndTheLocationSayWhatFailed) {
   const struct {
     int code;
-    std::string rows;
+    int location;  // -1: no failure report was shown
     const char* what;
   } cases[] = {
-      {67, "Error 67  at pgm-ctr: 11 \n", "settings file cannot be read: no free file handle"},
-      {53, "Error 53  at pgm-ctr: 20 \n", "statement not found"},
-      {76, "Error 76  at pgm-ctr: 20 \n", "statement not found"},
-      {75, "Error 75  at pgm-ctr: 20 \n", "statement cannot be read"},
-      {72, "Error 72  at pgm-ctr: 23 \n", "statement cannot be read: data fault"},
-      {75, "Error 75  at pgm-ctr: 21 \n", "report cannot be written"},
-      {61, "Error 61  at pgm-ctr: 336 \n", "report cannot be written: the disk is full"},
-      {61, "Error 61  at pgm-ctr: 102 \n", "report cannot be written: the disk is full"},
-      {70, "Error 70  at pgm-ctr: 25 \n", "report cannot be written: write-protected"},
-      {14, "Error 14  at pgm-ctr: 101 \n", "while converting: internal limit"},
-      {52, "Error 52  at pgm-ctr: 300 \n", "while converting: internal error"},
-      // No report shown, or one that names another code: the code alone.
-      {75, "", "access denied"},
-      {61, "Error 75  at pgm-ctr: 21 \n", "the disk is full"},
-      {99, "", ""},
-      // Rows before the report do not count; the last report does.
-      {51, "\xCD\xCE\xCC\xC5\xD0\xC0\nError 51  at pgm-ctr: 22 \n",
-       "statement cannot be read: system error"},
+      {67, 11, "settings file cannot be read: no free file handle"},
+      {53, 20, "statement not found"},
+      {76, 20, "statement not found"},
+      {75, 20, "statement cannot be read"},
+      {72, 23, "statement cannot be read: data fault"},
+      {75, 21, "report cannot be written"},
+      {61, 336, "report cannot be written: the disk is full"},
+      {61, 102, "report cannot be written: the disk is full"},
+      {70, 25, "report cannot be written: write-protected"},
+      {14, 101, "while converting: internal limit"},
+      {52, 300, "while converting: internal error"},
+      // No report shown: the code alone.
+      {75, -1, "access denied"},
+      {61, -1, "the disk is full"},
+      {99, -1, ""},
+      {51, 22, "statement cannot be read: system error"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.rows);
-    EXPECT_EQ(failureWhat(c.code, failureLocation(rows(c.rows), c.code)), c.what);
+    SCOPED_TRACE(std::to_string(c.code) + " at " + std::to_string(c.location));
+    EXPECT_EQ(failureWhat(c.code, c.location), c.what);
   }
 }
 
@@ -91,26 +86,25 @@ TEST(RunOutcome, eachEndOfARunHasItsOutcome) {
   const struct {
     int status;
     std::string refusal;
-    std::string rows;
+    int location;
     bool reportEmpty;
     OutcomeKind kind;
     const char* text;
   } cases[] = {
-      {0, "", "", false, OutcomeKind::done, "done"},
-      {0, "", "", true, OutcomeKind::emptyReport,
+      {0, "", -1, false, OutcomeKind::done, "done"},
+      {0, "", -1, true, OutcomeKind::emptyReport,
        "not converted: the statement has no telephone head"},
-      {1, "", "\xCD\xCE\xCC\xC5\xD0\xC0 \xD2\xCB\xD4\n", false, OutcomeKind::refused, "refused"},
-      {1, "Program too big to fit in memory", "", false, OutcomeKind::notConverted,
+      {1, "", -1, false, OutcomeKind::refused, "refused"},
+      {1, "Program too big to fit in memory", -1, false, OutcomeKind::notConverted,
        "not converted: the system cannot run tolvek_m (Program too big to fit in memory)"},
-      {1, "Requires DOS #2.XX/3.XX", "", false, OutcomeKind::notConverted,
+      {1, "Requires DOS #2.XX/3.XX", -1, false, OutcomeKind::notConverted,
        "not converted: the system cannot run tolvek_m (Requires DOS #2.XX/3.XX)"},
-      {53, "", "Error 53  at pgm-ctr: 20 \n", false, OutcomeKind::failed,
-       "failed with code 53 (statement not found)"},
-      {99, "", "", false, OutcomeKind::failed, "failed with code 99"},
+      {53, "", 20, false, OutcomeKind::failed, "failed with code 53 (statement not found)"},
+      {99, "", -1, false, OutcomeKind::failed, "failed with code 99"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const Outcome outcome = outcomeOfRun(c.status, c.refusal, rows(c.rows), c.reportEmpty);
+    const Outcome outcome = outcomeOfRun(c.status, c.refusal, c.location, c.reportEmpty);
     EXPECT_EQ(outcome.kind, c.kind);
     EXPECT_EQ(outcome.text, c.text);
   }
@@ -144,11 +138,13 @@ TEST(StatementRunInProcess, aRunAfterAFailingOneStartsAfresh) {
   fake::putFile("missing.txt", "old report\r\n");
   const StatementRun failed = runStatement("missing.htm", "missing.txt");
   EXPECT_EQ(failed.exitStatus, 53);
+  EXPECT_EQ(failed.failureLocation, locationNumber(Location::statementOpen));
   EXPECT_EQ(std::string(failed.consoleText.begin(), failed.consoleText.end()),
             "Error 53  at pgm-ctr: 20 \n");
   EXPECT_EQ(fake::fileContent("missing.txt"), "old report\r\n");
   const StatementRun done = runStatement("good.htm", "good.txt");
   EXPECT_EQ(done.exitStatus, 0);
+  EXPECT_EQ(done.failureLocation, -1);
   EXPECT_TRUE(done.consoleText.empty());
   EXPECT_EQ(fake::fileContent("good.txt"), example("expected.txt"));
   // No name of the private run is left standing for the real files.
