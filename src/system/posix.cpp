@@ -22,6 +22,22 @@
 #include "system/posix_guard.h"
 #include "system/posix_write.h"
 
+// A build with AddressSanitizer (gcc's -fsanitize=address, or clang's)
+// brings LeakSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLVEK_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVEK_LEAK_CHECK 1
+#endif
+#endif
+#ifndef TOLVEK_LEAK_CHECK
+#define TOLVEK_LEAK_CHECK 0
+#endif
+#if TOLVEK_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace tolvek::os {
 namespace {
 
@@ -403,6 +419,11 @@ void writeStandardError(const std::uint8_t* bytes, int count) {
 }
 
 void exitProcess(int status) {
+#if TOLVEK_LEAK_CHECK
+  // _exit skips LeakSanitizer's own check at exit: a sanitized build asks
+  // for it here, so that what a run leaves behind cannot go unseen.
+  __lsan_do_leak_check();
+#endif
   ::_exit(status);
 }
 

@@ -105,6 +105,31 @@ TEST(StatementMode, runAfterRunInOneProcessEachStartsAfresh) {
             example("expected.txt"));
 }
 
+// Runs of every ending, back to back in one process: done, refused, failed
+// at the report's open, not converted before a run. Under AddressSanitizer
+// the process asks LeakSanitizer before it ends, so that a run that leaves
+// anything on the heap ends with its report on standard error.
+TEST(StatementMode, runsOfEveryEndingBackToBackLeaveNothingBehind) {
+  ScratchFolder folder;
+  std::vector<std::string> names;
+  for (int i = 0; i < 50; ++i) {
+    const std::string n = std::to_string(100 + i);
+    folder.write("good" + n + ".htm", example("statement.htm"));
+    folder.write("mismatch" + n + ".htm", e2e::mismatchStatement().statement);
+    folder.write("locked" + n + ".htm", example("statement.htm"));
+    folder.write("locked" + n + ".txt", "old report\r\n");
+    ::chmod(folder.file("locked" + n + ".txt").c_str(), 0444);
+    folder.write("empty" + n + ".htm", "");
+    for (const char* kind : {"good", "mismatch", "locked", "empty"}) {
+      names.push_back(kind + n + ".htm");
+    }
+  }
+  const RunResult result = runIn(folder, names);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(folder.read("good149.txt"), example("expected.txt"));
+}
+
 // A statement alone ends with its run's own status; a cut statement whose
 // report comes out empty is no success.
 TEST(StatementMode, aStatementAloneEndsWithItsRunsStatus) {
