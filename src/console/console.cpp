@@ -151,8 +151,4 @@ void detachConsole(std::vector<std::uint8_t>* rows) {
   detachedRows = rows;
 }
 
-void resetConsoleForTest() {
-  opened = false;
-}
-
 }  // namespace tolvek

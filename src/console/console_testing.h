@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Test hooks of the console layer: the screen model as the console keeps it,
-// and a reset of the layer's process state (the console and the
-// device-failure mark), so that a test can start a new run in the same
-// process.
+// Test hook of the console layer: the screen model as the console keeps it.
+// A test starts a new run in the same process as the product does
+// (startFreshRun, files/run_frame.h).
 #pragma once
 
 #include "console/screen.h"
@@ -10,11 +9,5 @@
 namespace tolvek {
 
 const Screen& consoleScreen();
-
-// Defined beside the console's own state; forgets the display it opened.
-void resetConsoleForTest();
-
-// Defined beside the mark; empties it.
-void resetDeviceFailureForTest();
 
 }  // namespace tolvek

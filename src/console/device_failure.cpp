@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "console/device_failure.h"
 
-#include "console/console_testing.h"
 #include "system/os.h"
 
 namespace tolvek {
@@ -24,10 +23,6 @@ void clearDeviceFailureMark() {
 
 int deviceFailureMark() {
   return mark;
-}
-
-void resetDeviceFailureForTest() {
-  mark = -1;
 }
 
 }  // namespace tolvek

@@ -4,7 +4,6 @@
 #include "console/device_failure.h"
 #include "failure/fail_run.h"
 #include "files/file_name.h"
-#include "files/files_testing.h"
 #include "system/error_table.h"
 #include "text/store.h"
 
@@ -14,10 +13,6 @@ FileTable fileTable;
 
 void resetFileTable() {
   fileTable.count = 0;
-}
-
-void resetFileTableForTest() {
-  resetFileTable();
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include "files/run_frame.h"
 
 #include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 
 #include "console/console.h"
 #include "console/device_failure.h"
@@ -31,6 +33,14 @@ void startFreshRun(std::vector<std::uint8_t>* consoleText) {
 }
 
 RunEnd runWithinProcess(void (*body)()) {
+  // One frame to go back to: a run inside a run would end the outer one's
+  // from the inner, and never come back to it.
+  if (armed) {
+    // Straight to the process's standard error: a programming fault, not
+    // console text of the run.
+    std::fputs("tolvek_m: a run inside a run\n", stderr);
+    std::abort();
+  }
   armed = true;
   ended = RunEnd{};
   if (setjmp(frame) == 0) {

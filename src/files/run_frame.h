@@ -29,8 +29,8 @@ struct RunEnd {
 };
 
 // Calls `body`, a whole run that ends through normalEnd (or failRun), and
-// gives how it ended, without ending the process. Nested calls are not
-// allowed.
+// gives how it ended, without ending the process. A call inside `body` is
+// refused: it says so on standard error and aborts the process.
 RunEnd runWithinProcess(void (*body)());
 
 }  // namespace tolvek

@@ -3,20 +3,17 @@
 
 #include <stdexcept>
 
-#include "console/console_testing.h"
 #include "console/device_failure.h"
 #include "console/start_checks.h"
-#include "files/files_testing.h"
+#include "files/run_frame.h"
 #include "run/run_sequence.h"
 
 namespace tolvek::fake {
 
 void resetWorld() {
   resetFakeSystem();
-  // Every layer's process state, each reset where it is kept.
-  resetFileTableForTest();
-  resetConsoleForTest();
-  resetDeviceFailureForTest();
+  // Every layer's process state, by the product's own fresh start.
+  startFreshRun(nullptr);
 }
 
 int runWholeConverter() {

@@ -33,7 +33,7 @@ int exitStatusOf(Body body) {
 #define EXPECT_FAILS_WITH(code, where, statement)                          \
   do {                                                                     \
     fake::world().standardError.clear();                                   \
-    resetConsoleForTest();                                                 \
+    detachConsole(nullptr);                                                \
     const int status_ = testing_support::exitStatusOf([&] { statement; }); \
     EXPECT_EQ(status_, (code));                                            \
     EXPECT_EQ(fake::stringOf(fake::world().standardError),                 \

@@ -15,6 +15,7 @@
 #include "batch/messages.h"
 #include "failure/locations.h"
 #include "fake/fake_run.h"
+#include "files/run_frame.h"
 #include "run/statement_run.h"
 
 namespace tolvek {
@@ -151,6 +152,17 @@ TEST(StatementRunInProcess, aRunAfterAFailingOneStartsAfresh) {
   EXPECT_FALSE(fake::fileExists("STATEMENT.HTM"));
   EXPECT_FALSE(fake::fileExists("REPORT.TXT"));
 }
+
+#ifndef _WIN32
+void runInsideARun() {
+  runWithinProcess(+[] {});
+}
+
+// A run inside a run is refused at once, not left to a comment.
+TEST(StatementRunInProcessDeathTest, aRunInsideARunIsRefused) {
+  EXPECT_DEATH(runWithinProcess(runInsideARun), "a run inside a run");
+}
+#endif
 
 TEST(StatementRunInProcess, aSystemThatCannotRunTheConverterOpensNothing) {
   fake::resetWorld();
