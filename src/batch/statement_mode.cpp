@@ -307,8 +307,13 @@ std::string keptNote(const Statement& statement) {
 
 }  // namespace
 
-int runStatementMode(const std::vector<std::string>& arguments) {
-  std::vector<std::string> names;
+namespace {
+
+// The statement names of the command line, the options taken out: true,
+// or false with the status of a command line answered (--help, --version)
+// or refused.
+bool parseArguments(const std::vector<std::string>& arguments, std::vector<std::string>* names,
+                    int* status) {
   bool optionsEnded = false;
   bool refused = false;
   for (const std::string& argument : arguments) {
@@ -317,13 +322,10 @@ int runStatementMode(const std::vector<std::string>& arguments) {
       continue;
     }
     if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-      if (arguments.size() == 1 && argument == "--help") {
-        say(false, messageFor(Message::usage));
-        return ending(exitDone);
-      }
-      if (arguments.size() == 1 && argument == "--version") {
-        say(false, versionText);
-        return ending(exitDone);
+      if (arguments.size() == 1 && (argument == "--help" || argument == "--version")) {
+        say(false, argument == "--help" ? messageFor(Message::usage) : std::string(versionText));
+        *status = ending(exitDone);
+        return false;
       }
       const bool answer = argument == "--help" || argument == "--version";
       say(true, messageFor(answer ? Message::optionNotAlone : Message::unknownOption,
@@ -331,53 +333,62 @@ int runStatementMode(const std::vector<std::string>& arguments) {
       refused = true;
       continue;
     }
-    names.push_back(argument);
+    names->push_back(argument);
   }
   if (refused) {
-    return exitWrongArguments;
+    *status = exitWrongArguments;
+    return false;
   }
   // Only `--`: the user meant to name something; the settings-file run is
   // the one with no argument at all.
-  if (names.empty()) {
+  if (names->empty()) {
     say(true, messageFor(Message::nothingNamed));
-    return exitWrongArguments;
+    *status = exitWrongArguments;
+    return false;
   }
-  const Listing listing = listStatements(names);
-  if (listing.refused) {
-    return exitWrongArguments;
-  }
+  return true;
+}
 
+// One statement of the list: the checks, then the conversion; its outcome
+// and the status it ends with when it is alone.
+Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t index, int* status) {
+  Outcome outcome;
+  std::string reason = guard.overwritten(index);
+  if (reason.empty()) {
+    reason = notAFileReason(statement);
+  }
+  if (reason.empty()) {
+    reason = unfitReason(statement);
+  }
+  if (!reason.empty()) {
+    outcome.kind = OutcomeKind::notConverted;
+    outcome.text = messageFor(Message::notConverted, reason);
+    *status = exitRefused;
+    return outcome;
+  }
+  const Conversion conversion = convert(statement);
+  guard.reportWritten(index);
+  outcome = conversion.outcome;
+  *status = conversion.status;
+  if (outcome.kind != OutcomeKind::done) {
+    outcome.text += keptNote(statement);
+  }
+  return outcome;
+}
+
+// Every statement of the list in turn, an outcome line each, until an
+// interrupt; the mode's exit status.
+int convertAll(const Listing& listing) {
   os::watchInterrupt(messageFor(Message::interrupted));
   ReportGuard guard(listing.statements);
   bool allDone = true;
   int lastStatus = exitDone;
   for (std::size_t i = 0; i < listing.statements.size(); ++i) {
     if (os::interruptRequested()) {
-      say(true, messageFor(Message::interrupted));
-      return ending(os::interruptedStatus());
+      break;
     }
     const Statement& statement = listing.statements[i];
-    Outcome outcome;
-    std::string reason = guard.overwritten(i);
-    if (reason.empty()) {
-      reason = notAFileReason(statement);
-    }
-    if (reason.empty()) {
-      reason = unfitReason(statement);
-    }
-    if (!reason.empty()) {
-      outcome.kind = OutcomeKind::notConverted;
-      outcome.text = messageFor(Message::notConverted, reason);
-      lastStatus = exitRefused;
-    } else {
-      const Conversion conversion = convert(statement);
-      guard.reportWritten(i);
-      outcome = conversion.outcome;
-      lastStatus = conversion.status;
-      if (outcome.kind != OutcomeKind::done) {
-        outcome.text += keptNote(statement);
-      }
-    }
+    const Outcome outcome = convertOne(guard, statement, i, &lastStatus);
     allDone = allDone && outcome.kind == OutcomeKind::done;
     say(false, outcomeLine(statement.shown, outcome));
   }
@@ -392,6 +403,21 @@ int runStatementMode(const std::vector<std::string>& arguments) {
     return ending(lastStatus);
   }
   return ending(allDone ? exitDone : exitRefused);
+}
+
+}  // namespace
+
+int runStatementMode(const std::vector<std::string>& arguments) {
+  std::vector<std::string> names;
+  int status = exitDone;
+  if (!parseArguments(arguments, &names, &status)) {
+    return status;
+  }
+  const Listing listing = listStatements(names);
+  if (listing.refused) {
+    return exitWrongArguments;
+  }
+  return convertAll(listing);
 }
 
 }  // namespace tolvek
