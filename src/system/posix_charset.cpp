@@ -98,4 +98,14 @@ bool charsetFor(const std::string& codeset, DisplayCharset& charset) {
   return true;
 }
 
+const DisplayCharset& userCharset() {
+  static DisplayCharset charset;
+  static bool known = false;
+  if (!known) {
+    charsetFor(localeCodeset(), charset);
+    known = true;
+  }
+  return charset;
+}
+
 }  // namespace tolvek::posix

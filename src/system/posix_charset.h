@@ -20,4 +20,9 @@ std::string localeCodeset();
 // set has none. False, with the ASCII form, when iconv does not know the set.
 bool charsetFor(const std::string& codeset, DisplayCharset& charset);
 
+// The user's character set (charsetFor of localeCodeset), learned once for
+// the process: the display, the outcome lines and the web host's rows all
+// show text in it.
+const DisplayCharset& userCharset();
+
 }  // namespace tolvek::posix

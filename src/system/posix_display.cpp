@@ -26,17 +26,7 @@ namespace {
 int tty = -1;
 int terminalRows = 25;
 int terminalColumns = 80;
-DisplayCharset charset;
-bool charsetKnown = false;
 TerminalStream stream;
-
-const DisplayCharset& userCharset() {
-  if (!charsetKnown) {
-    posix::charsetFor(posix::localeCodeset(), charset);
-    charsetKnown = true;
-  }
-  return charset;
-}
 
 void flush() {
   // A terminal that went away takes nothing more; the console has no failure.
@@ -77,7 +67,7 @@ bool displayOpen(int* columns) {
   }
   learnSize();
   *columns = terminalColumns;
-  stream.charset = &userCharset();
+  stream.charset = &posix::userCharset();
   return true;
 }
 
@@ -123,7 +113,7 @@ void displayClose(int row, int column, bool) {
 void statementConsole(const std::string&, const std::vector<std::uint8_t>&) {}
 
 void writeConsoleRows(const std::uint8_t* rows, int count) {
-  const std::string text = encodeConsoleRows(userCharset(), rows, count);
+  const std::string text = encodeConsoleRows(posix::userCharset(), rows, count);
   writeStandardError(reinterpret_cast<const std::uint8_t*>(text.data()),
                      static_cast<int>(text.size()));
 }

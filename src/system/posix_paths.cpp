@@ -104,17 +104,6 @@ int openWithoutWaiting(const std::string& path) {
   return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
-DisplayCharset userCharset;
-bool userCharsetKnown = false;
-
-const DisplayCharset& charsetOfUser() {
-  if (!userCharsetKnown) {
-    posix::charsetFor(posix::localeCodeset(), userCharset);
-    userCharsetKnown = true;
-  }
-  return userCharset;
-}
-
 }  // namespace
 
 std::vector<std::string> programArguments(int argc, char** argv) {
@@ -325,11 +314,11 @@ bool userLanguageIsRussian() {
 bool canShowCyrillic() {
   // The capital A of Windows-1251 stands for every Cyrillic letter: a set
   // that has one has them all.
-  return charsetOfUser().characters[0xC0].bytes[0] != '?';
+  return posix::userCharset().characters[0xC0].bytes[0] != '?';
 }
 
 std::string userText(const std::string& windows1251) {
-  return encodeConsoleRows(charsetOfUser(),
+  return encodeConsoleRows(posix::userCharset(),
                            reinterpret_cast<const std::uint8_t*>(windows1251.data()),
                            static_cast<int>(windows1251.size()));
 }

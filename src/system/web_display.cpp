@@ -29,18 +29,8 @@ namespace tolvek::os {
 
 namespace {
 
-const DisplayCharset& userCharset() {
-  static DisplayCharset charset;
-  static bool charsetKnown = false;
-  if (!charsetKnown) {
-    posix::charsetFor(posix::localeCodeset(), charset);
-    charsetKnown = true;
-  }
-  return charset;
-}
-
 std::string encoded(const std::uint8_t* rows, int count) {
-  return encodeConsoleRows(userCharset(), rows, count);
+  return encodeConsoleRows(posix::userCharset(), rows, count);
 }
 
 }  // namespace
