@@ -5,6 +5,7 @@
 
 #include "batch/messages.h"
 #include "batch/outcome.h"
+#include "system/path_names.h"
 
 namespace tolvek {
 
@@ -99,11 +100,6 @@ void scanPiece(void* context, const std::uint8_t* bytes, int count) {
   }
 }
 
-std::string baseName(const std::string& path) {
-  const std::size_t at = path.find_last_of(os::pathSeparator() == '/' ? "/" : "\\/:");
-  return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 }  // namespace
 
 namespace {
@@ -140,8 +136,8 @@ std::string notAFileReason(const Statement& statement) {
   // A report name that is the short name of a file of another name
   // (BUDG~G5T.TXT of "Budget 2026.txt") leads to that file.
   if (report.exists) {
-    const std::string own = baseName(os::longPathOf(statement.reportPath));
-    if (os::nameKey(own) != os::nameKey(baseName(statement.reportPath))) {
+    const std::string own = os::baseName(os::longPathOf(statement.reportPath));
+    if (os::nameKey(own) != os::nameKey(os::baseName(statement.reportPath))) {
       return messageFor(Message::overwritesFile, escapedName(own));
     }
   }
@@ -249,7 +245,7 @@ std::string ReportGuard::overwritten(std::size_t index) {
   // The folder's own settings file is the user's too: the converter only
   // guards the one it reads.
   if (!self.settingsPath.empty() && os::sameFile(mine, os::pathFacts(self.settingsPath))) {
-    return messageFor(Message::overwritesFile, escapedName(baseName(self.settingsPath)));
+    return messageFor(Message::overwritesFile, escapedName(os::baseName(self.settingsPath)));
   }
   const std::size_t none = statements_.size();
   const Identity file{mine.volume, mine.index};

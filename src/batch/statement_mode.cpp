@@ -12,6 +12,7 @@
 #include "run/statement_run.h"
 #include "system/failure_codes.h"
 #include "system/os_paths.h"
+#include "system/path_names.h"
 
 #ifndef TOLVEK_VERSION
 #error "TOLVEK_VERSION (the project's version) must be defined by the build"
@@ -27,54 +28,11 @@ const char versionText[] =
     "Copyright (c) 2026 The tolvek_m authors; released under the MIT License.\n";
 
 bool endsWithHtm(const std::string& name) {
-  if (name.size() < 4) {
-    return false;
-  }
-  std::string end = name.substr(name.size() - 4);
-  for (char& c : end) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return end == ".htm";
-}
-
-bool isSeparator(char c) {
-  return c == os::pathSeparator() || c == '/';
-}
-
-// Where the last component of a path starts.
-std::size_t nameStart(const std::string& path) {
-  std::size_t at = path.size();
-  while (at > 0 && !isSeparator(path[at - 1]) &&
-         !(os::pathSeparator() == '\\' && at == 2 && path[1] == ':')) {
-    --at;
-  }
-  return at;
-}
-
-std::string joined(const std::string& folder, const std::string& name) {
-  if (!folder.empty() && isSeparator(folder.back())) {
-    return folder + name;
-  }
-  return folder + os::pathSeparator() + name;
+  return os::endsWithIgnoringAsciiCase(name, ".htm");
 }
 
 bool isSettingsName(const std::string& name) {
-  static const char settings[] = "tolvek_m.ini";
-  if (name.size() != sizeof settings - 1) {
-    return false;
-  }
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (c != settings[i]) {
-      return false;
-    }
-  }
-  return true;
+  return os::sameIgnoringAsciiCase(name, "tolvek_m.ini");
 }
 
 // The folder's settings file, in any letter case, or empty: the first in
@@ -86,7 +44,7 @@ std::string settingsIn(const std::string& folder, const std::vector<std::string>
       found = name;
     }
   }
-  return found.empty() ? found : joined(folder, found);
+  return found.empty() ? found : os::joined(folder, found);
 }
 
 Statement statementAt(const std::string& path, const std::string& shown,
@@ -124,11 +82,6 @@ int ending(int status) {
   return status;
 }
 
-std::string folderOf(const std::string& path) {
-  const std::size_t start = nameStart(path);
-  return start == 0 ? std::string(".") : path.substr(0, start);
-}
-
 // The same statement under the same name in the same folder, however the
 // path spells it: the same file, and the same report.
 bool namedTwice(const Statement& earlier, const Statement& later) {
@@ -136,9 +89,10 @@ bool namedTwice(const Statement& earlier, const Statement& later) {
     return earlier.path == later.path;
   }
   return os::sameFile(earlier.facts, later.facts) &&
-         os::nameKey(earlier.path.substr(nameStart(earlier.path))) ==
-             os::nameKey(later.path.substr(nameStart(later.path))) &&
-         os::sameFile(os::pathFacts(folderOf(earlier.path)), os::pathFacts(folderOf(later.path)));
+         os::nameKey(earlier.path.substr(os::nameStart(earlier.path))) ==
+             os::nameKey(later.path.substr(os::nameStart(later.path))) &&
+         os::sameFile(os::pathFacts(os::folderOf(earlier.path)),
+                      os::pathFacts(os::folderOf(later.path)));
 }
 
 struct Listing {
@@ -176,7 +130,7 @@ Listing listStatements(const std::vector<std::string>& names) {
         }
         // A folder named like a statement is no statement; a dangling link
         // is one the converter cannot open, and it says so with its code.
-        const Statement statement = statementAt(joined(name, entry), entry, settings);
+        const Statement statement = statementAt(os::joined(name, entry), entry, settings);
         if (statement.facts.folder) {
           continue;
         }
@@ -193,7 +147,7 @@ Listing listStatements(const std::vector<std::string>& names) {
       listing.refused = true;
       continue;
     }
-    const std::string folder = folderOf(name);
+    const std::string folder = os::folderOf(name);
     auto known = std::find_if(settingsOfFolder.begin(), settingsOfFolder.end(),
                               [&](const auto& entry) { return entry.first == folder; });
     if (known == settingsOfFolder.end()) {

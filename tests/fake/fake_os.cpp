@@ -367,8 +367,17 @@ void exitProcess(int status) {
   throw ProcessExit{status};
 }
 
-// The statement mode's services the core and the catalogue use; the fake
-// shows text as UTF-8 and reads English.
+// The statement mode's services the core, the catalogue and the path rules
+// use; the fake shows text as UTF-8, reads English, and separates a path's
+// parts as the host it is built for does.
+char pathSeparator() {
+#ifdef _WIN32
+  return '\\';
+#else
+  return '/';
+#endif
+}
+
 void forgetOpenedFiles() {
   theWorld.openedForReading.clear();
 }
