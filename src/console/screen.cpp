@@ -106,20 +106,13 @@ void screenReset(Screen& screen, int columns) {
   if (columns > maxScreenColumns) {
     columns = maxScreenColumns;
   }
+  // Every field as a new screen has it, so that none added later can be
+  // left over from the screen before; then the width and blank rows.
+  screen = Screen{};
   screen.columns = columns;
   for (int row = 1; row <= screenRows; ++row) {
     blankRow(screen, row);
   }
-  screen.row = 1;
-  screen.column = 1;
-  screen.lastRow = 0;
-  screen.textShown = false;
-  screen.clearsPending = 0;
-  screen.scrollsPending = 0;
-  screen.beepsPending = 0;
-  screen.rowLog.clear();
-  screen.blankRowsHeld = 0;
-  screen.loggedSinceClear = false;
 }
 
 void screenClear(Screen& screen) {

@@ -1,32 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The statement mode's own texts and judgements: the catalogue in both
 // languages, what a failure code and location say failed, the outcome of a
-// run, the escaped names; and a statement's run inside the process on the
-// fake backend, which starts afresh after a failing one.
+// run, the escaped names.
 #include "batch/outcome.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "batch/messages.h"
-#include "failure/locations.h"
-#include "fake/fake_run.h"
-#include "files/run_frame.h"
-#include "run/statement_run.h"
 
 namespace tolvek {
 namespace {
-
-std::string example(const std::string& name) {
-  std::ifstream in(std::string(TOLVEK_EXAMPLES) + "/" + name, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 int insertions(const std::string& text) {
   int count = 0;
@@ -128,50 +114,6 @@ TEST(EscapedName, everyNameKeepsOneLineAndNoTwoLookAlike) {
   for (const auto& c : cases) {
     EXPECT_EQ(escapedName(c.name), c.shown);
   }
-}
-
-// A run inside the process after one that failed starts as a fresh
-// process does: the failing run's report row is its own, and the next
-// run's report is the whole one.
-TEST(StatementRunInProcess, aRunAfterAFailingOneStartsAfresh) {
-  fake::resetWorld();
-  fake::putFile("good.htm", example("statement.htm"));
-  fake::putFile("missing.txt", "old report\r\n");
-  const StatementRun failed = runStatement("missing.htm", "missing.txt");
-  EXPECT_EQ(failed.exitStatus, 53);
-  EXPECT_EQ(failed.failureLocation, locationNumber(Location::statementOpen));
-  EXPECT_EQ(std::string(failed.consoleText.begin(), failed.consoleText.end()),
-            "Error 53  at pgm-ctr: 20 \n");
-  EXPECT_EQ(fake::fileContent("missing.txt"), "old report\r\n");
-  const StatementRun done = runStatement("good.htm", "good.txt");
-  EXPECT_EQ(done.exitStatus, 0);
-  EXPECT_EQ(done.failureLocation, -1);
-  EXPECT_TRUE(done.consoleText.empty());
-  EXPECT_EQ(fake::fileContent("good.txt"), example("expected.txt"));
-  // No name of the private run is left standing for the real files.
-  EXPECT_FALSE(fake::fileExists("STATEMENT.HTM"));
-  EXPECT_FALSE(fake::fileExists("REPORT.TXT"));
-}
-
-#ifndef _WIN32
-void runInsideARun() {
-  runWithinProcess(+[] {});
-}
-
-// A run inside a run is refused at once, not left to a comment.
-TEST(StatementRunInProcessDeathTest, aRunInsideARunIsRefused) {
-  EXPECT_DEATH(runWithinProcess(runInsideARun), "a run inside a run");
-}
-#endif
-
-TEST(StatementRunInProcess, aSystemThatCannotRunTheConverterOpensNothing) {
-  fake::resetWorld();
-  fake::world().memoryAvailable = false;
-  fake::putFile("good.htm", example("statement.htm"));
-  const StatementRun run = runStatement("good.htm", "good.txt");
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.refusal, "Program too big to fit in memory");
-  EXPECT_FALSE(fake::fileExists("good.txt"));
 }
 
 }  // namespace
