@@ -11,42 +11,49 @@ namespace tolvek {
 
 namespace {
 
-bool opened = false;
-bool haveDisplay = false;
-// A detached console's rows go here instead of standard error.
-std::vector<std::uint8_t>* detachedRows = nullptr;
-Screen screen;
+// The state a run leaves here, in one record reset by assignment
+// (detachConsole, at every fresh start).
+struct ConsoleState {
+  bool opened = false;
+  bool haveDisplay = false;
+  // A detached console's rows go here instead of standard error.
+  std::vector<std::uint8_t>* detachedRows = nullptr;
+  Screen screen;
+  // The view and size the display was last drawn for.
+  ScreenView drawnView;
+  int drawnRows = 0;
+  int drawnColumns = 0;
+};
+ConsoleState state;
 
-// What the display shows now, in its own rows and columns, and the view and
-// size it was drawn for.
+// What the display shows now, in its own rows and columns: blanked whenever
+// the console opens.
 std::uint8_t drawn[screenRows][maxScreenColumns];
-ScreenView drawnView;
-int drawnRows = 0;
-int drawnColumns = 0;
 
 void blankDrawn() {
   std::memset(drawn, ' ', sizeof drawn);
 }
 
 void open() {
-  if (opened) {
+  if (state.opened) {
     return;
   }
-  opened = true;
+  state.opened = true;
   int columns = 80;
-  haveDisplay = detachedRows == nullptr && os::displayOpen(&columns);
-  screenReset(screen, columns);
-  screen.keepRowLog = !haveDisplay;
-  drawnRows = drawnColumns = 0;  // nothing drawn yet: the first catch-up clears
+  state.haveDisplay = state.detachedRows == nullptr && os::displayOpen(&columns);
+  screenReset(state.screen, columns);
+  state.screen.keepRowLog = !state.haveDisplay;
+  state.drawnRows = state.drawnColumns = 0;  // nothing drawn yet: the first catch-up clears
 }
 
 void writeRowLog() {
-  if (!screen.rowLog.empty() && detachedRows != nullptr) {
-    detachedRows->insert(detachedRows->end(), screen.rowLog.begin(), screen.rowLog.end());
-    screen.rowLog.clear();
-  } else if (!screen.rowLog.empty()) {
-    os::writeConsoleRows(screen.rowLog.data(), static_cast<int>(screen.rowLog.size()));
-    screen.rowLog.clear();
+  if (!state.screen.rowLog.empty() && state.detachedRows != nullptr) {
+    state.detachedRows->insert(state.detachedRows->end(), state.screen.rowLog.begin(),
+                               state.screen.rowLog.end());
+    state.screen.rowLog.clear();
+  } else if (!state.screen.rowLog.empty()) {
+    os::writeConsoleRows(state.screen.rowLog.data(), static_cast<int>(state.screen.rowLog.size()));
+    state.screen.rowLog.clear();
   }
 }
 
@@ -59,38 +66,38 @@ void scrollDrawn(int rows, int count) {
 
 // Brings the display up to date with the model.
 void catchUp() {
-  if (!haveDisplay) {
+  if (!state.haveDisplay) {
     writeRowLog();
-    screen.clearsPending = screen.scrollsPending = screen.beepsPending = 0;
+    state.screen.clearsPending = state.screen.scrollsPending = state.screen.beepsPending = 0;
     return;
   }
   int rows = screenRows;
-  int columns = screen.columns;
+  int columns = state.screen.columns;
   os::displaySize(&rows, &columns);
   rows = rows < 1 ? 1 : rows;
   columns = columns < 1 ? 1 : columns;
-  const ScreenView view = screenView(screen, rows, columns);
-  if (screen.clearsPending > 0 || rows != drawnRows || columns != drawnColumns) {
+  const ScreenView view = screenView(state.screen, rows, columns);
+  if (state.screen.clearsPending > 0 || rows != state.drawnRows || columns != state.drawnColumns) {
     // A terminal that changed its size has moved or cut what it showed in
     // ways of its own: it starts again from blank, as after a clear.
     os::displayClear();
     blankDrawn();
   } else {
     int region = 0;
-    const int shift = screenViewShift(drawnView, view, screen.scrollsPending, &region);
+    const int shift = screenViewShift(state.drawnView, view, state.screen.scrollsPending, &region);
     if (shift > 0) {
       scrollDrawn(region, shift);
     }
   }
-  drawnView = view;
-  drawnRows = rows;
-  drawnColumns = columns;
-  for (int i = 0; i < screen.beepsPending; ++i) {
+  state.drawnView = view;
+  state.drawnRows = rows;
+  state.drawnColumns = columns;
+  for (int i = 0; i < state.screen.beepsPending; ++i) {
     os::displayBeep();
   }
-  screen.clearsPending = screen.scrollsPending = screen.beepsPending = 0;
+  state.screen.clearsPending = state.screen.scrollsPending = state.screen.beepsPending = 0;
   for (int row = 1; row <= view.rows; ++row) {
-    const std::uint8_t* cells = screen.cells[view.top + row - 2] + (view.left - 1);
+    const std::uint8_t* cells = state.screen.cells[view.top + row - 2] + (view.left - 1);
     std::uint8_t* shown = drawn[row - 1];
     for (int column = 1; column <= view.columns; ++column) {
       if (shown[column - 1] != cells[column - 1]) {
@@ -99,7 +106,7 @@ void catchUp() {
       }
     }
   }
-  os::displayCursor(screen.row - view.top + 1, screen.column - view.left + 1);
+  os::displayCursor(state.screen.row - view.top + 1, state.screen.column - view.left + 1);
 }
 
 // Every console operation: the console opened (by the run's first one), the
@@ -114,41 +121,41 @@ void operate(Change change) {
 }  // namespace
 
 void clearConsole() {
-  operate([] { screenClear(screen); });
+  operate([] { screenClear(state.screen); });
 }
 
 void writeConsoleText(const Text& text) {
-  operate([&] { screenWrite(screen, text.bytes(), text.length()); });
+  operate([&] { screenWrite(state.screen, text.bytes(), text.length()); });
 }
 
 void endConsoleLine() {
-  operate([] { screenLineEnd(screen); });
+  operate([] { screenLineEnd(state.screen); });
 }
 
 void writeConsoleLine(const Text& text) {
-  operate([&] { screenWriteLine(screen, text.bytes(), text.length()); });
+  operate([&] { screenWriteLine(state.screen, text.bytes(), text.length()); });
 }
 
 void finishConsole() {
-  if (!opened) {
+  if (!state.opened) {
     return;
   }
-  if (haveDisplay) {
-    os::displayClose(screen.row - drawnView.top + 1, screen.column - drawnView.left + 1,
-                     screen.textShown);
+  if (state.haveDisplay) {
+    os::displayClose(state.screen.row - state.drawnView.top + 1,
+                     state.screen.column - state.drawnView.left + 1, state.screen.textShown);
     return;
   }
-  screenLogRemainingRows(screen);
+  screenLogRemainingRows(state.screen);
   writeRowLog();
 }
 
 const Screen& consoleScreen() {
-  return screen;
+  return state.screen;
 }
 
 void detachConsole(std::vector<std::uint8_t>* rows) {
-  opened = false;
-  detachedRows = rows;
+  state = ConsoleState{};
+  state.detachedRows = rows;
 }
 
 }  // namespace tolvek

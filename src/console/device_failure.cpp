@@ -6,11 +6,15 @@
 namespace tolvek {
 
 namespace {
-int mark = -1;
-}
+// The state a run leaves here, in one record reset by assignment.
+struct DeviceFailureState {
+  int mark = -1;
+};
+DeviceFailureState state;
+}  // namespace
 
 void answerDeviceFailure(int kind) {
-  mark = kind & 0x0F;
+  state.mark = kind & 0x0F;
 }
 
 void installDeviceFailureAnswer() {
@@ -18,11 +22,11 @@ void installDeviceFailureAnswer() {
 }
 
 void clearDeviceFailureMark() {
-  mark = -1;
+  state = DeviceFailureState{};
 }
 
 int deviceFailureMark() {
-  return mark;
+  return state.mark;
 }
 
 }  // namespace tolvek

@@ -12,7 +12,7 @@ namespace tolvek {
 FileTable fileTable;
 
 void resetFileTable() {
-  fileTable.count = 0;
+  fileTable = FileTable{};
 }
 
 namespace {

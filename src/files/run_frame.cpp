@@ -13,6 +13,7 @@
 #include "console/device_failure.h"
 #include "files/file_table.h"
 #include "files/run_frame_end.h"
+#include "system/os_paths.h"
 #include "text/store.h"
 #include "text/text_bytes.h"
 
@@ -24,12 +25,15 @@ bool armed = false;
 RunEnd ended;
 }  // namespace
 
+// Each layer keeps its part of a run's state in one record of its own and
+// resets it by assignment; this is the one place that gathers them.
 void startFreshRun(std::vector<std::uint8_t>* consoleText) {
   resetFileTable();
   resetStore();
   resetTextBytes();
   detachConsole(consoleText);
   clearDeviceFailureMark();
+  os::forgetOpenedFiles();
 }
 
 RunEnd runWithinProcess(void (*body)()) {

@@ -13,9 +13,10 @@ namespace tolvek {
 
 // Every piece of the core's process state as a fresh process has it: the
 // file table, the store and the bytes of texts, the console (left detached:
-// its rows are appended to `consoleText`, never shown), the device-failure
-// mark. Texts of an earlier run are forgotten with their room, so none may
-// be alive in the caller.
+// its rows are appended to `consoleText`, never shown; attached again when
+// it is nullptr), the device-failure mark, and the inputs the backend's
+// guard knows of earlier runs. Texts of an earlier run are forgotten with
+// their room, so none may be alive in the caller.
 void startFreshRun(std::vector<std::uint8_t>* consoleText);
 
 // How a run inside the process ended: its exit status and, when it ended

@@ -40,7 +40,6 @@ StatementRun runStatement(const std::string& statementPath, const std::string& r
   // As the file-name rule hands the two names to the system.
   const os::FileAlias aliases[] = {{"STATEMENT.HTM", statementPath}, {"REPORT.TXT", reportPath}};
   os::setFileAliases(aliases, 2);
-  os::forgetOpenedFiles();
   startFreshRun(&run.consoleText);
   const RunEnd end = runWithinProcess(privateRun);
   run.exitStatus = end.exitStatus;

@@ -7,30 +7,34 @@
 namespace tolvek {
 
 namespace {
-std::int32_t inUse = 0;
-}
+// The state a run leaves here, in one record reset by assignment.
+struct StoreState {
+  std::int32_t inUse = 0;
+};
+StoreState state;
+}  // namespace
 
 void storeTake(std::int32_t bytes, Location where) {
-  if (bytes > storeSize - inUse) {
+  if (bytes > storeSize - state.inUse) {
     failRun(failure::storeFull, where);
   }
-  inUse += bytes;
+  state.inUse += bytes;
 }
 
 bool storeHasRoom(std::int32_t bytes) {
-  return bytes <= storeSize - inUse;
+  return bytes <= storeSize - state.inUse;
 }
 
 void resetStore() {
-  inUse = 0;
+  state = StoreState{};
 }
 
 void storeGive(std::int32_t bytes) {
-  inUse -= bytes;
+  state.inUse -= bytes;
 }
 
 std::int32_t storeInUse() {
-  return inUse;
+  return state.inUse;
 }
 
 }  // namespace tolvek

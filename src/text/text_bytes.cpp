@@ -17,9 +17,17 @@ constexpr std::int32_t classStep = 32;
 constexpr std::int32_t classCount = 10;  // up to 320 bytes
 constexpr std::int32_t largestPooled = classStep * classCount;
 
-// A free block keeps the address of the next free block of its class in
-// its own first bytes (every class holds at least 32).
-std::uint8_t* freeLists[classCount] = {};
+// The state a run leaves here, in one record reset by assignment
+// (resetTextBytes), after the heap blocks it lists are given back.
+struct HeapBlock;
+struct TextBytesState {
+  // A free block keeps the address of the next free block of its class in
+  // its own first bytes (every class holds at least 32).
+  std::uint8_t* freeLists[classCount] = {};
+  std::int32_t areaUsed = 0;  // of the area below
+  HeapBlock* heapBlocks = nullptr;
+};
+TextBytesState state;
 
 // New blocks are cut from this area, so that a run takes no memory from the
 // heap for its texts: the store's budget of live text bytes is as large, and
@@ -28,7 +36,6 @@ std::uint8_t* freeLists[classCount] = {};
 // serves from then on.
 constexpr std::int32_t areaSize = storeSize;
 alignas(alignof(std::uint8_t*)) std::uint8_t area[areaSize];
-std::int32_t areaUsed = 0;
 
 // Blocks from the heap are kept on a list of their own, so that a run
 // inside the process whose texts were left behind by its end can give them
@@ -40,17 +47,16 @@ struct HeapBlock {
 constexpr std::size_t heapHeader = alignof(std::max_align_t) > sizeof(HeapBlock)
                                        ? alignof(std::max_align_t)
                                        : sizeof(HeapBlock);
-HeapBlock* heapBlocks = nullptr;
 
 std::uint8_t* newHeapBlock(std::int32_t size) {
   auto* raw = new std::uint8_t[heapHeader + static_cast<std::size_t>(size)];
   auto* block = reinterpret_cast<HeapBlock*>(raw);
   block->previous = nullptr;
-  block->next = heapBlocks;
-  if (heapBlocks != nullptr) {
-    heapBlocks->previous = block;
+  block->next = state.heapBlocks;
+  if (state.heapBlocks != nullptr) {
+    state.heapBlocks->previous = block;
   }
-  heapBlocks = block;
+  state.heapBlocks = block;
   return raw + heapHeader;
 }
 
@@ -60,7 +66,7 @@ void deleteHeapBlock(std::uint8_t* bytes) {
   if (block->previous != nullptr) {
     block->previous->next = block->next;
   } else {
-    heapBlocks = block->next;
+    state.heapBlocks = block->next;
   }
   if (block->next != nullptr) {
     block->next->previous = block->previous;
@@ -69,11 +75,11 @@ void deleteHeapBlock(std::uint8_t* bytes) {
 }
 
 std::uint8_t* newBlock(std::int32_t blockSize) {
-  if (blockSize > areaSize - areaUsed) {
+  if (blockSize > areaSize - state.areaUsed) {
     return newHeapBlock(blockSize);
   }
-  std::uint8_t* block = area + areaUsed;
-  areaUsed += blockSize;
+  std::uint8_t* block = area + state.areaUsed;
+  state.areaUsed += blockSize;
   return block;
 }
 
@@ -100,8 +106,8 @@ std::uint8_t* takeTextBytes(std::int32_t length) {
     return newHeapBlock(length);
   }
   const std::int32_t sizeClass = classOf(length);
-  if (std::uint8_t* block = freeLists[sizeClass]) {
-    std::memcpy(&freeLists[sizeClass], block, sizeof(std::uint8_t*));
+  if (std::uint8_t* block = state.freeLists[sizeClass]) {
+    std::memcpy(&state.freeLists[sizeClass], block, sizeof(std::uint8_t*));
     return block;
   }
   return newBlock((sizeClass + 1) * classStep);
@@ -120,18 +126,15 @@ void giveTextBytes(std::uint8_t* bytes, std::int32_t length) {
     return;
   }
   const std::int32_t sizeClass = classOf(length);
-  std::memcpy(bytes, &freeLists[sizeClass], sizeof(std::uint8_t*));
-  freeLists[sizeClass] = bytes;
+  std::memcpy(bytes, &state.freeLists[sizeClass], sizeof(std::uint8_t*));
+  state.freeLists[sizeClass] = bytes;
 }
 
 void resetTextBytes() {
-  while (heapBlocks != nullptr) {
-    deleteHeapBlock(reinterpret_cast<std::uint8_t*>(heapBlocks) + heapHeader);
+  while (state.heapBlocks != nullptr) {
+    deleteHeapBlock(reinterpret_cast<std::uint8_t*>(state.heapBlocks) + heapHeader);
   }
-  for (std::uint8_t*& list : freeLists) {
-    list = nullptr;
-  }
-  areaUsed = 0;
+  state = TextBytesState{};
 }
 
 }  // namespace tolvek
