@@ -7,7 +7,7 @@
 #include "console/start_checks.h"
 #include "run/run_sequence.h"
 #include "system/os.h"
-#include "system/os_paths.h"
+#include "system/statement_host.h"
 
 int main(int argc, char* argv[]) {
   tolvek::os::prepareProcess();

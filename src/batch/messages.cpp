@@ -2,7 +2,7 @@
 #include "batch/messages.h"
 
 #include "system/display_glyphs.h"
-#include "system/os_paths.h"
+#include "system/statement_host.h"
 
 namespace tolvek {
 

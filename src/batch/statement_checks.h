@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "system/os_paths.h"
+#include "system/statement_host.h"
 
 namespace tolvek {
 

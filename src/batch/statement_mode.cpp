@@ -11,8 +11,8 @@
 #include "files/ending.h"
 #include "run/statement_run.h"
 #include "system/failure_codes.h"
-#include "system/os_paths.h"
 #include "system/path_names.h"
+#include "system/statement_host.h"
 
 #ifndef TOLVEK_VERSION
 #error "TOLVEK_VERSION (the project's version) must be defined by the build"

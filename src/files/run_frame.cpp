@@ -13,7 +13,7 @@
 #include "console/device_failure.h"
 #include "files/file_table.h"
 #include "files/run_frame_end.h"
-#include "system/os_paths.h"
+#include "system/statement_host.h"
 #include "text/store.h"
 #include "text/text_bytes.h"
 

@@ -5,7 +5,7 @@
 #include "files/run_frame.h"
 #include "run/run_sequence.h"
 #include "system/file_alias.h"
-#include "system/os_paths.h"
+#include "system/statement_host.h"
 
 namespace tolvek {
 

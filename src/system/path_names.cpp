@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "system/path_names.h"
 
-#include "system/os_paths.h"
+#include "system/statement_host.h"
 
 namespace tolvek::os {
 

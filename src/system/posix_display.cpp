@@ -15,9 +15,9 @@
 #include <string>
 
 #include "system/os.h"
-#include "system/os_paths.h"
 #include "system/posix_charset.h"
 #include "system/posix_write.h"
+#include "system/statement_host.h"
 #include "system/terminal_stream.h"
 
 namespace tolvek::os {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "system/os.h"
-#include "system/os_paths.h"
 #include "system/posix_charset.h"
+#include "system/statement_host.h"
 
 // Hands one statement's console rows to the page, when the page asked for
 // them (Module.statementConsole); under Node.js nobody does.

@@ -19,7 +19,7 @@
 #include "system/display_charset.h"
 #include "system/display_glyphs.h"
 #include "system/os.h"
-#include "system/os_paths.h"
+#include "system/statement_host.h"
 #include "system/wide_text.h"
 
 namespace tolvek::os {

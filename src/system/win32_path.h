@@ -13,7 +13,7 @@ namespace tolvek::os {
 std::wstring widePath(const std::string& utf8);
 
 // Whether `path` (as widePath gives it) is the statement mode's draft in
-// hand (os_paths.h, createDraft): a file of the run's own, which the report
+// hand (statement_host.h, createDraft): a file of the run's own, which the report
 // open takes as it is, though Wine shows a name with a leading dot hidden.
 bool isDraftInHand(const std::wstring& path);
 

@@ -8,7 +8,7 @@
 #include "system/display_charset.h"
 #include "system/error_table.h"
 #include "system/file_alias.h"
-#include "system/os_paths.h"
+#include "system/statement_host.h"
 
 namespace tolvek {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "system/os_paths.h"
+#include "system/statement_host.h"
 
 namespace tolvek::os {
 namespace {

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The services the statement mode needs beside the converter's own (os.h):
-// the command line as the user typed it, the facts of a path, a folder's
-// entries, a file's bytes for the checks made before a conversion, the
-// interrupt key, and the state one run leaves in the backend. Paths are
+// The statement mode's host: the services it needs beside the converter's
+// own (os.h), one implementation per host (posix_statement_host.cpp, which
+// the web host shares, and win32_statement_host.cpp): the command line as
+// the user typed it, the facts of a path, a folder's entries, a file's
+// bytes for the checks made before a conversion, the draft a report is
+// written into and its rename into place, the interrupt key and ending
+// signals, the user's language and text, and the state one run leaves in
+// the backend. Paths are
 // bytes on POSIX and UTF-8 on Windows, where every call goes through the
 // wide-character API, so any name the host allows passes unchanged.
 #pragma once

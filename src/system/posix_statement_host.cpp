@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// POSIX side of the statement mode's services (os_paths.h).
+// POSIX side of the statement mode's services (statement_host.h).
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -13,9 +13,9 @@
 
 #include "system/display_charset.h"
 #include "system/os.h"
-#include "system/os_paths.h"
 #include "system/posix_charset.h"
 #include "system/posix_write.h"
+#include "system/statement_host.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Win32 side of the statement mode's services (os_paths.h). Every name goes
+// Win32 side of the statement mode's services (statement_host.h). Every name goes
 // through the wide-character calls, as UTF-8 on our side (wide_text.h), so
 // Cyrillic, "%", "!", "^" and "&" are plain characters of a name; no code
 // page and no command interpreter comes between.
@@ -10,8 +10,8 @@
 
 #include "system/display_charset.h"
 #include "system/os.h"
-#include "system/os_paths.h"
 #include "system/reserved_names.h"
+#include "system/statement_host.h"
 #include "system/wide_text.h"
 #include "system/win32_path.h"
 #include "system/write_all.h"
