@@ -65,7 +65,9 @@ std::string checkFailureRow(const std::string& console, int code) {
 // settings may name any file there is, the settings file itself among them
 // (a NUL ends a name, so "TOLVEK_M.INI", NUL, ".htm" names it). Empty when
 // the name is a device's or no file's: such a run reads no statement file.
-std::string statementNamedBy(const std::string& settings) {
+// The file the settings name as the statement, as the file-name rule makes
+// the name; empty for a device or no statement line.
+std::string statementPathNamedBy(const std::string& settings) {
   const std::string line = modelStatementLine(settings);
   if (line.empty()) {
     return std::string();
@@ -74,10 +76,31 @@ std::string statementNamedBy(const std::string& settings) {
       prepareFileName(Text::view(reinterpret_cast<const std::uint8_t*>(line.data()),
                                  static_cast<std::int16_t>(line.size())),
                       Location::statementOpen);
-  if (name.device != os::Device::none || !fileExists(name.path)) {
+  return name.device == os::Device::none ? name.path : std::string();
+}
+
+std::string statementNamedBy(const std::string& settings) {
+  const std::string path = statementPathNamedBy(settings);
+  if (path.empty() || !fileExists(path)) {
     return std::string();
   }
-  return fileContent(name.path);
+  return fileContent(path);
+}
+
+// Whether the settings lead to the fuzzed statement file: only then is it
+// an input the run must leave as it is. Read from a device, the run may
+// well name that file as its report (the fake's names ignore case).
+bool statementFileIsInput(const std::string& settings) {
+  std::string path = statementPathNamedBy(settings);
+  std::string file = statementName;
+  for (std::string* name : {&path, &file}) {
+    for (char& c : *name) {
+      if (c >= 'a' && c <= 'z') {
+        c = static_cast<char>(c - 'a' + 'A');
+      }
+    }
+  }
+  return path == file;
 }
 
 }  // namespace
@@ -151,14 +174,17 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
   if (!after.standardOutput.empty()) {
     return "standard output written";
   }
+  const bool statementIsInput = statementFileIsInput(input.settings);
   if (fileContent(settingsName) != input.settings ||
-      fileContent(statementName) != input.statement) {
+      (statementIsInput && fileContent(statementName) != input.statement)) {
     return "an input file changed";
   }
   std::string report;
   int reports = 0;
   for (const auto& [name, file] : after.files) {
-    if (name == settingsName || name == statementName) {
+    // The statement file is a report only when the run wrote it.
+    if (name == settingsName ||
+        (name == statementName && (statementIsInput || stringOf(file.bytes) == input.statement))) {
       continue;
     }
     ++reports;
