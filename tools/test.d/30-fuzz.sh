@@ -3,7 +3,8 @@
 # libFuzzer over whole runs on the fake backend, under AddressSanitizer and
 # UndefinedBehaviorSanitizer: first every kept regression input and the seed
 # corpus once, then a bounded fuzzing run from the seeds (TOLVEK_FUZZ_SECONDS,
-# 60 by default). Any finding fails the tier; libFuzzer leaves the input as
+# 60 by default). Any finding fails the tier, which prints the run's seed
+# and the finding's bytes in hex; libFuzzer leaves the input as
 # build/fuzz/crash-* (or leak-*, timeout-*, oom-*).
 set -eu
 cd "$(dirname "$0")/../.."
@@ -32,6 +33,8 @@ echo "30-fuzz: $# kept inputs pass"
 # New inputs go to a scratch copy of the corpus, never into the tree.
 work="$build/corpus"
 rm -rf "$work"
+# Findings of an earlier run are not this run's.
+rm -f "$build"/crash-* "$build"/leak-* "$build"/timeout-* "$build"/oom-*
 mkdir -p "$work"
 cp fuzz/corpus/* "$work"/
 status=0
@@ -41,7 +44,16 @@ status=0
 grep -E '^(Done|stat::number_of_executed_units|#[0-9]+ +DONE)' "$build/fuzz.log" || true
 if [ "$status" -ne 0 ]; then
   tail -n 60 "$build/fuzz.log" >&2
+  # What a reader needs to replay it without the build folder: the run's
+  # seed and each finding's bytes.
+  sed -n 's/^INFO: Seed: /30-fuzz: seed /p' "$build/fuzz.log" >&2
+  for finding in "$build"/crash-* "$build"/leak-* "$build"/timeout-* "$build"/oom-*; do
+    [ -f "$finding" ] || continue
+    echo "30-fuzz: $(basename "$finding"), $(wc -c <"$finding") bytes, in hex:" >&2
+    od -An -tx1 -v "$finding" >&2
+  done
   echo "30-fuzz: libFuzzer reported a finding (exit $status); see $build/fuzz.log" >&2
+  echo "30-fuzz: a false alarm of the check goes to fuzz/regressions/ once the check is fixed" >&2
   exit 1
 fi
 echo "30-fuzz: no finding"
