@@ -7,7 +7,7 @@
  * The calls are those of a run without a terminal (as the benchmark runs
  * both): the start-up checks (the version, the memory), the display asked
  * for and not found, the settings file and the statement found and opened
- * as the backend finds and opens them (src/system/posix.cpp, win32.cpp),
+ * as the backend finds and opens them (src/system/posix/posix.cpp, win32.cpp),
  * each held against other runs and known by its open file
  * (posix_guard.cpp, win32_guard.cpp), read in 128-byte blocks, the report
  * created, checked against the inputs, held and emptied, every report

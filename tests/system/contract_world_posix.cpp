@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "contract_world.h"
-#include "system/posix_guard.h"
+#include "system/posix/posix_guard.h"
 
 namespace tolvek::contract {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "contract_world.h"
-#include "system/win32_guard.h"
+#include "system/win32/win32_guard.h"
 
 namespace tolvek::contract {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "system/posix_charset.h"
+#include "system/posix/posix_charset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The POSIX error table (system/posix_errors.h): every errno it maps, for
+// The POSIX error table (system/posix/posix_errors.h): every errno it maps, for
 // every file service, and no other.
-#include "system/posix_errors.h"
+#include "system/posix/posix_errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The Win32 error table (system/win32_errors.h): pure numbers, so it runs
+// The Win32 error table (system/win32/win32_errors.h): pure numbers, so it runs
 // with the unit tests on every host, the Windows build under Wine included.
 // Each case is judged as a file operation judges a failed call.
-#include "system/win32_errors.h"
+#include "system/win32/win32_errors.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The Win32 display's decisions, as tables: whether the console it found is
 // seen at all, and whether a closing console window is kept until a key is
 // pressed.
-#include "system/win32_display.h"
+#include "system/win32/win32_display.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "system/os.h"
-#include "system/posix_charset.h"
+#include "system/posix/posix_charset.h"
 #include "system/statement_host.h"
 
 // Hands one statement's console rows to the page, when the page asked for

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "system/win32_guard.h"
+#include "system/win32/win32_guard.h"
 
 namespace tolvek::os {
 namespace {

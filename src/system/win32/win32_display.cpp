@@ -10,7 +10,7 @@
 // (output redirected, a service), or with one that no one sees, displayOpen
 // says no and the console rows go to standard error in UTF-8, the one
 // character set that holds them all.
-#include "system/win32_display.h"
+#include "system/win32/win32_display.h"
 
 #include <windows.h>
 

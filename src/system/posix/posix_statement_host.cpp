@@ -13,8 +13,8 @@
 
 #include "system/display_charset.h"
 #include "system/os.h"
-#include "system/posix_charset.h"
-#include "system/posix_write.h"
+#include "system/posix/posix_charset.h"
+#include "system/posix/posix_write.h"
 #include "system/statement_host.h"
 
 #ifdef __EMSCRIPTEN__

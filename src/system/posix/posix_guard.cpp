@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "system/posix_guard.h"
+#include "system/posix/posix_guard.h"
 
 #include <fcntl.h>
 

@@ -17,9 +17,9 @@
 #include "system/file_alias.h"
 #include "system/host_errors.h"
 #include "system/os.h"
-#include "system/posix_errors.h"
-#include "system/posix_guard.h"
-#include "system/posix_write.h"
+#include "system/posix/posix_errors.h"
+#include "system/posix/posix_guard.h"
+#include "system/posix/posix_write.h"
 #include "system/statement_host.h"
 
 // A build with AddressSanitizer (gcc's -fsanitize=address, or clang's)

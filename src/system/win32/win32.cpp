@@ -14,9 +14,9 @@
 #include "system/reserved_names.h"
 #include "system/statement_host.h"
 #include "system/wide_text.h"
-#include "system/win32_errors.h"
-#include "system/win32_guard.h"
-#include "system/win32_path.h"
+#include "system/win32/win32_errors.h"
+#include "system/win32/win32_guard.h"
+#include "system/win32/win32_path.h"
 #include "system/write_all.h"
 
 namespace tolvek::os {

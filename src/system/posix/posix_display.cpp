@@ -15,8 +15,8 @@
 #include <string>
 
 #include "system/os.h"
-#include "system/posix_charset.h"
-#include "system/posix_write.h"
+#include "system/posix/posix_charset.h"
+#include "system/posix/posix_write.h"
 #include "system/statement_host.h"
 #include "system/terminal_stream.h"
 
