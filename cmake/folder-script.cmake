@@ -3,9 +3,8 @@
 # on Windows), installed with the project's version put in for --version in
 # place of "(source tree)", which is what it shows when run straight from
 # the sources.
-set(TOLVEK_FOLDER_SCRIPT_posix tolvek_m-folder)
-set(TOLVEK_FOLDER_SCRIPT_win32 tolvek_m-folder.cmd)
-set(TOLVEK_FOLDER_SCRIPT ${TOLVEK_FOLDER_SCRIPT_${TOLVEK_HOST}})
+# The host's script: TOLVEK_HOST_FOLDER_SCRIPT (cmake/hosts/).
+set(TOLVEK_FOLDER_SCRIPT ${TOLVEK_HOST_FOLDER_SCRIPT})
 if(NOT TOLVEK_FOLDER_SCRIPT)
   return()  # a host whose list names no script installs none
 endif()

@@ -5,7 +5,8 @@
 # compiled, and a test in it would never run. A file DIR/.../NAME.cpp (or .c)
 # counts as named when a CMake file (CMakeLists.txt or *.cmake) directly in
 # DIR or one of the folders above it, up to the top, spells its path from
-# that folder, or when another file beside it (a test script that compiles
+# that folder, when a host's file (cmake/hosts/*.cmake) names it from src/
+# or tests/, or when another file beside it (a test script that compiles
 # it) names it.
 #
 #   tools/check-sources-listed.sh [FILE...]
@@ -53,6 +54,31 @@ for file in "$@"; do
     relative=$(basename "$folder")/$relative
     folder=$(dirname "$folder")
   done
+  # A host's file (cmake/hosts/), which names the host's sources from src/
+  # and its tests from tests/.
+  if [ "$named" = no ]; then
+    for top in src tests; do
+      case $file in
+        "$top"/*)
+          fromTop=${file#"$top"/}
+          for list in cmake/hosts/*.cmake; do
+            if [ -f "$list" ] && grep -Eq "(^|[/[:space:](])$fromTop([[:space:])]|$)" "$list"; then
+              named=yes
+            fi
+          done
+          ;;
+      esac
+    done
+  fi
+  # The contract worlds: tests/system/contract.cmake takes the host's from
+  # its file of cmake/hosts/ by the bare name.
+  if [ "$named" = no ] && [ "$(dirname "$file")" = tests/system ]; then
+    for list in cmake/hosts/*.cmake; do
+      if [ -f "$list" ] && grep -Eq "(^|[[:space:]])$(basename "$file")([[:space:])]|$)" "$list"; then
+        named=yes
+      fi
+    done
+  fi
   if [ "$named" = no ]; then
     echo "$file: named in no CMake list"
     missing=1

@@ -21,6 +21,12 @@ file tests/screen/screen_test.cpp '// a screen test'
 # shellcheck disable=SC2016 # the script's own variable
 file tests/folder/run.sh 'c++ -o fake "$here/fake_converter.cpp"'
 file tests/folder/fake_converter.cpp '// built by run.sh'
+# A host's sources and tests, named by its file of cmake/hosts/ from src/
+# and from tests/.
+file cmake/hosts/next.cmake 'set(TOLVEK_HOST_BACKEND_SOURCES system/next/next.cpp)' \
+  'set(TOLVEK_HOST_UNIT_TEST_SOURCES unit/system/next_test.cpp)'
+file src/system/next/next.cpp '// a backend'
+file tests/unit/system/next_test.cpp '// its test'
 
 (cd "$scratch/tree" && sh "$check" >"$scratch/out" 2>&1)
 status=$?

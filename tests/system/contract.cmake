@@ -4,11 +4,9 @@
 # cross build, run under Wine like the unit tests), each with the contract
 # world that makes files the way that implementation keeps them.
 set(TOLVEK_CONTRACT_DIR ${CMAKE_CURRENT_LIST_DIR})
-# Each host's contract world; a host without one has its backend left out
-# of the contract until it gets one.
-set(TOLVEK_CONTRACT_WORLD_posix contract_world_posix.cpp)
-set(TOLVEK_CONTRACT_WORLD_win32 contract_world_win32.cpp)
-set(TOLVEK_HOST_WORLD_SOURCE ${TOLVEK_CONTRACT_WORLD_${TOLVEK_HOST}})
+# The host's contract world (TOLVEK_HOST_CONTRACT_WORLD, cmake/hosts/); a
+# host without one has its backend left out of the contract until it gets one.
+set(TOLVEK_HOST_WORLD_SOURCE ${TOLVEK_HOST_CONTRACT_WORLD})
 
 add_executable(os_contract_fake ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
                                 ${TOLVEK_CONTRACT_DIR}/contract_world_fake.cpp)

@@ -1,0 +1,23 @@
+# SPDX-License-Identifier: MIT
+# The web host: WebAssembly built with Emscripten (cmake/emscripten.cmake),
+# the POSIX file services over Emscripten's file system with its own
+# display, and the page and tolvek_m.js for Node.js (cmake/web.cmake).
+# Everything the build keys on the host, in one place; sources are relative
+# to src/ (the converter) and tests/ (its tests).
+set(TOLVEK_HOST_SYSTEM_SOURCES system/posix/posix_charset.cpp)
+set(TOLVEK_HOST_BACKEND_SOURCES system/posix/posix.cpp system/posix/posix_guard.cpp
+                                system/web/web_display.cpp system/posix/posix_statement_host.cpp)
+# Emscripten brings its own run-time.
+set(TOLVEK_HOST_MAIN_SOURCES)
+# GoogleTest: Debian's sources, built with emcc.
+set(TOLVEK_HOST_GTEST sources)
+# Its tests are its tier's (tests/web): the file services' contract on both
+# of Emscripten's file systems, the end-to-end suite under Node.js and the
+# page in Chromium.
+set(TOLVEK_HOST_UNIT_TESTS OFF)
+set(TOLVEK_HOST_UNIT_TEST_SOURCES)
+set(TOLVEK_HOST_UNIT_TEST_PROPERTIES)
+set(TOLVEK_HOST_CONTRACT_WORLD)
+set(TOLVEK_HOST_TEST_TIERS web)
+set(TOLVEK_HOST_FOLDER_SCRIPT)
+set(TOLVEK_HOST_BENCH_FLOOR OFF)

@@ -1,0 +1,22 @@
+# SPDX-License-Identifier: MIT
+# The Windows host, cross-built with MinGW-w64 (cmake/mingw-w64.cmake), its
+# tests run under Wine. Everything the build keys on the host, in one place;
+# sources are relative to src/ (the converter) and tests/ (its tests).
+set(TOLVEK_HOST_SYSTEM_SOURCES)
+# The services of system/os.h, the display, the input guard and the
+# statement mode's host (system/statement_host.h).
+set(TOLVEK_HOST_BACKEND_SOURCES system/win32/win32.cpp system/win32/win32_guard.cpp
+                                system/win32/win32_display.cpp system/win32/win32_statement_host.cpp)
+# The converter needs the C library alone (system/cxx_runtime.cpp).
+set(TOLVEK_HOST_MAIN_SOURCES system/cxx_runtime.cpp)
+# GoogleTest: Debian's sources, built with the same toolchain.
+set(TOLVEK_HOST_GTEST sources)
+set(TOLVEK_HOST_UNIT_TESTS ON)
+set(TOLVEK_HOST_UNIT_TEST_SOURCES)
+# Every unit test needs the Wine session (tests/windows).
+set(TOLVEK_HOST_UNIT_TEST_PROPERTIES FIXTURES_REQUIRED wine_session)
+set(TOLVEK_HOST_CONTRACT_WORLD contract_world_win32.cpp)
+set(TOLVEK_HOST_TEST_TIERS windows)
+set(TOLVEK_HOST_FOLDER_SCRIPT tolvek_m-folder.cmd)
+# bench/floor.c makes this host's calls.
+set(TOLVEK_HOST_BENCH_FLOOR ON)
