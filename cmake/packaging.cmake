@@ -5,7 +5,7 @@
 # joins it. Its version is project()'s. The .deb
 # is made from the Debian source package (debian/, dpkg-buildpackage), so
 # the other hosts have no cpack package.
-if(TOLVEK_HOST STREQUAL posix)
+if(TOLVEK_HOST_ELF)
   # The installed converter needs nothing beyond libc, which stays shared as
   # Debian expects: the optimised converter is linked against the C library
   # alone (tolvek_link_libc_alone in src/CMakeLists.txt).
@@ -18,7 +18,7 @@ if(TOLVEK_HOST STREQUAL posix)
       COMMAND_ERROR_IS_FATAL ANY)
   endif()")
 endif()
-if(NOT TOLVEK_HOST STREQUAL win32)
+if(NOT TOLVEK_HOST_ZIP)
   return()
 endif()
 

@@ -19,3 +19,14 @@ set(TOLVEK_HOST_TEST_TIERS screen folder layers debian)
 set(TOLVEK_HOST_FOLDER_SCRIPT tolvek_m-folder)
 # bench/floor.c makes this host's calls.
 set(TOLVEK_HOST_BENCH_FLOOR ON)
+# What the host's build makes beside the converter: ELF binaries hardened as
+# Debian hardens its packages, linked against the C library alone and
+# stripped on install; the manual pages and the README; the end-to-end
+# suite of the real binary and the benchmark.
+set(TOLVEK_HOST_ELF ON)
+set(TOLVEK_HOST_FLAT_INSTALL OFF)
+set(TOLVEK_HOST_DOCUMENTS manual)
+set(TOLVEK_HOST_ZIP OFF)
+set(TOLVEK_HOST_E2E_SUITE ON)
+set(TOLVEK_HOST_BENCHMARK ON)
+set(TOLVEK_HOST_PROGRAMS)

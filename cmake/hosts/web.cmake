@@ -21,3 +21,13 @@ set(TOLVEK_HOST_CONTRACT_WORLD)
 set(TOLVEK_HOST_TEST_TIERS web)
 set(TOLVEK_HOST_FOLDER_SCRIPT)
 set(TOLVEK_HOST_BENCH_FLOOR OFF)
+# What the host's build makes beside the converter: the page and
+# tolvek_m.js for Node.js (cmake/web.cmake); its end-to-end suite is the
+# Linux one, run by its tier.
+set(TOLVEK_HOST_ELF OFF)
+set(TOLVEK_HOST_FLAT_INSTALL OFF)
+set(TOLVEK_HOST_DOCUMENTS)
+set(TOLVEK_HOST_ZIP OFF)
+set(TOLVEK_HOST_E2E_SUITE OFF)
+set(TOLVEK_HOST_BENCHMARK OFF)
+set(TOLVEK_HOST_PROGRAMS ${PROJECT_SOURCE_DIR}/cmake/web.cmake)

@@ -20,3 +20,14 @@ set(TOLVEK_HOST_TEST_TIERS windows)
 set(TOLVEK_HOST_FOLDER_SCRIPT tolvek_m-folder.cmd)
 # bench/floor.c makes this host's calls.
 set(TOLVEK_HOST_BENCH_FLOOR ON)
+# What the host's build makes beside the converter: one flat folder (the
+# .exe, the folder script, README.txt, the example) as a .zip by cpack, and
+# the installer; the end-to-end suite is the Linux one, run on the .exe by
+# its tier.
+set(TOLVEK_HOST_ELF OFF)
+set(TOLVEK_HOST_FLAT_INSTALL ON)
+set(TOLVEK_HOST_DOCUMENTS windows-readme)
+set(TOLVEK_HOST_ZIP ON)
+set(TOLVEK_HOST_E2E_SUITE OFF)
+set(TOLVEK_HOST_BENCHMARK OFF)
+set(TOLVEK_HOST_PROGRAMS)
