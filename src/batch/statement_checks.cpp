@@ -151,7 +151,7 @@ std::string notAFileReason(const Statement& statement) {
 }
 
 std::string unfitReason(const Statement& statement) {
-  if (!statement.facts.regular) {
+  if (!statement.facts.regular()) {
     return {};
   }
   ByteScan scan;

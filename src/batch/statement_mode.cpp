@@ -114,7 +114,7 @@ Listing listStatements(const std::vector<std::string>& names) {
       listing.refused = true;
       continue;
     }
-    if (facts.folder) {
+    if (facts.folder()) {
       std::vector<std::string> entries;
       if (!os::listFolder(name, &entries)) {
         say(true, messageFor(Message::folderUnlisted, escapedName(name)));
@@ -131,7 +131,7 @@ Listing listStatements(const std::vector<std::string>& names) {
         // A folder named like a statement is no statement; a dangling link
         // is one the converter cannot open, and it says so with its code.
         const Statement statement = statementAt(os::joined(name, entry), entry, settings);
-        if (statement.facts.folder) {
+        if (statement.facts.folder()) {
           continue;
         }
         listing.statements.push_back(statement);
@@ -159,7 +159,7 @@ Listing listStatements(const std::vector<std::string>& names) {
     listing.statements.push_back(statementAt(name, name, known->second));
   }
   listing.oneStatementAlone =
-      names.size() == 1 && listing.statements.size() == 1 && !os::pathFacts(names[0]).folder;
+      names.size() == 1 && listing.statements.size() == 1 && !os::pathFacts(names[0]).folder();
   // A statement named twice (a folder and a file in it, say) is converted
   // once. Two names of one file (a link) are two statements: each has a
   // report of its own name.
@@ -181,7 +181,7 @@ Listing listStatements(const std::vector<std::string>& names) {
 Outcome judgeRun(const StatementRun& run, const std::string& writtenPath) {
   const os::PathFacts report = os::pathFacts(writtenPath);
   return outcomeOfRun(run.exitStatus, run.refusal, run.failureLocation,
-                      report.regular && report.size == 0);
+                      report.regular() && report.size == 0);
 }
 
 struct Conversion {
@@ -208,33 +208,32 @@ Conversion reportUnwritable() {
   return conversion;
 }
 
+// The statement converted into `reportPath`: the real report, or a draft.
+Conversion runInto(const Statement& statement, const std::string& reportPath) {
+  const StatementRun run = runStatement(statement.path, reportPath);
+  os::statementConsole(statement.shown, run.consoleText);
+  return converted(run, judgeRun(run, reportPath));
+}
+
 // One statement through the one conversion path. Its report is written
 // into a draft beside it and put in place whole, and only when the
 // statement is done and the report holds something: any other outcome
 // leaves the report as it was, or absent.
 Conversion convert(const Statement& statement) {
-  StatementRun run;
   // A report the converter refuses to write (read-only) is refused by its
   // own open, before anything is written, with the code and console a run
   // from the settings file gives.
   if (os::refusedAsReport(statement.reportPath)) {
-    run = runStatement(statement.path, statement.reportPath);
-    os::statementConsole(statement.shown, run.consoleText);
-    return converted(run, judgeRun(run, statement.reportPath));
+    return runInto(statement, statement.reportPath);
   }
   const std::string draft = os::createDraft(statement.reportPath);
   if (draft.empty()) {
-    if (!os::pathFacts(statement.reportPath).exists) {
-      // Nothing to lose: the converter's own create names why it fails.
-      run = runStatement(statement.path, statement.reportPath);
-      os::statementConsole(statement.shown, run.consoleText);
-      return converted(run, judgeRun(run, statement.reportPath));
-    }
-    return reportUnwritable();
+    // With no report there is nothing to lose: the converter's own create
+    // names why it fails.
+    return os::pathFacts(statement.reportPath).exists ? reportUnwritable()
+                                                      : runInto(statement, statement.reportPath);
   }
-  run = runStatement(statement.path, draft);
-  os::statementConsole(statement.shown, run.consoleText);
-  Conversion conversion = converted(run, judgeRun(run, draft));
+  Conversion conversion = runInto(statement, draft);
   if (conversion.outcome.kind != OutcomeKind::done) {
     os::removeDraft(draft);
     return conversion;
@@ -253,15 +252,11 @@ Conversion convert(const Statement& statement) {
 std::string keptNote(const Statement& statement) {
   const os::PathFacts report = os::pathFacts(statement.reportPath);
   // A read-only report's refusal says itself that it was not written.
-  if (report.link || !report.regular || os::refusedAsReport(statement.reportPath)) {
+  if (report.link || !report.regular() || os::refusedAsReport(statement.reportPath)) {
     return {};
   }
   return "; " + messageFor(Message::earlierReportKept);
 }
-
-}  // namespace
-
-namespace {
 
 // The statement names of the command line, the options taken out: true,
 // or false with the status of a command line answered (--help, --version)

@@ -37,11 +37,11 @@ enum class FileKind : std::uint8_t {
 };
 
 struct PathFacts {
-  bool exists = false;   // anything by that name, a dangling link too
-  bool link = false;     // the name itself is a symbolic link
-  bool folder = false;   // what it leads to is a folder
-  bool regular = false;  // what it leads to is a regular file
-  FileKind kind = FileKind::missing;
+  bool exists = false;                // anything by that name, a dangling link too
+  bool link = false;                  // the name itself is a symbolic link
+  FileKind kind = FileKind::missing;  // what it leads to
+  bool folder() const { return kind == FileKind::folder; }
+  bool regular() const { return kind == FileKind::regular; }
   std::uint64_t size = 0;
   // Which file it leads to (device and inode, volume and file index); only
   // when `identified`.

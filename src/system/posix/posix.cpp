@@ -281,7 +281,7 @@ int createFile(const char* name, Handle* handle) {
     if (S_ISDIR(info.st_mode)) {
       return dosError(Operation::create, EISDIR, path);
     }
-    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) {
+    if (readOnlyFile(info)) {
       return dosError(Operation::create, EACCES, path);
     }
   }

@@ -16,6 +16,13 @@ namespace tolvek::os {
 // process's, which no other process keeps after this one is gone.
 enum class InputLock { description, process };
 
+// Whether an existing file is one a report may not be written over: a
+// regular file without the owner-write bit, which stands for the original
+// host's read-only attribute (refused also when running as root).
+inline bool readOnlyFile(const struct stat& info) {
+  return S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
+}
+
 // An input now open on `fd`, whose fstat is `info` (null when the system
 // could not give one): remembered as an input for the rest of the run, and a
 // regular file held shared. Gives 0, or MS-DOS error 32 when another run

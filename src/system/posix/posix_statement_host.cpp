@@ -14,6 +14,7 @@
 #include "system/display_charset.h"
 #include "system/os.h"
 #include "system/posix/posix_charset.h"
+#include "system/posix/posix_guard.h"
 #include "system/posix/posix_write.h"
 #include "system/statement_host.h"
 
@@ -128,8 +129,6 @@ PathFacts pathFacts(const std::string& path) {
     }
     return facts;  // a dangling link
   }
-  facts.folder = S_ISDIR(info.st_mode);
-  facts.regular = S_ISREG(info.st_mode);
   facts.kind = kindOf(info.st_mode);
   facts.size = static_cast<std::uint64_t>(info.st_size);
   facts.identified = true;
@@ -229,9 +228,8 @@ char pathSeparator() {
 }
 
 bool refusedAsReport(const std::string& path) {
-  // As createFile: the owner-write bit stands for the read-only attribute.
   struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
+  return ::stat(path.c_str(), &info) == 0 && readOnlyFile(info);
 }
 
 std::string createDraft(const std::string& reportPath) {

@@ -17,7 +17,7 @@
 #include "system/win32/win32_errors.h"
 #include "system/win32/win32_guard.h"
 #include "system/win32/win32_path.h"
-#include "system/write_all.h"
+#include "system/win32/win32_write.h"
 
 namespace tolvek::os {
 namespace {
@@ -169,8 +169,7 @@ int createFile(const char* name, Handle* handle) {
   }
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && !isDraftInHand(path) &&
-      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
-                     FILE_ATTRIBUTE_SYSTEM)) != 0) {
+      (attributes & (attributesNoReportOverwrites | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
     // Windows refuses these too when it creates a file over them; Wine run by
     // root would empty a read-only file, so refuse before anything can touch
     // it.
@@ -306,27 +305,13 @@ int majorVersion() {
   return static_cast<int>(info.dwMajorVersion);
 }
 
-namespace {
-// One write to a standard stream; none at all when the process has no such
-// stream.
-void writeStream(DWORD stream, const std::uint8_t* bytes, int count) {
-  const HANDLE handle = ::GetStdHandle(stream);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-    return;
-  }
-  writeAll(bytes, count, [handle](const std::uint8_t* b, int n) {
-    DWORD put = 0;
-    return ::WriteFile(handle, b, static_cast<DWORD>(n), &put, nullptr) ? static_cast<int>(put) : 0;
-  });
-}
-}  // namespace
-
+// None at all when the process has no such stream.
 void writeStandardOutput(const std::uint8_t* bytes, int count) {
-  writeStream(STD_OUTPUT_HANDLE, bytes, count);
+  writeAllToHandle(::GetStdHandle(STD_OUTPUT_HANDLE), bytes, count);
 }
 
 void writeStandardError(const std::uint8_t* bytes, int count) {
-  writeStream(STD_ERROR_HANDLE, bytes, count);
+  writeAllToHandle(::GetStdHandle(STD_ERROR_HANDLE), bytes, count);
 }
 
 void exitProcess(int status) {

@@ -10,6 +10,12 @@
 
 namespace tolvek::os {
 
+// The attributes of an existing file that keep a report from being written
+// over it: Windows refuses these when it creates a file over one, and Wine
+// run by root would empty a read-only file.
+inline constexpr DWORD attributesNoReportOverwrites =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
 // An input now open on `file`: a disk file is remembered for the rest of the
 // run. One whose identity the system does not give makes every later
 // report refused, since none can be told apart from it.

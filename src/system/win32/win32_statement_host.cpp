@@ -13,8 +13,9 @@
 #include "system/reserved_names.h"
 #include "system/statement_host.h"
 #include "system/wide_text.h"
+#include "system/win32/win32_guard.h"
 #include "system/win32/win32_path.h"
-#include "system/write_all.h"
+#include "system/win32/win32_write.h"
 
 namespace tolvek::os {
 
@@ -31,16 +32,6 @@ std::string endMessage;
 
 constexpr int statusInterrupted = 130;
 
-bool writeHandle(HANDLE handle, const std::uint8_t* bytes, int count) {
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  return writeAll(bytes, count, [handle](const std::uint8_t* b, int n) {
-    DWORD put = 0;
-    return ::WriteFile(handle, b, static_cast<DWORD>(n), &put, nullptr) ? static_cast<int>(put) : 0;
-  });
-}
-
 bool isConsole(HANDLE handle);
 
 bool writeTo(HANDLE handle, const std::string& text) {
@@ -51,8 +42,8 @@ bool writeTo(HANDLE handle, const std::string& text) {
     return ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr) &&
            done == wide.size();
   }
-  return writeHandle(handle, reinterpret_cast<const std::uint8_t*>(text.data()),
-                     static_cast<int>(text.size()));
+  return writeAllToHandle(handle, reinterpret_cast<const std::uint8_t*>(text.data()),
+                          static_cast<int>(text.size()));
 }
 
 // The first Ctrl+C is noted: the statement in hand is finished. A second
@@ -248,18 +239,17 @@ PathFacts pathFacts(const std::string& path) {
       ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    facts.folder = (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     // What cannot be opened to look at is the converter's own open to judge.
-    facts.kind = facts.folder ? FileKind::folder : FileKind::missing;
+    facts.kind = (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::folder
+                                                                               : FileKind::missing;
     return facts;
   }
   BY_HANDLE_FILE_INFORMATION information;
   // A name the system takes for a device (nul.htm) is no regular file,
   // whatever the folder holds: the converter's own open judges it.
   if (::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &information)) {
-    facts.folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    facts.regular = !facts.folder;
-    facts.kind = facts.folder ? FileKind::folder : FileKind::regular;
+    facts.kind = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::folder
+                                                                                : FileKind::regular;
     facts.size =
         (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
     facts.identified = true;
@@ -399,11 +389,9 @@ bool isDraftInHand(const std::wstring& path) {
 }
 
 bool refusedAsReport(const std::string& path) {
-  // As createFile: Windows refuses these when it creates a file over them.
   const DWORD attributes = ::GetFileAttributesW(widePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) !=
-             0;
+         (attributes & attributesNoReportOverwrites) != 0;
 }
 
 std::string createDraft(const std::string& reportPath) {
