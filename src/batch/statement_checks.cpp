@@ -100,10 +100,6 @@ void scanPiece(void* context, const std::uint8_t* bytes, int count) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 std::string kindName(os::FileKind kind) {
   switch (kind) {
     case os::FileKind::pipe:
@@ -133,18 +129,18 @@ std::string notAFileReason(const Statement& statement) {
   if (report.link) {
     return messageFor(Message::reportIsLink);
   }
+  if (!report.exists) {
+    return {};
+  }
   // A report name that is the short name of a file of another name
   // (BUDG~G5T.TXT of "Budget 2026.txt") leads to that file.
-  if (report.exists) {
-    const std::string own = os::baseName(os::longPathOf(statement.reportPath));
-    if (os::nameKey(own) != os::nameKey(os::baseName(statement.reportPath))) {
-      return messageFor(Message::overwritesFile, escapedName(own));
-    }
+  const std::string own = os::baseName(os::longPathOf(statement.reportPath));
+  if (os::nameKey(own) != os::nameKey(os::baseName(statement.reportPath))) {
+    return messageFor(Message::overwritesFile, escapedName(own));
   }
   // What the host cannot tell (a name Windows keeps for a device) is the
   // converter's own open to judge, as in a run from the settings file.
-  if (report.exists && report.kind != os::FileKind::regular &&
-      report.kind != os::FileKind::missing) {
+  if (report.kind != os::FileKind::regular && report.kind != os::FileKind::missing) {
     return messageFor(Message::reportIsNotAFile, kindName(report.kind));
   }
   return {};

@@ -251,26 +251,20 @@ pid_t launch(const std::string& folder, const std::vector<std::string>& argument
     ::setsid();  // no controlling terminal
     ::signal(SIGXFSZ, SIG_DFL);
     ::signal(SIGPIPE, SIG_DFL);
-    if (!options.inputFile.empty()) {
-      const int named = ::open(options.inputFile.c_str(), O_RDONLY);
-      if (named < 0) {
+    // A named file in place of the collected stream; 125 when it cannot be
+    // opened.
+    const auto streamFrom = [](const std::string& path, int flags, int fallback, int stream) {
+      int fd = fallback;
+      if (!path.empty() && (fd = ::open(path.c_str(), flags)) < 0) {
         ::_exit(125);
       }
-      ::dup2(named, 0);
-      ::close(named);
-    } else {
-      ::dup2(inFd, 0);
-    }
-    if (!options.outputFile.empty()) {
-      const int named = ::open(options.outputFile.c_str(), O_WRONLY);
-      if (named < 0) {
-        ::_exit(125);
+      ::dup2(fd, stream);
+      if (fd != fallback) {
+        ::close(fd);
       }
-      ::dup2(named, 1);
-      ::close(named);
-    } else {
-      ::dup2(options.outputToClosedPipe ? pipeEnds[1] : outFd, 1);
-    }
+    };
+    streamFrom(options.inputFile, O_RDONLY, inFd, 0);
+    streamFrom(options.outputFile, O_WRONLY, options.outputToClosedPipe ? pipeEnds[1] : outFd, 1);
     ::dup2(errFd, 2);
     if (options.outputToClosedPipe) {
       ::close(pipeEnds[1]);
