@@ -66,9 +66,10 @@ void readLineOverStatement(benchmark::State& state) {
       openForReading(statementSlot, name, Location::statementOpen);
       state.ResumeTiming();
     }
-    const Text line = readLine(statementSlot, Location::statementRead);
+    Text line = readLine(statementSlot, Location::statementRead);
     bytes += line.length() + 2;
     benchmark::DoNotOptimize(line.bytes());
+    line.release();
   }
   closeSlot(statementSlot, Location::statementClose);
   state.SetBytesProcessed(bytes);
@@ -107,6 +108,7 @@ void lineStepOnCallLine(benchmark::State& state, const Text& reportName) {
     lineStep(line, conversion);
   }
   closeSlot(reportSlot, Location::reportClose);
+  conversion.phoneLabel.release();
 }
 
 void lineStepToNullDevice(benchmark::State& state) {

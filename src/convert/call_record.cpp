@@ -113,6 +113,10 @@ void joinedCallRecord(const Text& callLine) {
     line = concat(std::move(line), fields[i], field.joinedAt);
   }
   writeLine(reportSlot, line, Location::callRecordWrite);
+  line.release();
+  for (std::size_t i = callFieldCount; i > 0; --i) {
+    fields[i - 1].release();
+  }
 }
 
 }  // namespace

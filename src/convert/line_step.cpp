@@ -64,16 +64,18 @@ void lineStep(const Text& line, ConversionState& state) {
   }
 
   if (find(line, Text::literal(infoMarker), Location::infoMarkerFind) != 0) {
-    writeLine(reportSlot, slice(line, infoStart, infoLength, Location::infoLineSlice),
-              Location::infoLineWrite);
+    Text info = slice(line, infoStart, infoLength, Location::infoLineSlice);
+    writeLine(reportSlot, info, Location::infoLineWrite);
+    info.release();
     return;
   }
 
   // The balance marker is looked for only where the balance rule can apply.
   if (state.stage == 0 && state.lineCount > balanceAfterLine &&
       find(line, Text::literal(balanceMarker), Location::balanceMarkerFind) != 0) {
-    writeLine(reportSlot, leftPart(line, balanceLength, Location::balanceLineLeft),
-              Location::balanceLineWrite);
+    Text balance = leftPart(line, balanceLength, Location::balanceLineLeft);
+    writeLine(reportSlot, balance, Location::balanceLineWrite);
+    balance.release();
     state.stage = 1;
     return;
   }

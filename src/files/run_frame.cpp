@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The end of a run goes back to runWithinProcess by longjmp. The frames it
-// leaves hold only plain records and texts; what they held (slots, room in
-// the store, text bytes) is given back wholesale by the next startFreshRun,
-// not by their destructors, which do not run.
+// leaves hold only objects that need no destruction (plain records, and
+// texts, which have no destructor), which keeps the jump defined; what they
+// held (slots, room in the store, text bytes) is given back wholesale by the
+// next startFreshRun.
 #include "files/run_frame.h"
 
 #include <csetjmp>

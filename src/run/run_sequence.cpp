@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "run/run_sequence.h"
 
+#include <type_traits>
+
 #include "console/console.h"
 #include "convert/conversion.h"
 #include "files/ending.h"
+#include "files/file_name.h"
 #include "files/line_reader.h"
 #include "files/line_writer.h"
 #include "files/slots.h"
 
 namespace tolvek {
+
+// The run's end (normalEnd, failRun) may leave these frames by a jump, which
+// skips their destructors: they must have none to skip.
+static_assert(std::is_trivially_destructible_v<SettingsNames>);
+static_assert(std::is_trivially_destructible_v<ConversionState>);
+static_assert(std::is_trivially_destructible_v<PreparedName>);
 
 void scanSettings(SettingsNames& names) {
   static const char settingsFile[] = "tolvek_m.ini";
@@ -16,12 +25,13 @@ void scanSettings(SettingsNames& names) {
   const Text txt = Text::literal(".txt");
   openForReading(settingsSlot, Text::literal(settingsFile), Location::settingsOpen);
   while (!atEnd(settingsSlot, Location::settingsAtEnd)) {
-    const Text line = readLine(settingsSlot, Location::settingsRead);
+    Text line = readLine(settingsSlot, Location::settingsRead);
     if (find(line, htm, Location::settingsFindHtm) != 0) {
       assign(names.statementName, line, Location::settingsAssignStatement);
     } else if (find(line, txt, Location::settingsFindTxt) != 0) {
       assign(names.reportName, line, Location::settingsAssignReport);
     }
+    line.release();
   }
   closeSlot(settingsSlot, Location::settingsClose);
 }
@@ -39,8 +49,9 @@ void runConverterWith(void (*learnNames)(SettingsNames& names)) {
   openForReading(statementSlot, names.statementName, Location::statementOpen);
   openForWriting(reportSlot, names.reportName, Location::reportOpen);
   while (!atEnd(statementSlot, Location::statementAtEnd)) {
-    const Text line = readLine(statementSlot, Location::statementRead);
+    Text line = readLine(statementSlot, Location::statementRead);
     lineStep(line, state);
+    line.release();
   }
   closeSlot(statementSlot, Location::statementClose);
   closeSlot(reportSlot, Location::reportClose);

@@ -28,10 +28,6 @@ Text& Text::operator=(Text&& other) noexcept {
   return *this;
 }
 
-Text::~Text() {
-  release();
-}
-
 void Text::release() {
   if (owned_) {
     storeGive(length_);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "failure/locations.h"
 
@@ -16,7 +17,15 @@ inline constexpr std::int16_t maxTextLength = 32767;
 // A value: every text owns its bytes (or points at constant program bytes,
 // for literals), so changing one variable never changes another. Copying can
 // fail (the store may be full), so it is spelled `assign(..., where)` rather
-// than hidden in a copy constructor; moving hands the bytes over for free.
+// than hidden in a copy constructor; moving hands the bytes over for free,
+// and assigning over a text gives its old bytes back.
+//
+// A text has no destructor. A run inside the process ends by a longjmp over
+// the frames that hold its texts (files/run_frame.h), which C++ defines only
+// when every object it skips would have been destroyed trivially. So the
+// code that makes a text gives its room back by release() where the text's
+// scope ends, at the point a destructor would have; what a run's end leaves
+// behind is given back wholesale by the next fresh start.
 class Text {
  public:
   Text() = default;
@@ -24,7 +33,10 @@ class Text {
   Text& operator=(Text&& other) noexcept;
   Text(const Text&) = delete;
   Text& operator=(const Text&) = delete;
-  ~Text();
+
+  // Gives the text's room and bytes back and leaves it empty. Nothing for a
+  // literal, a view or an empty text.
+  void release();
 
   // A text over constant program bytes; takes no room in the store.
   template <std::size_t N>
@@ -50,12 +62,13 @@ class Text {
   friend Text concat(const Text& left, const Text& right, Location where);
   friend Text concat(Text&& left, const Text& right, Location where);
   Text(const std::uint8_t* constant, std::int16_t length);
-  void release();
 
   std::uint8_t* data_ = nullptr;
   std::int16_t length_ = 0;
   bool owned_ = false;
 };
+static_assert(std::is_trivially_destructible_v<Text>,
+              "a run's end may leave a frame holding texts");
 
 // A new text holding a copy of `length` bytes (0 to 32767). Fails with 14
 // when the store has no room, with 15 when the length exceeds 32767.

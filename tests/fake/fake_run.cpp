@@ -7,6 +7,7 @@
 #include "console/start_checks.h"
 #include "files/run_frame.h"
 #include "run/run_sequence.h"
+#include "text/text_testing.h"
 
 namespace tolvek::fake {
 
@@ -26,6 +27,11 @@ int runWholeConverter() {
     return exit.status;
   }
   throw std::runtime_error("the converter returned without ending the process");
+}
+
+bool runLeftOnlyWhatItsEndMay(std::int32_t before) {
+  const std::int32_t left = storeInUse() - before;
+  return left >= 0 && left <= roomARunsEndMayLeave;
 }
 
 }  // namespace tolvek::fake

@@ -4,6 +4,8 @@
 // end of the process.
 #pragma once
 
+#include <cstdint>
+
 #include "fake/fake_os.h"
 
 namespace tolvek::fake {
@@ -15,5 +17,16 @@ void resetWorld();
 // Runs the whole converter (start-up checks, then the run) and gives the exit
 // status it ended with.
 int runWholeConverter();
+
+// The most a run's frames can hold in the store when its end leaves them:
+// the two names (a line each), the phone label, the line in hand and what
+// one line's step holds at once (the joined call record's 248 bytes). A run
+// leaves that for the next fresh start to give back, as a process leaves
+// its memory; room beyond it is room a step that finished kept.
+inline constexpr std::int32_t roomARunsEndMayLeave = 2 * 255 + 22 + 255 + 248;
+
+// Whether the store, `before` bytes in use when the run began, holds no
+// more than its end may leave.
+bool runLeftOnlyWhatItsEndMay(std::int32_t before);
 
 }  // namespace tolvek::fake

@@ -30,6 +30,7 @@ struct Outcome {
   int openHandles = 0;
   std::int32_t storeBefore = 0;
   std::int32_t storeAfter = 0;
+  bool storeLeftAsAnEndMay = false;
   int slotsOpen = 0;
   std::vector<std::string> log;
 };
@@ -56,6 +57,7 @@ Outcome runOnce(const Scenario& scenario, const Fault& fault) {
     outcome.escaped = error.what();
   }
   outcome.storeAfter = storeInUse();
+  outcome.storeLeftAsAnEndMay = runLeftOnlyWhatItsEndMay(outcome.storeBefore);
   outcome.slotsOpen = fileTable.count;
   outcome.reportExists = fileExists(scenario.reportName);
   if (outcome.reportExists) {
@@ -263,7 +265,7 @@ void checkOneFault(Judge& judge, const Fault& fault) {
     problem(std::to_string(got.openHandles) + " handles and " + std::to_string(got.slotsOpen) +
             " slots left open");
   }
-  if (got.storeAfter != got.storeBefore) {
+  if (!got.storeLeftAsAnEndMay) {
     problem("store at " + std::to_string(got.storeAfter) + " bytes after the run, " +
             std::to_string(got.storeBefore) + " before");
   }
@@ -316,8 +318,7 @@ CleanRun runClean(const Scenario& scenario) {
   CleanRun clean;
   clean.outcome = runOnce(scenario, Fault{});
   const Outcome& outcome = clean.outcome;
-  if (!outcome.escaped.empty() || outcome.openHandles != 0 ||
-      outcome.storeAfter != outcome.storeBefore) {
+  if (!outcome.escaped.empty() || outcome.openHandles != 0 || !outcome.storeLeftAsAnEndMay) {
     clean.problem = "the clean run itself went wrong";
     return clean;
   }

@@ -168,7 +168,7 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
   if (after.openHandles != 0 || fileTable.count != 0) {
     return "files left open";
   }
-  if (storeInUse() != storeBefore) {
+  if (!runLeftOnlyWhatItsEndMay(storeBefore)) {
     return "the store was not given back";
   }
   if (!after.standardOutput.empty()) {

@@ -22,13 +22,14 @@ struct OpenCase {
   int deviceKind;
   int code;
   Location where;
+  int namesRoom;  // the settings scan's names, which the run's end leaves held
 };
 
 TEST(FaultOpen, aDeviceFailureDuringASuccessfulOpenClosesTheHandle) {
   const OpenCase cases[] = {
-      {"settings", 1, 2, 71, Location::settingsOpen},
-      {"statement", 4, 12, 57, Location::statementOpen},
-      {"report", 6, 0, 70, Location::reportOpen},
+      {"settings", 1, 2, 71, Location::settingsOpen, 0},
+      {"statement", 4, 12, 57, Location::statementOpen, 10},
+      {"report", 6, 0, 70, Location::reportOpen, 10},
   };
   for (const OpenCase& c : cases) {
     fake::resetWorld();
@@ -40,7 +41,8 @@ TEST(FaultOpen, aDeviceFailureDuringASuccessfulOpenClosesTheHandle) {
               fixtures::failureRows(c.code, locationNumber(c.where)))
         << c.what;
     EXPECT_EQ(fake::world().openHandles, 0) << c.what;
-    EXPECT_EQ(storeInUse(), 0) << c.what;
+    // The failed open's slot gave its room back.
+    EXPECT_EQ(storeInUse(), c.namesRoom) << c.what;
     ASSERT_GE(fake::world().fileCallLog.size(), static_cast<std::size_t>(c.callNumber + 1));
     EXPECT_EQ(fake::world().fileCallLog[static_cast<std::size_t>(c.callNumber)], "close")
         << c.what << ": the handle goes back right after the failed open";

@@ -13,6 +13,7 @@
 #include "files/line_writer.h"
 #include "files/slots.h"
 #include "support/expect_failure.h"
+#include "support/text_of.h"
 #include "text/store.h"
 #include "text/text_testing.h"
 
@@ -143,8 +144,7 @@ struct NearlyFull {
   void run(Check check) const {
     fake::resetWorld();
     openForWriting(reportSlot, Text::literal("r.txt"), testSite);
-    const Text callLine = makeText(reinterpret_cast<const std::uint8_t*>(line.data()),
-                                   static_cast<std::int32_t>(line.size()), testSite);
+    const HeldText callLine = textOf(line);
     const std::int32_t filler = storeSize - storeInUse() - room;
     storeTake(filler, testSite);
     check(callLine);
@@ -155,31 +155,34 @@ struct NearlyFull {
 TEST(ConvertCallRecord, nearlyFullStoreFailsAtTheFirstFieldOrJoinWithoutRoom) {
   // A full-width line: the fields take 19, 11, 1, 2, 4, 5, 6, 6 and 6 bytes,
   // all held to the end; the first join makes a text of 4 + 19 bytes.
+  // What the failing step made before it stays held, as the frames the
+  // run's end leaves hold it, until the next fresh start.
   struct RoomCase {
     std::int32_t room;
     Location where;
+    std::int32_t held;
   };
   const RoomCase cases[] = {
-      {0, Location::callFieldDate},
-      {18, Location::callFieldDate},
-      {19, Location::callFieldNumber},
-      {29, Location::callFieldNumber},
-      {30, Location::callFieldCode},
-      {54, Location::callFieldTotal},
-      {59, Location::callFieldTotal},
-      {60, Location::callJoin1},
-      {82, Location::callJoin1},
+      {0, Location::callFieldDate, 0},
+      {18, Location::callFieldDate, 0},
+      {19, Location::callFieldNumber, 19},
+      {29, Location::callFieldNumber, 19},
+      {30, Location::callFieldCode, 30},
+      {54, Location::callFieldTotal, 54},
+      {59, Location::callFieldTotal, 54},
+      {60, Location::callJoin1, 60},
+      {82, Location::callJoin1, 60},
       // Where the later joins fail depends on whether the text pool can
       // append in place (it cannot under AddressSanitizer); the second one
       // always copies the line.
-      {83, Location::callJoin2},
+      {83, Location::callJoin2, 83},
   };
   for (const RoomCase& c : cases) {
     SCOPED_TRACE(c.room);
     NearlyFull{callLineOf(120), c.room}.run(
         [&](const Text& callLine) { EXPECT_FAILS_WITH(14, c.where, callRecordStep(callLine)); });
     EXPECT_EQ(fake::fileContent("R.TXT"), "");
-    EXPECT_EQ(storeInUse(), 0);
+    EXPECT_EQ(storeInUse(), c.held);
   }
 }
 
@@ -200,6 +203,20 @@ TEST(ConvertCallRecord, sameLineWhetherTheStoreIsNearlyFullOrNot) {
     EXPECT_EQ(reports[1], reports[2]) << length << " bytes";
     EXPECT_EQ(reports[2], convertOneLine(callLineOf(length))) << length << " bytes";
   }
+}
+
+TEST(ConvertCallRecord, theJoinedStepsGiveTheirRoomBackForTheNextLine) {
+  // 247 bytes hold the joined steps of one line at a time, and no more.
+  const std::string line = callLineOf(120);
+  NearlyFull{line, 247}.run([&](const Text& callLine) {
+    for (int i = 0; i < 3; ++i) {
+      callRecordStep(callLine);
+    }
+    closeSlot(reportSlot, testSite);
+  });
+  const std::string report = fake::fileContent("R.TXT");
+  const std::string one = convertOneLine(line);
+  EXPECT_EQ(report, one + one + one);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "files/line_writer.h"
 #include "files/slots.h"
 #include "support/fixtures.h"
+#include "support/text_of.h"
 
 namespace tolvek {
 
@@ -212,8 +213,7 @@ TEST(ConvertLineStep, theLineCountNeverRunsOverOnAVeryLongStatement) {
   ConversionState state;
   state.lineCount = std::numeric_limits<int>::max() - 1;  // as after 2^31 - 2 lines
   {
-    const Text phoneLine = makeText(reinterpret_cast<const std::uint8_t*>(headPhone.data()),
-                                    static_cast<std::int32_t>(headPhone.size()), testSite);
+    const HeldText phoneLine = textOf(headPhone);
     for (int i = 0; i < 3; ++i) {
       lineStep(phoneLine, state);
     }

@@ -134,7 +134,7 @@ TEST_F(LineReaderTest, readsInBlocksOf128Bytes) {
   fake::putFile("IN.TXT", std::string(300, 'a'));
   openForReading(1, Text::literal("IN.TXT"), here);
   while (!atEnd(1, here)) {
-    readLine(1, here);
+    readLine(1, here).release();
   }
   closeSlot(1, here);
   const std::vector<std::string> expected = {"open IN.TXT", "read", "read", "read", "close"};

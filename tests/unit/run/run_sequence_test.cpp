@@ -66,6 +66,25 @@ TEST_F(RunSequenceTest, normalRunCreatesTheReportAndEndsWithZero) {
   EXPECT_EQ(fake::world().calls, expected);
 }
 
+// Each line read gives its room back once its step is done, so files many
+// times the store's size are read whole.
+TEST_F(RunSequenceTest, filesLargerThanTheStoreAreReadLineByLine) {
+  const std::string line = std::string(250, 'x') + "\r\n";
+  std::string manyLines;
+  for (int i = 0; i < 400; ++i) {
+    manyLines += line;
+  }
+  fake::putFile("TOLVEK_M.INI", manyLines + "stmt.htm\r\nrep.txt\r\n" + manyLines);
+  fake::putFile("stmt.htm", manyLines);
+  EXPECT_EQ(fake::runWholeConverter(), 0) << fake::stringOf(fake::world().standardError);
+  // Lines 57 to 85 are copied whole.
+  std::string copied;
+  for (int number = 57; number <= 85; ++number) {
+    copied += line;
+  }
+  EXPECT_EQ(fake::fileContent("REP.TXT"), copied);
+}
+
 TEST_F(RunSequenceTest, missingSettingsFileIs53AtItsOpening) {
   EXPECT_EQ(fake::runWholeConverter(), 53);
   EXPECT_EQ(fake::stringOf(fake::world().standardError), failureRows(53, Location::settingsOpen));

@@ -68,8 +68,8 @@ TEST_F(TextTest, sliceClipsAtTheEnd) {
     for (int i = 1; i <= c.length; ++i) {
       subject.push_back(static_cast<char>(i));
     }
-    const Text result = slice(textOf(subject), static_cast<std::int16_t>(c.start),
-                              static_cast<std::int16_t>(c.count), here);
+    const HeldText result = slice(textOf(subject), static_cast<std::int16_t>(c.start),
+                                  static_cast<std::int16_t>(c.count), here);
     ASSERT_EQ(result.length(), c.expectedLength) << c.length << " " << c.start << " " << c.count;
     if (c.expectedLength > 0) {
       EXPECT_EQ(result.at(1), c.expectedFirst);
@@ -78,7 +78,7 @@ TEST_F(TextTest, sliceClipsAtTheEnd) {
 }
 
 TEST_F(TextTest, sliceAndLeftPartRefuseBadArguments) {
-  const Text t = textOf("abc");
+  const HeldText t = textOf("abc");
   EXPECT_FAILS_WITH(5, here, slice(t, 0, 1, here));
   EXPECT_FAILS_WITH(5, here, slice(t, 1, -1, here));
   EXPECT_FAILS_WITH(5, here, slice(t, -5, -1, here));
@@ -89,42 +89,46 @@ TEST_F(TextTest, sliceAndLeftPartRefuseBadArguments) {
 TEST_F(TextTest, leftPartTakesAtMostCount) {
   const std::string twenty(20, 'x');
   EXPECT_EQ(bytesOf(leftPart(textOf(twenty), 46, here)), twenty);
-  EXPECT_EQ(leftPart(textOf(twenty), 0, here).length(), 0);
+  EXPECT_EQ(HeldText(leftPart(textOf(twenty), 0, here)).length(), 0);
   EXPECT_EQ(bytesOf(leftPart(textOf("abcdef"), 2, here)), "ab");
 }
 
 TEST_F(TextTest, spacesAreBlanks) {
-  EXPECT_EQ(spaces(0, here).length(), 0);
+  EXPECT_EQ(HeldText(spaces(0, here)).length(), 0);
   EXPECT_EQ(bytesOf(spaces(59, here)), std::string(59, ' '));
-  EXPECT_EQ(spaces(maxTextLength, here).length(), maxTextLength);
+  EXPECT_EQ(HeldText(spaces(maxTextLength, here)).length(), maxTextLength);
 }
 
 TEST_F(TextTest, concatJoinsUpTo32767Bytes) {
   EXPECT_EQ(bytesOf(concat(Text(), textOf("ab"), here)), "ab");
   EXPECT_EQ(bytesOf(concat(textOf("ab"), Text(), here)), "ab");
   EXPECT_EQ(bytesOf(concat(textOf("ab"), textOf("cd"), here)), "abcd");
-  EXPECT_EQ(concat(spaces(16384, here), spaces(16383, here), here).length(), 32767);
-  EXPECT_FAILS_WITH(15, testSite3, concat(spaces(16384, here), spaces(16384, here), testSite3));
+  EXPECT_EQ(
+      HeldText(concat(HeldText(spaces(16384, here)), HeldText(spaces(16383, here)), here)).length(),
+      32767);
+  const HeldText half = spaces(16384, here);
+  EXPECT_FAILS_WITH(15, testSite3, concat(half, half, testSite3));
 }
 
 TEST_F(TextTest, concatOfAnIntermediateResultGivesTheSameBytes) {
   // Built left to right as the call line is, across every size of block.
-  Text joined = textOf("x");
+  HeldText joined = textOf("x");
   std::string expected = "x";
   for (int i = 0; i < 300; ++i) {
     const std::string part(static_cast<std::size_t>(i % 7), static_cast<char>('a' + i % 26));
-    joined = concat(std::move(joined), textOf(part), here);
+    joined = concat(std::move(joined.text()), textOf(part), here);
     expected += part;
     ASSERT_EQ(bytesOf(joined), expected);
     ASSERT_EQ(storeInUse(), static_cast<std::int32_t>(expected.size()));
   }
   Text literal = Text::literal("lit");
   EXPECT_EQ(bytesOf(concat(std::move(literal), textOf("eral"), here)), "literal");
-  Text self = textOf("ab");
-  self = concat(std::move(self), self, here);
+  HeldText self = textOf("ab");
+  self = concat(std::move(self.text()), self, here);
   EXPECT_EQ(bytesOf(self), "abab");
-  Text big = spaces(16384, here);
-  EXPECT_FAILS_WITH(15, testSite3, concat(std::move(big), spaces(16384, here), testSite3));
+  HeldText big = spaces(16384, here);
+  const HeldText more = spaces(16384, here);
+  EXPECT_FAILS_WITH(15, testSite3, concat(std::move(big.text()), more, testSite3));
 }
 
 TEST_F(TextTest, equalsIsByteExactAndIncludesLength) {
@@ -134,32 +138,32 @@ TEST_F(TextTest, equalsIsByteExactAndIncludesLength) {
   EXPECT_FALSE(equals(textOf("ab"), textOf("ab "), here));
   EXPECT_FALSE(equals(textOf("ab"), textOf("aB"), here));
   EXPECT_FALSE(equals(Text(), textOf("a"), here));
-  EXPECT_FALSE(equals(slice(textOf("abc"), 9, 1, here), textOf("c"), here));
+  EXPECT_FALSE(equals(HeldText(slice(textOf("abc"), 9, 1, here)), textOf("c"), here));
 }
 
 TEST_F(TextTest, assignmentGivesAnIndependentCopy) {
-  Text a;
-  Text b = textOf("first");
-  assign(a, b, here);
+  HeldText a;
+  HeldText b = textOf("first");
+  assign(a.text(), b, here);
   b = textOf("second");
   EXPECT_EQ(bytesOf(a), "first");
-  assign(a, a, here);
+  assign(a.text(), a, here);
   EXPECT_EQ(bytesOf(a), "first");
-  assign(a, Text::literal("lit"), here);
+  assign(a.text(), Text::literal("lit"), here);
   EXPECT_EQ(bytesOf(a), "lit");
 }
 
 TEST_F(TextTest, storeFullIsFailure14AndKeepsTheOldValue) {
-  Text first = spaces(32767, here);
-  Text second = spaces(32767, here);
+  const HeldText first = spaces(32767, here);
+  const HeldText second = spaces(32767, here);
   EXPECT_EQ(storeInUse(), 65534);
-  Text keep = textOf("ok");  // 2 bytes: the store is exactly full
+  HeldText keep = textOf("ok");  // 2 bytes: the store is exactly full
   EXPECT_EQ(storeInUse(), storeSize);
   EXPECT_FAILS_WITH(14, testSite2, spaces(1, testSite2));
-  EXPECT_FAILS_WITH(14, testSite3, assign(keep, Text::literal("x"), testSite3));
+  EXPECT_FAILS_WITH(14, testSite3, assign(keep.text(), Text::literal("x"), testSite3));
   EXPECT_EQ(bytesOf(keep), "ok");
   // Empty texts take no room, so they can still be made.
-  EXPECT_EQ(spaces(0, here).length(), 0);
+  EXPECT_EQ(HeldText(spaces(0, here)).length(), 0);
 }
 
 TEST_F(TextTest, literalsAndViewsTakeNoRoom) {
@@ -171,23 +175,23 @@ TEST_F(TextTest, literalsAndViewsTakeNoRoom) {
   EXPECT_EQ(view.bytes(), buffer);
   EXPECT_EQ(storeInUse(), 0);
   // A copy or a join of a view is a text of its own, in the store.
-  Text copy;
-  assign(copy, view, here);
+  HeldText copy;
+  assign(copy.text(), view, here);
   EXPECT_NE(copy.bytes(), buffer);
-  Text joined = Text::view(buffer, 1);
-  joined = concat(std::move(joined), view, here);
+  HeldText joined = Text::view(buffer, 1);
+  joined = concat(std::move(joined.text()), view, here);
   EXPECT_EQ(bytesOf(joined), "xxy");
   EXPECT_EQ(buffer[0], 'x');
   EXPECT_EQ(storeInUse(), 5);
 }
 
 TEST_F(TextTest, storeHasRoomTellsWhatATakeWouldDoAndTakesNothing) {
-  const Text first = spaces(32767, here);
-  const Text second = spaces(32767, here);
+  const HeldText first = spaces(32767, here);
+  const HeldText second = spaces(32767, here);
   EXPECT_TRUE(storeHasRoom(2));
   EXPECT_FALSE(storeHasRoom(3));
   EXPECT_EQ(storeInUse(), 65534);
-  const Text last = spaces(2, here);
+  const HeldText last = spaces(2, here);
   EXPECT_TRUE(storeHasRoom(0));
   EXPECT_FALSE(storeHasRoom(1));
   EXPECT_FAILS_WITH(14, here, spaces(1, here));
