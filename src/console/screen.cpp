@@ -2,6 +2,7 @@
 #include "console/screen.h"
 
 #include <cstring>
+#include <memory>
 
 namespace tolvek {
 
@@ -107,8 +108,12 @@ void screenReset(Screen& screen, int columns) {
     columns = maxScreenColumns;
   }
   // Every field as a new screen has it, so that none added later can be
-  // left over from the screen before; then the width and blank rows.
-  screen = Screen{};
+  // left over from the screen before; then the width and blank rows. Made
+  // in place: a new screen made aside and assigned would take its 12 KiB of
+  // cells through fresh stack pages and copy them, for every statement of a
+  // run in the statement mode.
+  std::destroy_at(&screen);
+  std::construct_at(&screen);
   screen.columns = columns;
   for (int row = 1; row <= screenRows; ++row) {
     blankRow(screen, row);

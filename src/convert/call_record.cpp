@@ -72,6 +72,40 @@ constexpr std::int32_t reportWidth() {
 
 static_assert(reportWidth() == 94);
 
+// Where the field lands in the report line when every field before it is
+// whole.
+constexpr std::int32_t placeOfField(std::size_t index) {
+  std::int32_t at = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    at += callFields[i].blanksBefore + callFields[i].length;
+  }
+  return at + callFields[index].blanksBefore;
+}
+
+// How long a line must be for its last field to be whole, and with it
+// every field (each ends before the next begins).
+constexpr std::int32_t wholeFieldsLength() {
+  std::int32_t end = 0;
+  for (const CallField& field : callFields) {
+    if (field.start + field.length - 1 < end) {
+      return -1;
+    }
+    end = field.start + field.length - 1;
+  }
+  return end;
+}
+static_assert(wholeFieldsLength() == 84);
+
+// The fields of a line that holds them all whole, each a copy whose size
+// and places are known when the program is compiled: most call lines are
+// such, and the copies then take a few moves each.
+template <std::size_t... I>
+void copyWholeFields(std::uint8_t* out, const std::uint8_t* line, std::index_sequence<I...>) {
+  (std::memcpy(out + placeOfField(I), line + (callFields[I].start - 1),
+               static_cast<std::size_t>(callFields[I].length)),
+   ...);
+}
+
 // A line of the report's width in blanks, copied in one go; its first bytes
 // are also the blank runs the joins below take, constant like the markers
 // and never in the store.
@@ -136,6 +170,11 @@ void callRecordStep(const Text& callLine) {
   std::uint8_t line[reportWidth()];
   std::memcpy(line, blankLine.bytes, sizeof line);
   const std::int32_t lineLength = callLine.length();
+  if (lineLength >= wholeFieldsLength()) {
+    copyWholeFields(line, callLine.bytes(), std::make_index_sequence<callFieldCount>());
+    writeLine(reportSlot, Text::view(line, reportWidth()), Location::callRecordWrite);
+    return;
+  }
   std::int32_t at = 0;
   for (const CallField& field : callFields) {
     at += field.blanksBefore;

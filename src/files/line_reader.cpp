@@ -103,7 +103,10 @@ Text readLine(int number, Location where) {
     lineWork[taken++] = carriageReturn;
     ++slot.blockPosition;
   }
-  return makeText(lineWork, taken, where);
+  // Every line is dropped before the next is read (the run's steps keep
+  // copies of what they need), so it need not be copied out of the work
+  // area; it still takes its room, so a store too full fails here with 14.
+  return countedView(lineWork, taken, where);
 }
 
 void closeSlot(int number, Location where) {

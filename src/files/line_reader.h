@@ -25,7 +25,10 @@ void openForReading(int slot, const Text& name, Location where);
 bool atEnd(int slot, Location where);
 
 // The next line, without its line end. Fails with 62 at end of data, 52, 54,
-// 14, or the operating system's code.
+// 14, or the operating system's code. The line takes its room in the store
+// as a copy would, but its bytes are the reader's work area: they stay as
+// they are until the next readLine of any slot, and the caller releases
+// the line (or copies what it keeps) before that.
 Text readLine(int slot, Location where);
 
 // Closes the slot and frees its number; a number that is not open is no

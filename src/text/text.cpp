@@ -11,12 +11,13 @@
 namespace tolvek {
 
 Text::Text(const std::uint8_t* constant, std::int16_t length)
-    : data_(const_cast<std::uint8_t*>(constant)), length_(length), owned_(false) {}
+    : data_(const_cast<std::uint8_t*>(constant)), length_(length) {}
 
 Text::Text(Text&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       length_(std::exchange(other.length_, 0)),
-      owned_(std::exchange(other.owned_, false)) {}
+      owned_(std::exchange(other.owned_, false)),
+      counted_(std::exchange(other.counted_, false)) {}
 
 Text& Text::operator=(Text&& other) noexcept {
   if (this != &other) {
@@ -24,18 +25,22 @@ Text& Text::operator=(Text&& other) noexcept {
     data_ = std::exchange(other.data_, nullptr);
     length_ = std::exchange(other.length_, 0);
     owned_ = std::exchange(other.owned_, false);
+    counted_ = std::exchange(other.counted_, false);
   }
   return *this;
 }
 
 void Text::release() {
-  if (owned_) {
+  if (counted_) {
     storeGive(length_);
+  }
+  if (owned_) {
     giveTextBytes(data_, length_);
   }
   data_ = nullptr;
   length_ = 0;
   owned_ = false;
+  counted_ = false;
 }
 
 Text newText(std::int32_t length, Location where) {
@@ -50,6 +55,23 @@ Text newText(std::int32_t length, Location where) {
   result.data_ = takeTextBytes(length);
   result.length_ = static_cast<std::int16_t>(length);
   result.owned_ = true;
+  result.counted_ = true;
+  return result;
+}
+
+Text countedView(const std::uint8_t* bytes, std::int32_t length, Location where) {
+  // The checks and the take of newText, in its order, without the bytes.
+  if (length > maxTextLength) {
+    failRun(failure::textTooLong, where);
+  }
+  Text result;
+  if (length == 0) {
+    return result;
+  }
+  storeTake(length, where);
+  result.data_ = const_cast<std::uint8_t*>(bytes);
+  result.length_ = static_cast<std::int16_t>(length);
+  result.counted_ = true;
   return result;
 }
 

@@ -61,11 +61,13 @@ class Text {
   friend Text spaces(std::int16_t count, Location where);
   friend Text concat(const Text& left, const Text& right, Location where);
   friend Text concat(Text&& left, const Text& right, Location where);
+  friend Text countedView(const std::uint8_t* bytes, std::int32_t length, Location where);
   Text(const std::uint8_t* constant, std::int16_t length);
 
   std::uint8_t* data_ = nullptr;
   std::int16_t length_ = 0;
-  bool owned_ = false;
+  bool owned_ = false;    // the bytes are the store's, given back by release
+  bool counted_ = false;  // the length is taken from the store (owned texts too)
 };
 static_assert(std::is_trivially_destructible_v<Text>,
               "a run's end may leave a frame holding texts");
@@ -73,6 +75,12 @@ static_assert(std::is_trivially_destructible_v<Text>,
 // A new text holding a copy of `length` bytes (0 to 32767). Fails with 14
 // when the store has no room, with 15 when the length exceeds 32767.
 Text makeText(const std::uint8_t* bytes, std::int32_t length, Location where);
+
+// A text over the caller's bytes that takes room in the store as a copy of
+// them would, and fails as makeText does (15, then 14); release gives the
+// room back. The caller keeps the bytes in place and unchanged until then:
+// the line reader delivers each line this way, over its own work area.
+Text countedView(const std::uint8_t* bytes, std::int32_t length, Location where);
 
 // Assignment: `variable` holds a copy of `value` from now on. Fails with 14.
 void assign(Text& variable, const Text& value, Location where);

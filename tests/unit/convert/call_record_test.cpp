@@ -189,7 +189,7 @@ TEST(ConvertCallRecord, nearlyFullStoreFailsAtTheFirstFieldOrJoinWithoutRoom) {
 TEST(ConvertCallRecord, sameLineWhetherTheStoreIsNearlyFullOrNot) {
   // 247 bytes of room are too few to skip the primitives, yet enough for them
   // all; 248 and more let the step copy the fields at once.
-  for (const std::size_t length : {17u, 33u, 60u, 80u, 84u, 120u, 255u}) {
+  for (const std::size_t length : {17u, 33u, 60u, 80u, 83u, 84u, 85u, 120u, 255u}) {
     std::string reports[3];
     const std::int32_t rooms[] = {247, 248, 60000};
     for (int i = 0; i < 3; ++i) {
