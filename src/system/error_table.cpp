@@ -22,6 +22,7 @@ constexpr ErrorCode errorCodes[] = {
     {dos::currentDirectory, failure::accessDenied},
     {dos::notEnoughMemory, failure::notEnoughMemory},
     {dos::notSameDevice, failure::notSameDevice},
+    {dos::diskFullAtClose, failure::diskFull},
 };
 
 }  // namespace

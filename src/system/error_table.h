@@ -23,6 +23,10 @@ enum : int {
   sharingViolation = 32,
   // No MS-DOS number fits; the table gives 51 as for every unnamed number.
   unmapped = 1000,
+  // The bytes a file written in large blocks still kept found no room when
+  // it was closed: the full disk a write reports by taking fewer bytes,
+  // which a close has no count to say.
+  diskFullAtClose = 1001,
 };
 }  // namespace dos
 

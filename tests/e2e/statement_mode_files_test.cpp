@@ -143,6 +143,31 @@ TEST(StatementModeFiles, aReplacedReportKeepsItsBitsAndItsOtherNamesTheirBytes) 
   EXPECT_TRUE(draftsIn(folder).empty());
 }
 
+// A report many times larger than any block the mode keeps back: the disk
+// fills up after some of it went to the system, and the outcome is that of
+// a disk full at the first line.
+TEST(StatementModeFiles, aDiskThatFillsUpHalfWayLeavesTheEarlierReport) {
+  std::string statement = example("statement.htm");
+  const std::string callLine =
+      "05.03.2026 07:55:21  3452412755  G   AB      305          6     0.00  2.70      2.70 "
+      "Tobolsk\r\n";
+  for (int i = 0; i < 3000; ++i) {
+    statement += callLine;
+  }
+  ScratchFolder folder;
+  folder.write("big.htm", statement);
+  folder.write("big.txt", "last month's report\r\n");
+  e2e::RunOptions options;
+  options.fileSizeLimit = 150 * 1024;
+  const RunResult result = runIn(folder, {"big.htm"}, options);
+  EXPECT_EQ(result.standardOutput,
+            "big.htm: failed with code 61 (report cannot be written: the disk is full); the "
+            "earlier report was left unchanged\n");
+  EXPECT_EQ(result.exitStatus, 61);
+  EXPECT_EQ(folder.read("big.txt"), "last month's report\r\n");
+  EXPECT_TRUE(draftsIn(folder).empty());
+}
+
 // A disk that fills up while the report is written: the outcome names it,
 // the earlier report keeps its bytes and nothing unfinished is left. Both
 // a file-size limit (EFBIG) and a small file system of its own (ENOSPC),

@@ -9,6 +9,7 @@ set(TOLVEK_CONTRACT_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(TOLVEK_HOST_WORLD_SOURCE ${TOLVEK_HOST_CONTRACT_WORLD})
 
 add_executable(os_contract_fake ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
+                                ${TOLVEK_CONTRACT_DIR}/aliased_files_contract_test.cpp
                                 ${TOLVEK_CONTRACT_DIR}/contract_world_fake.cpp)
 target_link_libraries(os_contract_fake PRIVATE tolvek_fake_os GTest::gtest_main)
 
@@ -18,6 +19,7 @@ if(TOLVEK_HOST_WORLD_SOURCE)
   set(TOLVEK_HOST_WORLD ${TOLVEK_HOST})
   add_executable(os_contract_${TOLVEK_HOST_WORLD}
     ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
+    ${TOLVEK_CONTRACT_DIR}/aliased_files_contract_test.cpp
     ${TOLVEK_CONTRACT_DIR}/${TOLVEK_HOST_WORLD_SOURCE})
   target_link_libraries(os_contract_${TOLVEK_HOST_WORLD} PRIVATE tolvek_backend GTest::gtest_main)
 endif()

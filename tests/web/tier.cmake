@@ -25,6 +25,7 @@ set(TOLVEK_CONTRACT_HOST_DEPENDENT
     "-*aFileAnotherRunHoldsIsRefusedAsASharingViolationAndKeepsItsBytes:*theFilesAStartedRunHoldsAreRefusedToAnotherRun")
 foreach(fileSystem IN ITEMS memfs noderawfs)
   add_executable(os_contract_web_${fileSystem} ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
+                                               ${TOLVEK_CONTRACT_DIR}/aliased_files_contract_test.cpp
                                                ${TOLVEK_CONTRACT_DIR}/contract_world_posix.cpp)
   target_link_libraries(os_contract_web_${fileSystem} PRIVATE tolvek_backend GTest::gtest_main)
   target_link_options(os_contract_web_${fileSystem} PRIVATE -sEXIT_RUNTIME=1)

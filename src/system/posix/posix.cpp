@@ -17,6 +17,7 @@
 #include "system/file_alias.h"
 #include "system/host_errors.h"
 #include "system/os.h"
+#include "system/posix/posix_blocks.h"
 #include "system/posix/posix_errors.h"
 #include "system/posix/posix_guard.h"
 #include "system/posix/posix_write.h"
@@ -265,11 +266,15 @@ int openFile(const char* name, Handle* handle) {
     ::close(fd);
     return refusal;
   }
+  if (named) {
+    startBlocks(fd, false);
+  }
   *handle = fd;
   return 0;
 }
 
 int createFile(const char* name, Handle* handle) {
+  const bool named = aliasedPath(name) != nullptr;
   const std::string path = pathOf(name);
   if (!passesExactly(path)) {
     return dosError(Operation::create, ENOENT, path);
@@ -294,12 +299,20 @@ int createFile(const char* name, Handle* handle) {
   struct stat opened;
   const bool known = ::fstat(fd, &opened) == 0;
   int refusal = holdReport(fd, known ? &opened : nullptr);
-  if (refusal == 0 && S_ISREG(opened.st_mode) && ::ftruncate(fd, 0) != 0) {
+  // The statement mode's draft is new and empty: emptying it again would
+  // only make the file system flush it at its close (ext4 does, for a
+  // file truncated to nothing). A run from the settings file keeps its
+  // calls as they are.
+  const bool empty = named && opened.st_size == 0;
+  if (refusal == 0 && S_ISREG(opened.st_mode) && !empty && ::ftruncate(fd, 0) != 0) {
     refusal = dosError(Operation::create, errno, path);
   }
   if (refusal != 0) {
     ::close(fd);
     return refusal;
+  }
+  if (named && S_ISREG(opened.st_mode)) {
+    startBlocks(fd, true);
   }
   *handle = fd;
   return 0;
@@ -345,6 +358,10 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
 }
 
 int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
+  if (inBlocks(static_cast<int>(handle))) {
+    const int error = readInBlocks(static_cast<int>(handle), buffer, wanted, delivered);
+    return error == 0 ? 0 : dosError(Operation::read, error, "");
+  }
   // Keep reading until the block is full or the file ends, so that a short
   // count always means the end of the data, as the reader relies on.
   int total = 0;
@@ -368,6 +385,10 @@ int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
 }
 
 int writeFile(Handle handle, const std::uint8_t* bytes, int count, int* accepted) {
+  if (inBlocks(static_cast<int>(handle))) {
+    const int error = writeInBlocks(static_cast<int>(handle), bytes, count, accepted);
+    return error == 0 ? 0 : dosError(Operation::write, error, "");
+  }
   for (;;) {
     const ssize_t put = ::write(static_cast<int>(handle), bytes, static_cast<std::size_t>(count));
     if (put >= 0) {
@@ -384,8 +405,12 @@ int writeFile(Handle handle, const std::uint8_t* bytes, int count, int* accepted
 }
 
 int closeFile(Handle handle) {
-  if (::close(static_cast<int>(handle)) != 0) {
+  const int kept = inBlocks(static_cast<int>(handle)) ? finishBlocks(static_cast<int>(handle)) : 0;
+  if (::close(static_cast<int>(handle)) != 0 && kept == 0) {
     return dosError(Operation::close, errno, "");
+  }
+  if (kept != 0) {
+    return fullDisk(kept) ? dos::diskFullAtClose : dosError(Operation::write, kept, "");
   }
   return 0;
 }

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+#include "system/posix/posix_blocks.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+#include "system/posix/posix_errors.h"
+
+namespace tolvek::os {
+
+namespace {
+
+// Large enough that the calls per block cost little beside its bytes, small
+// enough that the two of them stay a small part of the process.
+constexpr int blockSize = 64 * 1024;
+
+struct Blocks {
+  int fd = -1;
+  bool writing = false;
+  int count = 0;     // bytes kept
+  int position = 0;  // reading: the next byte to deliver
+  bool ended = false;
+  std::uint8_t bytes[blockSize];
+};
+
+// The statement and the draft of one statement's run: never more at once.
+Blocks blocks[2];
+
+Blocks* blocksOf(int fd) {
+  for (Blocks& entry : blocks) {
+    if (entry.fd == fd && fd >= 0) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+// Every byte to the system, or the errno that stopped it.
+int writeWhole(int fd, const std::uint8_t* bytes, int count) {
+  while (count > 0) {
+    const ssize_t put = ::write(fd, bytes, static_cast<std::size_t>(count));
+    if (put < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    if (put == 0) {
+      return ENOSPC;
+    }
+    bytes += put;
+    count -= static_cast<int>(put);
+  }
+  return 0;
+}
+
+int flush(Blocks& entry) {
+  const int error = writeWhole(entry.fd, entry.bytes, entry.count);
+  entry.count = 0;
+  return error;
+}
+
+}  // namespace
+
+bool fullDisk(int error) {
+  return posix::isFullDisk(error) || error == EFBIG;
+}
+
+void startBlocks(int fd, bool writing) {
+  for (Blocks& entry : blocks) {
+    if (entry.fd < 0) {
+      entry.fd = fd;
+      entry.writing = writing;
+      entry.count = 0;
+      entry.position = 0;
+      entry.ended = false;
+      return;
+    }
+  }
+  // Both in use (never in the statement mode): this one goes unbuffered.
+}
+
+bool inBlocks(int fd) {
+  return blocksOf(fd) != nullptr;
+}
+
+int readInBlocks(int fd, std::uint8_t* buffer, int wanted, int* delivered) {
+  Blocks& entry = *blocksOf(fd);
+  int total = 0;
+  while (total < wanted) {
+    if (entry.position == entry.count) {
+      if (entry.ended) {
+        break;
+      }
+      const ssize_t got = ::read(fd, entry.bytes, sizeof entry.bytes);
+      if (got < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        // As an unbuffered read that fails: nothing of this call delivered.
+        *delivered = 0;
+        return errno;
+      }
+      entry.position = 0;
+      entry.count = static_cast<int>(got);
+      entry.ended = got == 0;
+      continue;
+    }
+    const int piece = std::min(wanted - total, entry.count - entry.position);
+    std::memcpy(buffer + total, entry.bytes + entry.position, static_cast<std::size_t>(piece));
+    total += piece;
+    entry.position += piece;
+  }
+  *delivered = total;
+  return 0;
+}
+
+int writeInBlocks(int fd, const std::uint8_t* bytes, int count, int* accepted) {
+  Blocks& entry = *blocksOf(fd);
+  *accepted = 0;
+  if (count > blockSize - entry.count) {
+    if (const int error = flush(entry)) {
+      return fullDisk(error) ? 0 : error;
+    }
+  }
+  if (count > blockSize) {
+    if (const int error = writeWhole(fd, bytes, count)) {
+      return fullDisk(error) ? 0 : error;
+    }
+  } else {
+    std::memcpy(entry.bytes + entry.count, bytes, static_cast<std::size_t>(count));
+    entry.count += count;
+  }
+  *accepted = count;
+  return 0;
+}
+
+int finishBlocks(int fd) {
+  Blocks* entry = blocksOf(fd);
+  int error = 0;
+  if (entry->writing) {
+    error = flush(*entry);
+  }
+  entry->fd = -1;
+  return error;
+}
+
+}  // namespace tolvek::os
