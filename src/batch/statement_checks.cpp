@@ -72,7 +72,15 @@ void scanUtf8(ByteScan& scan, std::uint8_t byte) {
   }
 }
 
-void scanPiece(void* context, const std::uint8_t* bytes, int count) {
+// Whether nothing later in the file can change what the scan says: the
+// UTF-16 window is past, a byte that cannot be UTF-8 was seen (a
+// Windows-1251 letter, in a real statement, within its first lines) and so
+// was a CR. The length, beyond being more than nothing, no longer counts.
+bool verdictFixed(const ByteScan& scan) {
+  return scan.total >= utf16Window && !scan.validUtf8 && scan.carriageReturn;
+}
+
+bool scanPiece(void* context, const std::uint8_t* bytes, int count) {
   ByteScan& scan = *static_cast<ByteScan*>(context);
   for (int i = 0; i < count && scan.total + static_cast<std::uint64_t>(i) < utf16Window; ++i) {
     const std::uint64_t at = scan.total + static_cast<std::uint64_t>(i);
@@ -98,6 +106,7 @@ void scanPiece(void* context, const std::uint8_t* bytes, int count) {
       scanUtf8(scan, byte);
     }
   }
+  return !verdictFixed(scan);
 }
 
 std::string kindName(os::FileKind kind) {
@@ -118,6 +127,10 @@ std::string kindName(os::FileKind kind) {
 }  // namespace
 
 std::string notAFileReason(const Statement& statement) {
+  return notAFileReason(statement, os::pathFacts(statement.reportPath));
+}
+
+std::string notAFileReason(const Statement& statement, const os::PathFacts& report) {
   const os::FileKind kind = os::openedKind(statement.path);
   if (kind == os::FileKind::loop) {
     return messageFor(Message::linkLoop);
@@ -125,7 +138,6 @@ std::string notAFileReason(const Statement& statement) {
   if (kind != os::FileKind::regular && kind != os::FileKind::missing) {
     return messageFor(Message::isNotAFile, kindName(kind));
   }
-  const os::PathFacts report = os::pathFacts(statement.reportPath);
   if (report.link) {
     return messageFor(Message::reportIsLink);
   }
@@ -200,6 +212,11 @@ ReportGuard::ReportGuard(const std::vector<Statement>& statements)
     : statements_(statements),
       reportFiles_(statements.size()),
       reportSeen_(statements.size(), false) {
+  std::size_t buckets = 1;
+  while (buckets < 2 * statements.size()) {
+    buckets *= 2;
+  }
+  reportBuckets_.resize(buckets);
   for (std::size_t i = 0; i < statements.size(); ++i) {
     const os::PathFacts& facts = statements[i].facts;
     if (facts.identified) {
@@ -214,12 +231,19 @@ ReportGuard::ReportGuard(const std::vector<Statement>& statements)
   }
 }
 
+std::size_t ReportGuard::bucketOf(const Identity& file) const {
+  const std::uint64_t mixed = file.first * 0x9E3779B97F4A7C15ull ^
+                              (file.second + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<std::size_t>(mixed >> 17) & (reportBuckets_.size() - 1);
+}
+
 void ReportGuard::reportWritten(std::size_t index) {
   if (reportSeen_[index]) {
-    const std::pair<Identity, std::size_t> old{reportFiles_[index], index};
-    const auto at = std::lower_bound(reportsByFile_.begin(), reportsByFile_.end(), old);
-    if (at != reportsByFile_.end() && *at == old) {
-      reportsByFile_.erase(at);
+    std::vector<std::size_t>& bucket = reportBuckets_[bucketOf(reportFiles_[index])];
+    const auto at = std::find(bucket.begin(), bucket.end(), index);
+    if (at != bucket.end()) {
+      *at = bucket.back();
+      bucket.pop_back();
     }
     reportSeen_[index] = false;
   }
@@ -227,15 +251,19 @@ void ReportGuard::reportWritten(std::size_t index) {
   if (facts.identified) {
     reportFiles_[index] = {facts.volume, facts.index};
     reportSeen_[index] = true;
-    const std::pair<Identity, std::size_t> now{reportFiles_[index], index};
-    reportsByFile_.insert(std::upper_bound(reportsByFile_.begin(), reportsByFile_.end(), now), now);
+    reportBuckets_[bucketOf(reportFiles_[index])].push_back(index);
   }
 }
 
 std::string ReportGuard::overwritten(std::size_t index) {
+  return overwritten(index, os::pathFacts(statements_[index].reportPath));
+}
+
+std::string ReportGuard::overwritten(std::size_t index, const os::PathFacts& mine) {
   const Statement& self = statements_[index];
-  const os::PathFacts mine = os::pathFacts(self.reportPath);
-  if (os::sameFile(mine, os::pathFacts(self.path))) {
+  // The statement's own facts from the list still hold: no run renames
+  // anything onto a .htm name.
+  if (os::sameFile(mine, self.facts)) {
     return messageFor(Message::overwritesStatementItself);
   }
   // The folder's own settings file is the user's too: the converter only
@@ -255,7 +283,11 @@ std::string ReportGuard::overwritten(std::size_t index) {
   // the same file.
   std::size_t first = firstOther(reportsByName_, os::nameKey(self.reportPath), index, none);
   if (mine.identified) {
-    first = std::min(first, firstOther(reportsByFile_, file, index, none));
+    for (const std::size_t other : reportBuckets_[bucketOf(file)]) {
+      if (other != index && other < first && reportFiles_[other] == file) {
+        first = other;
+      }
+    }
   }
   if (first != none) {
     return messageFor(Message::overwritesReportOf, escapedName(statements_[first].shown));

@@ -31,6 +31,8 @@ struct Statement {
 // file. A statement that cannot be opened is left to the converter, which
 // names its own failure.
 std::string notAFileReason(const Statement& statement);
+// The same with the report's facts as the caller just took them.
+std::string notAFileReason(const Statement& statement, const os::PathFacts& report);
 
 // Why the statement is in no form the converter reads, joined by "; ", or
 // empty. Only a regular file that can be read is looked at: anything else
@@ -46,7 +48,8 @@ class ReportGuard {
 
   // What the report of statement `index` would overwrite ("the statement
   // itself", another statement's name, "the report of" another), in the
-  // user's language, or empty.
+  // user's language, or empty; `report` is what its name leads to now.
+  std::string overwritten(std::size_t index, const os::PathFacts& report);
   std::string overwritten(std::size_t index);
 
   // After statement `index`'s run: its report may now exist, or lead
@@ -55,15 +58,19 @@ class ReportGuard {
 
  private:
   // Sorted tables of (key, statement index), searched by halves: the
-  // product links against the C library alone, so no tree of the standard
-  // library.
+  // product links against the C library alone, so no tree or hash table of
+  // the standard library.
   using Identity = std::pair<std::uint64_t, std::uint64_t>;
+  std::size_t bucketOf(const Identity& file) const;
   const std::vector<Statement>& statements_;
   std::vector<std::pair<Identity, std::size_t>> statementsByFile_;
   std::vector<std::pair<std::string, std::size_t>> reportsByName_;
-  std::vector<std::pair<Identity, std::size_t>> reportsByFile_;
-  std::vector<Identity> reportFiles_;  // what each report led to when last seen
+  // What each report led to when last seen, and the statements by it in
+  // buckets: a report written changes its entry at a cost that does not
+  // grow with the list.
+  std::vector<Identity> reportFiles_;
   std::vector<bool> reportSeen_;
+  std::vector<std::vector<std::size_t>> reportBuckets_;
 };
 
 }  // namespace tolvek

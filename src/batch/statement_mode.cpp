@@ -48,7 +48,7 @@ std::string settingsIn(const std::string& folder, const std::vector<std::string>
 }
 
 Statement statementAt(const std::string& path, const std::string& shown,
-                      const std::string& settingsPath) {
+                      const std::string& settingsPath, const os::PathFacts& facts) {
   Statement statement;
   statement.path = path;
   statement.shown = shown;
@@ -58,7 +58,7 @@ Statement statementAt(const std::string& path, const std::string& shown,
   const std::string base = endsWithHtm(own) ? own : path;
   statement.reportPath = base.substr(0, base.size() - 4) + ".txt";
   statement.settingsPath = settingsPath;
-  statement.facts = os::pathFacts(path);
+  statement.facts = facts;
   return statement;
 }
 
@@ -95,6 +95,83 @@ bool namedTwice(const Statement& earlier, const Statement& later) {
                       os::pathFacts(os::folderOf(later.path)));
 }
 
+// The key two names of one statement share: its file and its own name, or
+// its path where the host cannot tell the file.
+struct RepeatKey {
+  bool identified;
+  std::uint64_t volume;
+  std::uint64_t index;
+  std::string name;
+  std::size_t at;  // in the list
+};
+
+bool keyBefore(const RepeatKey& a, const RepeatKey& b) {
+  if (a.identified != b.identified) {
+    return a.identified < b.identified;
+  }
+  if (a.volume != b.volume) {
+    return a.volume < b.volume;
+  }
+  if (a.index != b.index) {
+    return a.index < b.index;
+  }
+  if (a.name != b.name) {
+    return a.name < b.name;
+  }
+  return a.at < b.at;
+}
+
+bool sameKey(const RepeatKey& a, const RepeatKey& b) {
+  return a.identified == b.identified && a.volume == b.volume && a.index == b.index &&
+         a.name == b.name;
+}
+
+// A statement named twice (a folder and a file in it, say) is converted
+// once, where it was first named. Two names of one file (a link) are two
+// statements: each has a report of its own name. Only the statements that
+// share a key are compared, so a long list costs its sort.
+std::vector<Statement> withoutRepeats(const std::vector<Statement>& statements) {
+  std::vector<RepeatKey> keys;
+  keys.reserve(statements.size());
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const Statement& statement = statements[i];
+    if (statement.facts.identified) {
+      keys.push_back({true, statement.facts.volume, statement.facts.index,
+                      os::nameKey(statement.path.substr(os::nameStart(statement.path))), i});
+    } else {
+      keys.push_back({false, 0, 0, statement.path, i});
+    }
+  }
+  std::sort(keys.begin(), keys.end(), keyBefore);
+  std::vector<bool> repeated(statements.size(), false);
+  for (std::size_t first = 0; first < keys.size();) {
+    std::size_t end = first + 1;
+    while (end < keys.size() && sameKey(keys[first], keys[end])) {
+      ++end;
+    }
+    // Within a group in list order: each is a repeat of an earlier one
+    // that was kept, as a walk down the list would find it.
+    for (std::size_t later = first + 1; later < end; ++later) {
+      for (std::size_t earlier = first; earlier < later; ++earlier) {
+        if (!repeated[keys[earlier].at] &&
+            namedTwice(statements[keys[earlier].at], statements[keys[later].at])) {
+          repeated[keys[later].at] = true;
+          break;
+        }
+      }
+    }
+    first = end;
+  }
+  std::vector<Statement> unique;
+  unique.reserve(statements.size());
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    if (!repeated[i]) {
+      unique.push_back(statements[i]);
+    }
+  }
+  return unique;
+}
+
 struct Listing {
   std::vector<Statement> statements;
   bool refused = false;
@@ -105,6 +182,7 @@ struct Listing {
 // neither is refused, and so is the whole command line.
 Listing listStatements(const std::vector<std::string>& names) {
   Listing listing;
+  bool lastNamedAFile = false;  // the last name was a statement, not a folder
   // Each folder's settings file, once: (folder, settings file).
   std::vector<std::pair<std::string, std::string>> settingsOfFolder;
   for (const std::string& name : names) {
@@ -130,7 +208,8 @@ Listing listStatements(const std::vector<std::string>& names) {
         }
         // A folder named like a statement is no statement; a dangling link
         // is one the converter cannot open, and it says so with its code.
-        const Statement statement = statementAt(os::joined(name, entry), entry, settings);
+        const std::string path = os::joined(name, entry);
+        const Statement statement = statementAt(path, entry, settings, os::pathFacts(path));
         if (statement.facts.folder()) {
           continue;
         }
@@ -156,23 +235,11 @@ Listing listStatements(const std::vector<std::string>& names) {
       settingsOfFolder.emplace_back(folder, settingsIn(folder, entries));
       known = settingsOfFolder.end() - 1;
     }
-    listing.statements.push_back(statementAt(name, name, known->second));
+    listing.statements.push_back(statementAt(name, name, known->second, facts));
+    lastNamedAFile = true;
   }
-  listing.oneStatementAlone =
-      names.size() == 1 && listing.statements.size() == 1 && !os::pathFacts(names[0]).folder();
-  // A statement named twice (a folder and a file in it, say) is converted
-  // once. Two names of one file (a link) are two statements: each has a
-  // report of its own name.
-  std::vector<Statement> unique;
-  for (const Statement& statement : listing.statements) {
-    const bool again = std::any_of(unique.begin(), unique.end(), [&](const Statement& earlier) {
-      return namedTwice(earlier, statement);
-    });
-    if (!again) {
-      unique.push_back(statement);
-    }
-  }
-  listing.statements = std::move(unique);
+  listing.oneStatementAlone = names.size() == 1 && listing.statements.size() == 1 && lastNamedAFile;
+  listing.statements = withoutRepeats(listing.statements);
   return listing;
 }
 
@@ -302,9 +369,10 @@ bool parseArguments(const std::vector<std::string>& arguments, std::vector<std::
 // and the status it ends with when it is alone.
 Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t index, int* status) {
   Outcome outcome;
-  std::string reason = guard.overwritten(index);
+  const os::PathFacts report = os::pathFacts(statement.reportPath);
+  std::string reason = guard.overwritten(index, report);
   if (reason.empty()) {
-    reason = notAFileReason(statement);
+    reason = notAFileReason(statement, report);
   }
   if (reason.empty()) {
     reason = unfitReason(statement);

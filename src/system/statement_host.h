@@ -74,11 +74,12 @@ bool listFolder(const std::string& path, std::vector<std::string>* names);
 // opened, for a reason the converter's own open will name.
 FileKind openedKind(const std::string& path);
 
-// Hands the file's bytes to `piece` in pieces, from first to last. False
-// when it cannot be opened, is no regular file or cannot be read; the
-// pieces handed so far stand.
+// Hands the file's bytes to `piece` in pieces, from first to last, until
+// `piece` gives false (it has seen enough) or the file ends. False when it
+// cannot be opened, is no regular file or cannot be read; the pieces handed
+// so far stand.
 bool readPieces(const std::string& path,
-                void (*piece)(void* context, const std::uint8_t* bytes, int count), void* context);
+                bool (*piece)(void* context, const std::uint8_t* bytes, int count), void* context);
 
 // The separator a folder and a name are joined with.
 char pathSeparator();

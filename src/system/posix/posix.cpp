@@ -427,11 +427,13 @@ int majorVersion() {
   // stands in for it.
   return __EMSCRIPTEN_major__;
 #else
-  struct utsname names;
-  if (::uname(&names) != 0) {
-    return 0;
-  }
-  return std::atoi(names.release);
+  // The system's release cannot change under a running process; the
+  // statement mode asks before every statement.
+  static const int major = [] {
+    struct utsname names;
+    return ::uname(&names) != 0 ? 0 : std::atoi(names.release);
+  }();
+  return major;
 #endif
 }
 

@@ -199,7 +199,7 @@ FileKind openedKind(const std::string& path) {
 }
 
 bool readPieces(const std::string& path,
-                void (*piece)(void* context, const std::uint8_t* bytes, int count), void* context) {
+                bool (*piece)(void* context, const std::uint8_t* bytes, int count), void* context) {
   const int fd = openWithoutWaiting(path);
   if (fd < 0) {
     return false;
@@ -219,7 +219,10 @@ bool readPieces(const std::string& path,
       ::close(fd);
       return got == 0;
     }
-    piece(context, buffer, static_cast<int>(got));
+    if (!piece(context, buffer, static_cast<int>(got))) {
+      ::close(fd);
+      return true;
+    }
   }
 }
 
@@ -237,10 +240,11 @@ std::string createDraft(const std::string& reportPath) {
   const std::string folder =
       slash == std::string::npos ? std::string() : reportPath.substr(0, slash + 1);
   static unsigned counter = 0;
+  // The statement mode never forks: one process, one number, asked once.
+  static const long process = static_cast<long>(::getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[64];
-    std::snprintf(name, sizeof name, ".tolvek_m-unfinished-report-%ld-%u",
-                  static_cast<long>(::getpid()), ++counter);
+    std::snprintf(name, sizeof name, ".tolvek_m-unfinished-report-%ld-%u", process, ++counter);
     const std::string path = folder + name;
     // With the bits a new report gets (the umask's); replaceReport gives it
     // those of a report it replaces.

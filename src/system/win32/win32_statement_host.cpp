@@ -352,7 +352,7 @@ FileKind openedKind(const std::string& path) {
 }
 
 bool readPieces(const std::string& path,
-                void (*piece)(void* context, const std::uint8_t* bytes, int count), void* context) {
+                bool (*piece)(void* context, const std::uint8_t* bytes, int count), void* context) {
   const HANDLE file =
       ::CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -371,10 +371,9 @@ bool readPieces(const std::string& path,
       read = false;
       break;
     }
-    if (got == 0) {
+    if (got == 0 || !piece(context, buffer, static_cast<int>(got))) {
       break;
     }
-    piece(context, buffer, static_cast<int>(got));
   }
   ::CloseHandle(file);
   return read;
