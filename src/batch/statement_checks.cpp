@@ -93,6 +93,10 @@ bool scanPiece(void* context, const std::uint8_t* bytes, int count) {
   }
   scan.total += static_cast<std::uint64_t>(count);
   for (int i = 0; i < count; ++i) {
+    // Checked between bytes too: a statement is often one piece.
+    if (!scan.validUtf8 && scan.carriageReturn && scan.total >= utf16Window) {
+      break;
+    }
     const std::uint8_t byte = bytes[i];
     if (byte >= 0x80) {
       scan.nonAscii = true;

@@ -2,6 +2,7 @@
 #include "console/console.h"
 
 #include <cstring>
+#include <memory>
 
 #include "console/console_testing.h"
 #include "console/screen_view.h"
@@ -154,7 +155,10 @@ const Screen& consoleScreen() {
 }
 
 void detachConsole(std::vector<std::uint8_t>* rows) {
-  state = ConsoleState{};
+  // Made afresh in place, as screenReset makes its screen: an assigned
+  // new record would copy its screen's 12 KiB twice for every statement.
+  std::destroy_at(&state);
+  std::construct_at(&state);
   state.detachedRows = rows;
 }
 
