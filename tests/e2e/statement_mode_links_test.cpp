@@ -135,7 +135,9 @@ TEST(StatementModeLinux, namesWithControlBytesKeepOneLineEach) {
 // bytes, and no unfinished report is left. The statement in hand is a
 // large one, and the signal comes as soon as the one before it is named.
 TEST(StatementModeLinux, anInterruptStopsAfterTheStatementInHand) {
-  const std::string large = e2e::largeStatement(200000);
+  // Large enough that the signals arrive while it is converted, also on a
+  // loaded machine: some 50 MB, a second or so.
+  const std::string large = e2e::largeStatement(520000);
   std::string largeReport;
   {
     ScratchFolder lone;
