@@ -37,6 +37,11 @@ std::optional<std::string> bytesOf(const std::string& name);
 struct HostRules {
   bool namesIgnoreCase = false;  // a name is found in any letter case (Windows)
   bool symbolicLinks = false;    // makeLink can make one (not under Wine)
+  // captureStandardStream can move standard output and error to a file or
+  // a pipe: not where they are the JavaScript host's (Emscripten's dup2
+  // opens a descriptor's path again, and a pipe has none); the end-to-end
+  // suite under Node.js compares the outcome lines there.
+  bool standardStreamsMovable = true;
 };
 HostRules hostRules();
 
@@ -49,7 +54,8 @@ void makeLink(const std::string& name, const std::string& target);
 void makeHidden(const std::string& name);
 
 // Standard output (or error) goes to a fresh file, or a pipe, until
-// capturedOutput() puts it back and gives what reached it.
+// capturedOutput() puts it back and gives what reached it; only where
+// hostRules().standardStreamsMovable.
 void captureStandardStream(bool error, bool pipe);
 std::string capturedOutput();
 

@@ -3,7 +3,7 @@
 // temporary folder, the current one while a case runs. Read-only is the
 // owner-write bit cleared, as the backend reads it; names are compared in
 // their letter case, and links are symbolic links (the web host's file
-// systems have them too).
+// systems have them too, but not its standard streams as descriptors).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +128,9 @@ std::optional<std::string> bytesOf(const std::string& name) {
 HostRules hostRules() {
   HostRules rules;
   rules.symbolicLinks = true;
+#ifdef __EMSCRIPTEN__
+  rules.standardStreamsMovable = false;
+#endif
   return rules;
 }
 

@@ -283,12 +283,19 @@ TEST_F(StatementHostContract, writeTextPutsEveryByteOnAFileOrAPipe) {
     bool pipe;
   };
   const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  if (!contract::hostRules().standardStreamsMovable) {
+    return;
+  }
   for (const Case& c : cases) {
     contract::captureStandardStream(c.error, c.pipe);
     const bool written = os::writeText(c.error, text);
     const std::string captured = contract::capturedOutput();
-    EXPECT_TRUE(written) << c.error << c.pipe;
-    EXPECT_EQ(captured, text) << (c.error ? "error" : "output") << (c.pipe ? " to a pipe" : "");
+    const std::string where =
+        std::string(c.error ? "error" : "output") + (c.pipe ? " to a pipe" : " to a file");
+    EXPECT_TRUE(written) << where;
+    // Not the bytes themselves in a failure: they are many.
+    EXPECT_TRUE(captured == text) << where << ": " << captured.size() << " of " << text.size()
+                                  << " bytes, the first " << captured.substr(0, 40);
   }
 }
 
