@@ -187,10 +187,11 @@ std::string nameKey(const std::string& path) {
 }
 
 bool listFolder(const std::string& path, std::vector<std::string>* names) {
-  if (reach(path).kind != FileKind::folder) {
+  const Reached reached = reach(path);
+  if (reached.kind != FileKind::folder) {
     return false;
   }
-  const std::string folder = compared(path);
+  const std::string& folder = reached.name;
   const std::string prefix = folder == "." ? std::string() : folder + "/";
   std::set<std::string> found;
   const auto look = [&](const std::string& name) {

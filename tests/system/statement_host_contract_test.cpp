@@ -114,6 +114,7 @@ TEST_F(StatementHostContract, symbolicLinksAreToldFromWhatTheyLeadTo) {
   }
   contract::makeFile("FILE.TXT", "12345");
   contract::makeFolder("SUB");
+  contract::makeFile("SUB/IN.HTM", "in");
   contract::makeLink("TO-FILE.TXT", "FILE.TXT");
   contract::makeLink("TO-SUB", "SUB");
   contract::makeLink("DANGLING.TXT", "MISSING.TXT");
@@ -140,6 +141,9 @@ TEST_F(StatementHostContract, symbolicLinksAreToldFromWhatTheyLeadTo) {
   EXPECT_EQ(os::pathFacts("TO-FILE.TXT").size, 5u);
   EXPECT_EQ(os::openedKind("LOOP.TXT"), os::FileKind::loop);
   EXPECT_EQ(os::openedKind("DANGLING.TXT"), os::FileKind::missing);
+  std::vector<std::string> names;
+  EXPECT_TRUE(os::listFolder("TO-SUB", &names));
+  EXPECT_EQ(names, std::vector<std::string>{"IN.HTM"});
 }
 
 TEST_F(StatementHostContract, nameKeysFoldLetterCaseWhereTheHostIgnoresIt) {
