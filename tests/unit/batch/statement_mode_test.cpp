@@ -110,6 +110,8 @@ TEST(StatementMode, aStatementAloneEndsWithItsOutcomeAndItsRunsStatus) {
       EXPECT_FALSE(fake::fileExists("march.txt")) << "no report, not even an empty one";
     }
     EXPECT_EQ(draftsLeft(), std::vector<std::string>{});
+    EXPECT_EQ(fake::world().draftInHand, "")
+        << "an ending signal would remove a draft still in hand";
     EXPECT_EQ(fake::world().openHandles, 0);
   }
 }
