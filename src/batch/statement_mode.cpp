@@ -425,6 +425,9 @@ int convertAll(const Listing& listing) {
 }  // namespace
 
 int runStatementMode(const std::vector<std::string>& arguments) {
+  // No outcome line of this command line is lost yet, whatever an earlier
+  // one in this process lost.
+  outcomesLost = false;
   std::vector<std::string> names;
   int status = exitDone;
   if (!parseArguments(arguments, &names, &status)) {

@@ -5,10 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "system/display_charset.h"
 #include "system/error_table.h"
 #include "system/file_alias.h"
-#include "system/statement_host.h"
 
 namespace tolvek {
 
@@ -356,45 +354,12 @@ void displayClose(int row, int column, bool textShown) {
   theWorld.displayClosed = true;
   theWorld.displayTextShown = textShown;
 }
-// No character set here: the rows arrive as the console's own bytes.
-void statementConsole(const std::string&, const std::vector<std::uint8_t>&) {}
-
 void writeConsoleRows(const std::uint8_t* rows, int count) {
   writeStandardError(rows, count);
 }
 
 void exitProcess(int status) {
   throw ProcessExit{status};
-}
-
-// The statement mode's services the core, the catalogue and the path rules
-// use; the fake shows text as UTF-8, reads English, and separates a path's
-// parts as the host it is built for does.
-char pathSeparator() {
-#ifdef _WIN32
-  return '\\';
-#else
-  return '/';
-#endif
-}
-
-void forgetOpenedFiles() {
-  theWorld.openedForReading.clear();
-}
-
-bool userLanguageIsRussian() {
-  return false;
-}
-
-bool canShowCyrillic() {
-  return true;
-}
-
-std::string userText(const std::string& windows1251) {
-  DisplayCharset utf8;
-  utf8Charset(utf8);
-  return encodeConsoleRows(utf8, reinterpret_cast<const std::uint8_t*>(windows1251.data()),
-                           static_cast<int>(windows1251.size()));
 }
 
 }  // namespace os

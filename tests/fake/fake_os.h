@@ -4,7 +4,9 @@
 // system/os.h (tests/system checks it beside the host backend). It needs
 // nothing of the converter above the system layer. Files live in a map, the
 // process end throws ProcessExit, and every service call is counted so that a
-// test can make the Nth one fail.
+// test can make the Nth one fail. The statement mode's host services
+// (system/statement_host.h) stand over the same map
+// (fake_statement_host.cpp).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "system/os.h"
+#include "system/statement_host.h"
 
 namespace tolvek::fake {
 
@@ -26,6 +29,9 @@ struct FakeFile {
   Bytes bytes;
   bool readOnly = false;
   bool directory = false;  // a folder, as a name in World::folders is
+  // Which file it is, as a host's file identity (inode, file index): given
+  // when the statement mode's host first looks, kept by a rename.
+  std::uint64_t identity = 0;
 };
 
 // What the process's end threw: the exit status it asked for.
@@ -46,6 +52,11 @@ struct Fault {
 };
 
 struct World {
+#ifdef _WIN32
+  static constexpr bool ignoresCaseByDefault = true;
+#else
+  static constexpr bool ignoresCaseByDefault = false;
+#endif
   // Names are looked up ignoring ASCII case, as the host backends do.
   std::map<std::string, FakeFile> files;
   std::set<std::string> folders;  // folders other than the current one
@@ -84,6 +95,28 @@ struct World {
   // The file standard input is, when not empty; else standardInput's bytes.
   std::string standardInputFile;
   bool processPrepared = false;
+
+  // The statement mode's host (fake_statement_host.cpp). Its paths compare
+  // letter case as the host the fake is built for does (Windows ignores
+  // it), with '/' or that host's separator between the parts.
+  bool namesIgnoreCase = ignoresCaseByDefault;
+  // Symbolic links: a name and the name it leads to (nothing there: a
+  // dangling link; round to itself: a loop).
+  std::map<std::string, std::string> links;
+  // Names of what is neither file nor folder: a named pipe, socket, device.
+  std::map<std::string, os::FileKind> otherKinds;
+  std::vector<std::string> arguments;  // what programArguments gives
+  std::size_t readPieceSize = 4096;    // readPieces hands the bytes in pieces of this size
+  std::string draftInHand;             // createDraft's, until put in place or removed
+  int draftsMade = 0;
+  bool replaceFails = false;     // replaceReport's rename fails
+  std::string interruptMessage;  // watchInterrupt's, once watched
+  // interruptRequested answers yes from its Nth question on (0: never).
+  int interruptAtAsk = 0;
+  int interruptAsks = 0;
+  bool standardOutputFails = false;       // writeText's standard output is a closed pipe
+  std::vector<std::string> heldOutcomes;  // holdOutcomes's prompts
+  std::uint64_t identitiesGiven = 0;
 };
 
 World& world();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The contract world of the fake backend: its in-memory map of files.
+// The contract world of the fake backend: its in-memory map of files, its
+// links and its standard streams.
 #include "contract_world.h"
 #include "fake/fake_os.h"
 
@@ -44,6 +45,33 @@ std::optional<std::string> bytesOf(const std::string& name) {
     return std::nullopt;
   }
   return fake::stringOf(found->second.bytes);
+}
+
+HostRules hostRules() {
+  HostRules rules;
+  rules.namesIgnoreCase = fake::world().namesIgnoreCase;  // as the host it is built for
+  rules.symbolicLinks = true;
+  return rules;
+}
+
+void makeLink(const std::string& name, const std::string& target) {
+  fake::world().links[name] = target;
+}
+
+void makeHidden(const std::string&) {}
+
+namespace {
+bool capturingError = false;
+}  // namespace
+
+void captureStandardStream(bool error, bool) {
+  capturingError = error;
+  (error ? fake::world().standardError : fake::world().standardOutput).clear();
+}
+
+std::string capturedOutput() {
+  return fake::stringOf(capturingError ? fake::world().standardError
+                                       : fake::world().standardOutput);
 }
 
 }  // namespace tolvek::contract

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The contract world of the POSIX backend: a fresh folder under the
 // temporary folder, the current one while a case runs. Read-only is the
-// owner-write bit cleared, as the backend reads it.
+// owner-write bit cleared, as the backend reads it; names are compared in
+// their letter case, and links are symbolic links (the web host's file
+// systems have them too, but not its standard streams as descriptors).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +26,10 @@ std::filesystem::path folder;
 std::filesystem::path previous;
 std::vector<int> held;  // descriptors another run holds its locks by
 int savedInput = -1;    // standard input while a file stands in for it
+// A standard stream while a file or pipe stands in for it.
+int capturedStream = -1;
+int savedStream = -1;
+int captureReader = -1;  // the file, or the pipe's reading end
 
 void fail(const std::string& what) {
   throw std::runtime_error("contract world: " + what);
@@ -116,6 +123,65 @@ std::optional<std::string> bytesOf(const std::string& name) {
     return std::nullopt;
   }
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+HostRules hostRules() {
+  HostRules rules;
+  rules.symbolicLinks = true;
+#ifdef __EMSCRIPTEN__
+  rules.standardStreamsMovable = false;
+#endif
+  return rules;
+}
+
+void makeLink(const std::string& name, const std::string& target) {
+  if (::symlink(target.c_str(), name.c_str()) != 0) {
+    fail("cannot make link " + name);
+  }
+}
+
+void makeHidden(const std::string&) {}
+
+void captureStandardStream(bool error, bool pipe) {
+  capturedStream = error ? STDERR_FILENO : STDOUT_FILENO;
+  std::fflush(error ? stderr : stdout);
+  int writer = -1;
+  if (pipe) {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+      fail("no pipe");
+    }
+    captureReader = ends[0];
+    writer = ends[1];
+  } else {
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) {
+      fail("no file for a standard stream");
+    }
+    captureReader = ::dup(::fileno(file));
+    writer = ::dup(::fileno(file));
+    std::fclose(file);
+  }
+  savedStream = ::dup(capturedStream);
+  ::dup2(writer, capturedStream);
+  ::close(writer);
+}
+
+std::string capturedOutput() {
+  ::dup2(savedStream, capturedStream);
+  ::close(savedStream);
+  std::string bytes;
+  ::lseek(captureReader, 0, SEEK_SET);  // the file's; a pipe has no position
+  char block[4096];
+  for (;;) {
+    const ssize_t got = ::read(captureReader, block, sizeof block);
+    if (got <= 0) {
+      break;
+    }
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  ::close(captureReader);
+  return bytes;
 }
 
 }  // namespace tolvek::contract

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The contract world of the Win32 backend: a fresh folder under the
-// temporary folder, the current one while a case runs. Read-only is the
-// file attribute.
+// temporary folder, the current one while a case runs. Read-only and hidden
+// are file attributes; names are found in any letter case, and no link is
+// made (Wine makes none for CreateSymbolicLinkW).
 #include <windows.h>
 
 #include <stdexcept>
@@ -18,6 +19,12 @@ std::wstring previous;
 std::vector<HANDLE> held;     // handles another run holds its files by
 HANDLE savedInput = nullptr;  // standard input while a file stands in for it
 HANDLE inputFile = nullptr;
+// A standard stream while a file or pipe stands in for it.
+DWORD capturedStream = 0;
+HANDLE savedStream = nullptr;
+HANDLE captureWriter = nullptr;
+HANDLE captureReader = nullptr;  // the file, or the pipe's reading end
+bool capturedToPipe = false;
 
 void fail(const std::string& what) {
   throw std::runtime_error("contract world: " + what);
@@ -160,6 +167,63 @@ std::optional<std::string> bytesOf(const std::string& name) {
     bytes.append(block, got);
   }
   ::CloseHandle(file);
+  return bytes;
+}
+
+HostRules hostRules() {
+  HostRules rules;
+  rules.namesIgnoreCase = true;
+  return rules;
+}
+
+void makeLink(const std::string& name, const std::string&) {
+  fail("no link on this host: " + name);
+}
+
+void makeHidden(const std::string& name) {
+  if (!::SetFileAttributesW(wide(name).c_str(), FILE_ATTRIBUTE_HIDDEN)) {
+    fail("cannot hide " + name);
+  }
+}
+
+void captureStandardStream(bool error, bool pipe) {
+  capturedStream = error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
+  capturedToPipe = pipe;
+  if (pipe) {
+    if (!::CreatePipe(&captureReader, &captureWriter, nullptr, 1 << 16)) {
+      fail("no pipe");
+    }
+  } else {
+    wchar_t temp[MAX_PATH];
+    wchar_t name[MAX_PATH];
+    if (::GetTempPathW(MAX_PATH, temp) == 0 || ::GetTempFileNameW(temp, L"tvk", 0, name) == 0) {
+      fail("no file for a standard stream");
+    }
+    captureWriter = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (captureWriter == INVALID_HANDLE_VALUE) {
+      fail("no file for a standard stream");
+    }
+    captureReader = captureWriter;
+  }
+  savedStream = ::GetStdHandle(capturedStream);
+  ::SetStdHandle(capturedStream, captureWriter);
+}
+
+std::string capturedOutput() {
+  ::SetStdHandle(capturedStream, savedStream);
+  if (capturedToPipe) {
+    ::CloseHandle(captureWriter);  // the reader then sees the end
+  } else {
+    ::SetFilePointer(captureReader, 0, nullptr, FILE_BEGIN);
+  }
+  std::string bytes;
+  char block[4096];
+  DWORD got = 0;
+  while (::ReadFile(captureReader, block, sizeof block, &got, nullptr) && got > 0) {
+    bytes.append(block, got);
+  }
+  ::CloseHandle(captureReader);
   return bytes;
 }
 

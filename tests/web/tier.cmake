@@ -2,9 +2,9 @@
 # The WebAssembly tier, the only test tier of the web preset: every program
 # runs under Node.js (the cross-compiling emulator Emscripten's toolchain
 # names), and the page in Chromium.
-#   - the file services' contract, built by emcc over the POSIX backend, once
-#     on the page's in-memory file system and once on Node's raw access to
-#     the real one (tolvek_m.js's);
+#   - the file services' and the statement host's contract, built by emcc
+#     over the POSIX backend, once on the page's in-memory file system and
+#     once on Node's raw access to the real one (tolvek_m.js's);
 #   - the Linux end-to-end suite pointed at `node tolvek_m.js`;
 #   - the page in headless Chromium (page_test.js).
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
@@ -26,6 +26,7 @@ set(TOLVEK_CONTRACT_HOST_DEPENDENT
 foreach(fileSystem IN ITEMS memfs noderawfs)
   add_executable(os_contract_web_${fileSystem} ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
                                                ${TOLVEK_CONTRACT_DIR}/aliased_files_contract_test.cpp
+                                               ${TOLVEK_CONTRACT_DIR}/statement_host_contract_test.cpp
                                                ${TOLVEK_CONTRACT_DIR}/contract_world_posix.cpp)
   target_link_libraries(os_contract_web_${fileSystem} PRIVATE tolvek_backend GTest::gtest_main)
   target_link_options(os_contract_web_${fileSystem} PRIVATE -sEXIT_RUNTIME=1)

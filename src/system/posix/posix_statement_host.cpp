@@ -177,7 +177,13 @@ FileKind openedKind(const std::string& path) {
   // What the name leads to now is no regular file: nothing need be opened
   // (Node.js, under the web host, would wait on a pipe whatever the flags).
   struct stat named;
-  if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+  if (::stat(path.c_str(), &named) != 0) {
+    // A loop is named by the look, too: Emscripten's in-memory file system
+    // gives its open another error.
+    if (errno == ELOOP) {
+      return FileKind::loop;
+    }
+  } else if (!S_ISREG(named.st_mode)) {
     return kindOf(named.st_mode);
   }
   const int fd = openWithoutWaiting(path);

@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: MIT
+// The contract of the statement mode's host services (system/statement_host.h),
+// the same cases for every implementation, built beside the file services'
+// contract with the same contract world. Where hosts legitimately differ
+// (letter case in names, symbolic links), the world says what its host
+// does and the case expects that.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "contract_world.h"
+#include "system/path_names.h"
+#include "system/statement_host.h"
+
+namespace tolvek {
+namespace {
+
+class StatementHostContract : public ::testing::Test {
+ protected:
+  void SetUp() override { contract::reset(); }
+  void TearDown() override { contract::clear(); }
+};
+
+// Every byte value, in an order no piece boundary lines up with.
+std::string varied(int size) {
+  std::string bytes;
+  for (int i = 0; i < size; ++i) {
+    bytes.push_back(static_cast<char>((i * 7 + 3) % 256));
+  }
+  return bytes;
+}
+
+std::vector<std::string> listed(const std::string& folder, bool* whole) {
+  std::vector<std::string> names;
+  *whole = os::listFolder(folder, &names);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct Pieces {
+  std::string bytes;
+  int count = 0;
+  bool emptyPiece = false;
+};
+
+bool takePiece(void* context, const std::uint8_t* bytes, int count) {
+  Pieces& pieces = *static_cast<Pieces*>(context);
+  pieces.bytes.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+  ++pieces.count;
+  pieces.emptyPiece = pieces.emptyPiece || count <= 0;
+  return true;
+}
+
+// Takes the first piece and asks for no more.
+bool takeFirstPiece(void* context, const std::uint8_t* bytes, int count) {
+  takePiece(context, bytes, count);
+  return false;
+}
+
+TEST_F(StatementHostContract, pathFactsTellWhatANameLeadsTo) {
+  contract::makeFile("FILE.TXT", "12345");
+  contract::makeFolder("SUB");
+  contract::makeFile("SUB/INNER.HTM", "");
+  struct Case {
+    const char* name;
+    bool exists;
+    os::FileKind kind;
+    std::uint64_t size;
+  };
+  const Case cases[] = {
+      {"MISSING.TXT", false, os::FileKind::missing, 0},
+      {"FILE.TXT", true, os::FileKind::regular, 5},
+      {"SUB/INNER.HTM", true, os::FileKind::regular, 0},
+      {"SUB", true, os::FileKind::folder, 0},
+      {"SUB/", true, os::FileKind::folder, 0},
+      {".", true, os::FileKind::folder, 0},
+      {"SUB/MISSING.TXT", false, os::FileKind::missing, 0},
+      {"NOWHERE/MISSING.TXT", false, os::FileKind::missing, 0},
+      {"FILE.TXT/INNER.TXT", false, os::FileKind::missing, 0},  // a file is no folder
+  };
+  for (const Case& c : cases) {
+    const os::PathFacts facts = os::pathFacts(c.name);
+    EXPECT_EQ(facts.exists, c.exists) << c.name;
+    EXPECT_EQ(facts.kind, c.kind) << c.name;
+    EXPECT_FALSE(facts.link) << c.name;
+    EXPECT_EQ(facts.identified, c.exists) << c.name;
+    if (c.kind == os::FileKind::regular) {
+      EXPECT_EQ(facts.size, c.size) << c.name;
+    }
+  }
+  // Another letter case names the same file only where names ignore it.
+  const bool ignoresCase = contract::hostRules().namesIgnoreCase;
+  EXPECT_EQ(os::pathFacts("file.txt").exists, ignoresCase);
+  EXPECT_EQ(os::pathFacts("sub/inner.htm").regular(), ignoresCase);
+}
+
+TEST_F(StatementHostContract, sameFileIsOneExistingFileHoweverItIsSpelled) {
+  contract::makeFile("FILE.TXT", "same");
+  contract::makeFile("OTHER.TXT", "same");
+  contract::makeFolder("SUB");
+  const auto same = [](const char* a, const char* b) {
+    return os::sameFile(os::pathFacts(a), os::pathFacts(b));
+  };
+  EXPECT_TRUE(same("FILE.TXT", "FILE.TXT"));
+  EXPECT_TRUE(same("FILE.TXT", "./FILE.TXT"));
+  EXPECT_TRUE(same("SUB", "SUB/"));
+  EXPECT_FALSE(same("FILE.TXT", "OTHER.TXT")) << "the same bytes, another file";
+  EXPECT_FALSE(same("FILE.TXT", "SUB"));
+  EXPECT_FALSE(same("MISSING.TXT", "MISSING.TXT")) << "nothing is no file";
+  EXPECT_EQ(same("FILE.TXT", "file.txt"), contract::hostRules().namesIgnoreCase);
+}
+
+TEST_F(StatementHostContract, symbolicLinksAreToldFromWhatTheyLeadTo) {
+  // A host whose world makes no links (Windows under Wine) has only the
+  // names above, none of them a link.
+  if (!contract::hostRules().symbolicLinks) {
+    return;
+  }
+  contract::makeFile("FILE.TXT", "12345");
+  contract::makeFolder("SUB");
+  contract::makeFile("SUB/IN.HTM", "in");
+  contract::makeLink("TO-FILE.TXT", "FILE.TXT");
+  contract::makeLink("TO-SUB", "SUB");
+  contract::makeLink("DANGLING.TXT", "MISSING.TXT");
+  contract::makeLink("LOOP.TXT", "LOOP.TXT");
+  struct Case {
+    const char* name;
+    os::FileKind kind;
+    bool identified;
+  };
+  const Case cases[] = {
+      {"TO-FILE.TXT", os::FileKind::regular, true},
+      {"TO-SUB", os::FileKind::folder, true},
+      {"DANGLING.TXT", os::FileKind::missing, false},
+      {"LOOP.TXT", os::FileKind::loop, false},
+  };
+  for (const Case& c : cases) {
+    const os::PathFacts facts = os::pathFacts(c.name);
+    EXPECT_TRUE(facts.exists) << c.name;
+    EXPECT_TRUE(facts.link) << c.name;
+    EXPECT_EQ(facts.kind, c.kind) << c.name;
+    EXPECT_EQ(facts.identified, c.identified) << c.name;
+  }
+  EXPECT_TRUE(os::sameFile(os::pathFacts("TO-FILE.TXT"), os::pathFacts("FILE.TXT")));
+  EXPECT_EQ(os::pathFacts("TO-FILE.TXT").size, 5u);
+  EXPECT_EQ(os::openedKind("LOOP.TXT"), os::FileKind::loop);
+  EXPECT_EQ(os::openedKind("DANGLING.TXT"), os::FileKind::missing);
+  std::vector<std::string> names;
+  EXPECT_TRUE(os::listFolder("TO-SUB", &names));
+  EXPECT_EQ(names, std::vector<std::string>{"IN.HTM"});
+}
+
+TEST_F(StatementHostContract, nameKeysFoldLetterCaseWhereTheHostIgnoresIt) {
+  const bool ignoresCase = contract::hostRules().namesIgnoreCase;
+  EXPECT_EQ(os::nameKey("Mixed.Txt") == os::nameKey("MIXED.TXT"), ignoresCase);
+  EXPECT_EQ(os::nameKey("SUB/Mixed.htm") == os::nameKey("sub/mixed.HTM"), ignoresCase);
+  EXPECT_NE(os::nameKey("a.txt"), os::nameKey("b.txt"));
+  EXPECT_NE(os::nameKey("a.txt"), os::nameKey("a.txt "));
+  if (!ignoresCase) {
+    EXPECT_EQ(os::nameKey("Mixed.Txt"), "Mixed.Txt");
+  }
+}
+
+TEST_F(StatementHostContract, listFolderGivesEveryNameButTheDotsHiddenOnesToo) {
+  contract::makeFolder("SUB");
+  contract::makeFile("SUB/a.htm", "a");
+  contract::makeFile("SUB/B.TXT", "b");
+  contract::makeFile("SUB/.hidden.htm", "h");
+  contract::makeHidden("SUB/.hidden.htm");
+  contract::makeFolder("SUB/INNER");
+  contract::makeFile("SUB/INNER/deep.htm", "d");
+  contract::makeFolder("EMPTY");
+  contract::makeFile("FILE.TXT", "f");
+  bool whole = false;
+  EXPECT_EQ(listed("SUB", &whole),
+            (std::vector<std::string>{".hidden.htm", "B.TXT", "INNER", "a.htm"}));
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(listed("SUB/", &whole),
+            (std::vector<std::string>{".hidden.htm", "B.TXT", "INNER", "a.htm"}));
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(listed(".", &whole), (std::vector<std::string>{"EMPTY", "FILE.TXT", "SUB"}));
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(listed("EMPTY", &whole), std::vector<std::string>{});
+  EXPECT_TRUE(whole);
+  for (const char* nothing : {"MISSING", "FILE.TXT"}) {
+    listed(nothing, &whole);
+    EXPECT_FALSE(whole) << nothing;
+  }
+}
+
+TEST_F(StatementHostContract, openedKindJudgesWhatCanBeOpened) {
+  contract::makeFile("FILE.TXT", "x");
+  contract::makeFolder("SUB");
+  EXPECT_EQ(os::openedKind("FILE.TXT"), os::FileKind::regular);
+  EXPECT_EQ(os::openedKind("SUB"), os::FileKind::folder);
+  EXPECT_EQ(os::openedKind("MISSING.TXT"), os::FileKind::missing);
+  EXPECT_EQ(os::openedKind("NOWHERE/MISSING.TXT"), os::FileKind::missing);
+}
+
+TEST_F(StatementHostContract, readPiecesHandsTheWholeFileInOrder) {
+  const std::string big = varied(200000);
+  contract::makeFile("BIG.HTM", big);
+  contract::makeFile("EMPTY.HTM", "");
+  Pieces pieces;
+  EXPECT_TRUE(os::readPieces("BIG.HTM", takePiece, &pieces));
+  EXPECT_EQ(pieces.bytes, big);
+  EXPECT_FALSE(pieces.emptyPiece);
+  Pieces none;
+  EXPECT_TRUE(os::readPieces("EMPTY.HTM", takePiece, &none));
+  EXPECT_EQ(none.bytes, "");
+}
+
+TEST_F(StatementHostContract, readPiecesStopsWhenThePieceHasSeenEnough) {
+  const std::string big = varied(200000);
+  contract::makeFile("BIG.HTM", big);
+  Pieces pieces;
+  EXPECT_TRUE(os::readPieces("BIG.HTM", takeFirstPiece, &pieces));
+  EXPECT_EQ(pieces.count, 1);
+  EXPECT_EQ(pieces.bytes, big.substr(0, pieces.bytes.size()));
+  EXPECT_LT(pieces.bytes.size(), big.size());
+}
+
+TEST_F(StatementHostContract, readPiecesFailsForWhatIsNoFileAndHandsNothing) {
+  contract::makeFolder("SUB");
+  for (const char* name : {"MISSING.HTM", "NOWHERE/MISSING.HTM", "SUB"}) {
+    Pieces pieces;
+    EXPECT_FALSE(os::readPieces(name, takePiece, &pieces)) << name;
+    EXPECT_EQ(pieces.count, 0) << name;
+  }
+}
+
+TEST_F(StatementHostContract, aReadOnlyFileIsRefusedAsAReport) {
+  contract::makeFile("R.TXT", "keep me");
+  contract::makeReadOnly("R.TXT");
+  contract::makeFile("W.TXT", "may go");
+  contract::makeFolder("SUB");
+  EXPECT_TRUE(os::refusedAsReport("R.TXT"));
+  EXPECT_FALSE(os::refusedAsReport("W.TXT"));
+  EXPECT_FALSE(os::refusedAsReport("MISSING.TXT")) << "a new report";
+  EXPECT_FALSE(os::refusedAsReport("SUB")) << "the open names a folder's failure itself";
+  EXPECT_EQ(contract::bytesOf("R.TXT"), "keep me");
+}
+
+TEST_F(StatementHostContract, aDraftIsANewEmptyHiddenFileBesideTheReport) {
+  contract::makeFolder("SUB");
+  for (const char* report : {"R.TXT", "SUB/R.TXT"}) {
+    const std::string first = os::createDraft(report);
+    const std::string second = os::createDraft(report);
+    ASSERT_FALSE(first.empty()) << report;
+    ASSERT_FALSE(second.empty()) << report;
+    EXPECT_NE(first, second) << "one draft per call";
+    for (const std::string& draft : {first, second}) {
+      EXPECT_EQ(os::folderOf(draft), os::folderOf(report)) << draft;
+      const std::string name = os::baseName(draft);
+      EXPECT_EQ(name[0], '.') << draft;
+      EXPECT_FALSE(os::endsWithIgnoringAsciiCase(name, ".htm")) << draft;
+      EXPECT_FALSE(os::endsWithIgnoringAsciiCase(name, ".txt")) << draft;
+      EXPECT_TRUE(os::pathFacts(draft).regular()) << draft;
+      EXPECT_EQ(contract::bytesOf(draft), "") << draft;
+    }
+    EXPECT_EQ(contract::bytesOf(report), std::nullopt) << "no report yet";
+    os::removeDraft(first);
+    os::removeDraft(second);
+    EXPECT_FALSE(os::pathFacts(first).exists) << first;
+    EXPECT_FALSE(os::pathFacts(second).exists) << second;
+  }
+  EXPECT_EQ(os::createDraft("NOWHERE/R.TXT"), "") << "no folder for it";
+}
+
+TEST_F(StatementHostContract, replaceReportPutsTheDraftInTheReportsPlace) {
+  contract::makeFolder("SUB");
+  contract::makeFile("OLD.TXT", "yesterday's report");
+  struct Case {
+    const char* report;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"NEW.TXT", "a new report\r\n"},
+      {"OLD.TXT", "today's report\r\n"},
+      {"SUB/NEW.TXT", "in a folder\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string draft = os::createDraft(c.report);
+    ASSERT_FALSE(draft.empty()) << c.report;
+    contract::makeFile(draft, c.bytes);
+    EXPECT_TRUE(os::replaceReport(draft, c.report)) << c.report;
+    EXPECT_EQ(contract::bytesOf(c.report), c.bytes) << c.report;
+    EXPECT_EQ(contract::bytesOf(draft), std::nullopt) << "the draft is gone: " << draft;
+    EXPECT_FALSE(os::pathFacts(draft).exists) << draft;
+  }
+  bool whole = false;
+  EXPECT_EQ(listed(".", &whole), (std::vector<std::string>{"NEW.TXT", "OLD.TXT", "SUB"}));
+  EXPECT_EQ(listed("SUB", &whole), std::vector<std::string>{"NEW.TXT"});
+}
+
+TEST_F(StatementHostContract, writeTextPutsEveryByteOnAFileOrAPipe) {
+  std::string text = "a.htm: done\nb.htm: failed with code 53 (statement not found)\n";
+  text += varied(3000) + "\n";
+  struct Case {
+    bool error;
+    bool pipe;
+  };
+  const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  if (!contract::hostRules().standardStreamsMovable) {
+    return;
+  }
+  for (const Case& c : cases) {
+    contract::captureStandardStream(c.error, c.pipe);
+    const bool written = os::writeText(c.error, text);
+    const std::string captured = contract::capturedOutput();
+    const std::string where =
+        std::string(c.error ? "error" : "output") + (c.pipe ? " to a pipe" : " to a file");
+    EXPECT_TRUE(written) << where;
+    // Not the bytes themselves in a failure: they are many.
+    EXPECT_TRUE(captured == text) << where << ": " << captured.size() << " of " << text.size()
+                                  << " bytes, the first " << captured.substr(0, 40);
+  }
+}
+
+TEST_F(StatementHostContract, anInterruptEndsWithStatus130) {
+  os::watchInterrupt("interrupted\n");
+  EXPECT_FALSE(os::interruptRequested()) << "no Ctrl+C yet";
+  EXPECT_EQ(os::interruptedStatus(), 130);
+}
+
+TEST_F(StatementHostContract, aLongNameIsItsOwnLongPath) {
+  contract::makeFolder("SUB");
+  contract::makeFile("SUB/Budget 2026.htm", "x");
+  EXPECT_EQ(os::longPathOf("SUB/Budget 2026.htm"), "SUB/Budget 2026.htm");
+  EXPECT_EQ(os::longPathOf("SUB/Missing 2026.htm"), "SUB/Missing 2026.htm");
+}
+
+}  // namespace
+}  // namespace tolvek

@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: MIT
+// The checks made before a statement is converted, over the fake's world:
+// the strict UTF-8 scan and the other forms the converter would spoil, what
+// is no file to read or replace, and the report guard's tables (a report
+// that is another statement, the statement itself, the settings file,
+// another statement's report by name in either letter-case rule, or by the
+// file it leads to once written).
+#include "batch/statement_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "batch/messages.h"
+#include "fake/fake_run.h"
+#include "support/fixtures.h"
+
+namespace tolvek {
+namespace {
+
+Statement statementAt(const std::string& path, const std::string& settingsPath = {}) {
+  Statement statement;
+  statement.path = path;
+  statement.shown = path;
+  statement.reportPath = path.substr(0, path.size() - 4) + ".txt";
+  statement.settingsPath = settingsPath;
+  statement.facts = os::pathFacts(path);
+  return statement;
+}
+
+// A file of exactly this name, beside one that differs in letter case only.
+void putExactly(const std::string& name, const std::string& bytes) {
+  fake::world().files[name].bytes = fake::bytesOf(bytes);
+}
+
+const std::string head = fixtures::phoneMarker + " 3452 41-27-93\r\n";
+
+TEST(StrictUtf8, onlyWellFormedSequencesMakeAStatementUtf8) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool utf8;
+  } cases[] = {
+      {"2 bytes", "\xC3\xA9", true},
+      {"3 bytes", "\xE2\x82\xAC", true},
+      {"4 bytes", "\xF0\x9F\x98\x80", true},
+      {"the lowest of 3 bytes, U+0800", "\xE0\xA0\x80", true},
+      {"the last before the surrogates, U+D7FF", "\xED\x9F\xBF", true},
+      {"the lowest of 4 bytes, U+10000", "\xF0\x90\x80\x80", true},
+      {"the highest, U+10FFFF", "\xF4\x8F\xBF\xBF", true},
+      {"overlong 3 bytes", "\xE0\x80\xAF", false},
+      {"overlong 2 bytes", "\xC0\xAF", false},
+      {"overlong 2 bytes from C1", "\xC1\xBF", false},
+      {"overlong 4 bytes", "\xF0\x8F\xBF\xBF", false},
+      {"a surrogate, U+D800", "\xED\xA0\x80", false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"a lead byte past F4", "\xF5\x80\x80\x80", false},
+      {"a continuation byte alone", "\x80", false},
+      {"a lead byte without its continuation", "\xE2\x82 ", false},
+      {"Windows-1251 Cyrillic", fixtures::phoneMarker, false},
+  };
+  // Whole, and a byte a piece, so that every sequence is split between pieces.
+  for (const std::size_t pieceSize : {std::size_t{4096}, std::size_t{1}}) {
+    for (const auto& c : cases) {
+      fake::resetWorld();
+      fake::world().readPieceSize = pieceSize;
+      fake::putFile("s.htm", "line " + c.bytes + " end\r\n");
+      EXPECT_EQ(unfitReason(statementAt("s.htm")),
+                c.utf8 ? messageFor(Message::savedAsUtf8) : std::string())
+          << c.what << ", pieces of " << pieceSize;
+    }
+  }
+}
+
+TEST(StrictUtf8, aSequenceCutShortByTheEndIsNoUtf8) {
+  fake::resetWorld();
+  fake::putFile("s.htm", head + "\xE2\x82");
+  EXPECT_EQ(unfitReason(statementAt("s.htm")), "");
+}
+
+TEST(UnfitStatements, eachFormTheConverterWouldSpoilIsNamed) {
+  std::string utf16 = "\xFF\xFE";
+  std::string utf16Bare;
+  for (const char c : std::string("Line one\r\n")) {
+    utf16 += std::string(1, c) + '\0';
+    utf16Bare += std::string(1, c) + '\0';
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string reason;
+  } cases[] = {
+      {"a Windows-1251 statement", head + "line\r\n", ""},
+      {"carriage returns alone", head + "line\r", ""},
+      {"empty", "", "the statement is empty"},
+      {"UTF-16 with its mark", utf16, "saved as UTF-16, not Windows-1251"},
+      {"UTF-16 without a mark", utf16Bare, "saved as UTF-16, not Windows-1251"},
+      {"LF only", "line one\nline two\n", "lines end with LF only, not CR LF"},
+      {"no line end", "one line", "lines do not end with CR LF"},
+      {"UTF-8 and LF only", "\xC3\xA9t\xC3\xA9\n",
+       "saved as UTF-8, not Windows-1251; lines end with LF only, not CR LF"},
+  };
+  for (const auto& c : cases) {
+    fake::resetWorld();
+    fake::putFile("s.htm", c.bytes);
+    EXPECT_EQ(unfitReason(statementAt("s.htm")), c.reason) << c.what;
+  }
+}
+
+TEST(UnfitStatements, whatIsNoRegularFileIsLeftToTheConverter) {
+  fake::resetWorld();
+  fake::world().folders.insert("folder.htm");
+  fake::world().otherKinds["pipe.htm"] = os::FileKind::pipe;
+  for (const char* name : {"missing.htm", "folder.htm", "pipe.htm"}) {
+    EXPECT_EQ(unfitReason(statementAt(name)), "") << name;
+  }
+}
+
+TEST(NotAFile, aStatementOrReportThatIsNoRegularFileIsNamed) {
+  const struct {
+    const char* what;
+    void (*make)();
+    std::string reason;
+  } cases[] = {
+      {"a regular statement and report",
+       [] {
+         fake::putFile("s.htm", head);
+         fake::putFile("s.txt", "old report\r\n");
+       },
+       ""},
+      {"a missing statement", [] {}, ""},
+      {"a named pipe", [] { fake::world().otherKinds["s.htm"] = os::FileKind::pipe; },
+       "it is a named pipe (FIFO), not a file"},
+      {"a socket", [] { fake::world().otherKinds["s.htm"] = os::FileKind::socket; },
+       "it is a socket, not a file"},
+      {"a device", [] { fake::world().otherKinds["s.htm"] = os::FileKind::device; },
+       "it is a device, not a file"},
+      {"a folder", [] { fake::world().folders.insert("s.htm"); }, "it is a folder, not a file"},
+      {"a link in a loop", [] { fake::world().links["s.htm"] = "s.htm"; },
+       "its name is a link that leads round in a loop"},
+      {"a report that is a link",
+       [] {
+         fake::putFile("s.htm", head);
+         fake::world().links["s.txt"] = "elsewhere.txt";
+       },
+       "its report is a link"},
+      {"a report that is a folder",
+       [] {
+         fake::putFile("s.htm", head);
+         fake::world().folders.insert("s.txt");
+       },
+       "its report is a folder, not a file"},
+      {"a report that is a named pipe",
+       [] {
+         fake::putFile("s.htm", head);
+         fake::world().otherKinds["s.txt"] = os::FileKind::pipe;
+       },
+       "its report is a named pipe (FIFO), not a file"},
+  };
+  for (const auto& c : cases) {
+    fake::resetWorld();
+    c.make();
+    EXPECT_EQ(notAFileReason(statementAt("s.htm")), c.reason) << c.what;
+  }
+}
+
+// What the guard says of each statement of one command line, before any
+// is converted.
+struct GuardCase {
+  const char* what;
+  bool namesIgnoreCase;
+  void (*make)();
+  std::vector<std::string> statements;
+  std::vector<std::string> said;  // overwritten(i), in the order of the statements
+};
+
+const std::string itself = "its report would overwrite the statement itself";
+
+TEST(ReportGuard, aReportThatWouldOverwriteAnInputOrAnotherReportIsNamed) {
+  const GuardCase cases[] = {
+      {"two statements, two reports",
+       false,
+       [] {
+         fake::putFile("a.htm", head);
+         fake::putFile("b.htm", head);
+         fake::putFile("a.txt", "old report\r\n");
+       },
+       {"a.htm", "b.htm"},
+       {"", ""}},
+      {"the report is a link to the statement itself",
+       false,
+       [] {
+         fake::putFile("s.htm", head);
+         fake::world().links["s.txt"] = "s.htm";
+       },
+       {"s.htm"},
+       {itself}},
+      {"the report is another statement of the command line",
+       false,
+       [] {
+         fake::putFile("a.htm", head);
+         fake::putFile("a.txt", "old report\r\n");
+         fake::world().links["b.htm"] = "a.txt";
+       },
+       {"a.htm", "b.htm"},
+       {"its report would overwrite b.htm", ""}},
+      {"the report is the folder's settings file",
+       false,
+       [] {
+         fake::putFile("s.htm", head);
+         fake::putFile("tolvek_m.ini", "s.htm\r\ns.txt\r\n");
+         fake::world().links["s.txt"] = "tolvek_m.ini";
+       },
+       {"s.htm"},
+       {"its report would overwrite tolvek_m.ini"}},
+      {"two reports of one name",
+       false,
+       [] {
+         putExactly("same.htm", head);
+         putExactly("same.HTM", head);
+       },
+       {"same.htm", "same.HTM"},
+       {"its report would overwrite the report of same.HTM",
+        "its report would overwrite the report of same.htm"}},
+      {"reports apart in letter case, where case tells names apart",
+       false,
+       [] {
+         putExactly("a.htm", head);
+         putExactly("A.htm", head);
+       },
+       {"a.htm", "A.htm"},
+       {"", ""}},
+      {"reports apart in letter case, where names ignore it",
+       true,
+       [] {
+         putExactly("a.htm", head);
+         putExactly("A.htm", head);
+       },
+       {"a.htm", "A.htm"},
+       {"its report would overwrite the report of A.htm",
+        "its report would overwrite the report of a.htm"}},
+      {"two reports that are one file",
+       false,
+       [] {
+         fake::putFile("a.htm", head);
+         fake::putFile("b.htm", head);
+         fake::putFile("a.txt", "old report\r\n");
+         fake::world().links["b.txt"] = "a.txt";
+       },
+       {"a.htm", "b.htm"},
+       {"its report would overwrite the report of b.htm",
+        "its report would overwrite the report of a.htm"}},
+  };
+  for (const GuardCase& c : cases) {
+    fake::resetWorld();
+    fake::world().namesIgnoreCase = c.namesIgnoreCase;
+    c.make();
+    std::vector<Statement> statements;
+    for (const std::string& path : c.statements) {
+      statements.push_back(
+          statementAt(path, fake::fileExists("tolvek_m.ini") ? "tolvek_m.ini" : ""));
+    }
+    ReportGuard guard(statements);
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+      EXPECT_EQ(guard.overwritten(i), c.said[i]) << c.what << ": " << c.statements[i];
+    }
+  }
+}
+
+// A report written in this run is looked at again: a later statement whose
+// report name leads to it (a link that was dangling) would write it twice.
+TEST(ReportGuard, aReportWrittenInThisRunIsNotWrittenTwice) {
+  fake::resetWorld();
+  fake::putFile("a.htm", head);
+  fake::putFile("b.htm", head);
+  fake::world().links["b.txt"] = "a.txt";
+  const std::vector<Statement> statements = {statementAt("a.htm"), statementAt("b.htm")};
+  ReportGuard guard(statements);
+  EXPECT_EQ(guard.overwritten(0), "");
+  EXPECT_EQ(guard.overwritten(1), "") << "nothing there yet";
+  fake::putFile("a.txt", "a's new report\r\n");  // a.htm's run
+  guard.reportWritten(0);
+  EXPECT_EQ(guard.overwritten(1), "its report would overwrite the report of a.htm");
+}
+
+// A report replaced by a rename is another file than the one first seen:
+// the guard follows it, and forgets the old one.
+TEST(ReportGuard, aReplacedReportIsFollowedToItsNewFile) {
+  fake::resetWorld();
+  fake::putFile("a.htm", head);
+  fake::putFile("a.txt", "old report\r\n");
+  fake::putFile("c.htm", head);
+  fake::world().links["c.txt"] = "a.txt";
+  const std::vector<Statement> statements = {statementAt("a.htm"), statementAt("c.htm")};
+  ReportGuard guard(statements);
+  ASSERT_EQ(guard.overwritten(1), "its report would overwrite the report of a.htm");
+  // a.htm's report put in place: a new file under the old name, which the
+  // link still leads to.
+  const std::string draft = os::createDraft("a.txt");
+  fake::putFile(draft, "new report\r\n");
+  ASSERT_TRUE(os::replaceReport(draft, "a.txt"));
+  guard.reportWritten(0);
+  EXPECT_EQ(guard.overwritten(1), "its report would overwrite the report of a.htm");
+}
+
+}  // namespace
+}  // namespace tolvek
