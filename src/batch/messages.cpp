@@ -26,11 +26,14 @@ const char usageEnglish[] =
     "it (january.htm -> january.txt). The report is written aside and an\n"
     "earlier one replaced whole, only when its statement is done; otherwise it\n"
     "is left as it was. No tolvek_m.ini is read or written. \"--\" ends the\n"
-    "options, so that a name may begin with \"-\". One line per statement:\n"
+    "options, so that a name may begin with \"-\". One line per name, the\n"
+    "statement's own name when no other has it, else its path as given:\n"
     "  NAME: done\n"
     "  NAME: refused                   (the telephone labels differ)\n"
     "  NAME: failed with code N (WHAT) (N is the failure code, WHAT what failed)\n"
     "  NAME: not converted: WHY        (nothing was written for it)\n"
+    "  NAME: skipped: not a statement (.htm)   (the others are converted)\n"
+    "  NAME: not found\n"
     "A statement is not converted when its report would overwrite another\n"
     "statement, another statement's report or the statement itself (names that\n"
     "differ only in letter case, links), when it or its report is no plain\n"
@@ -46,134 +49,144 @@ const char usageEnglish[] =
     "Exit status:\n"
     "  0      the report was written (every report, for several statements)\n"
     "  1      refused: the statement's two telephone labels differ, or the\n"
-    "         system cannot run the converter; for several statements or a\n"
-    "         folder: any statement not done\n"
-    "  2      an unknown option, or a name that is neither a folder nor a\n"
-    "         statement (*.htm): nothing was converted\n"
+    "         system cannot run the converter; for several names or a folder:\n"
+    "         any statement not done, or a name not found\n"
+    "  2      an unknown option, or no name given is a statement (*.htm) or a\n"
+    "         folder: nothing was converted\n"
     "  130    interrupted (Ctrl+C); 143 and 129 ended by SIGTERM and SIGHUP\n"
     "  other  the failure code of the failure report (one statement)\n"
     "\n"
     "The manual: man tolvek_m (on Windows, README.txt beside tolvek_m.exe).\n";
 
 const char usageRussian[] =
-    "Вызов: tolvek_m [--] ВЫПИСКА.htm... | ПАПКА...\n"
-    "       tolvek_m\n"
-    "       tolvek_m --help | --version\n"
+    "Использование: tolvek_m [--] ВЫПИСКА.htm... | ПАПКА...\n"
+    "               tolvek_m\n"
+    "               tolvek_m --help | --version\n"
     "\n"
-    "Преобразует телефонные выписки (страницы в Windows-1251) в их отчёты на\n"
-    "одну страницу. Каждая названная ВЫПИСКА.htm и каждый *.htm каждой ПАПКИ\n"
-    "(в любом регистре букв, скрытые тоже, по порядку байтов имён)\n"
-    "преобразуются в указанном порядке в отчёт с тем же именем и .txt рядом\n"
-    "(january.htm -> january.txt). Отчёт пишется в сторону и ставится на место\n"
-    "целиком, только когда выписка готова; иначе прежний отчёт остаётся как\n"
-    "был. Файл tolvek_m.ini не читается и не пишется. \"--\" завершает ключи,\n"
-    "чтобы имя могло начинаться с \"-\". По строке на выписку:\n"
-    "  ИМЯ: готово\n"
-    "  ИМЯ: отказ                      (номера телефонов не совпадают)\n"
-    "  ИМЯ: ошибка с кодом N (ЧТО)     (N - код ошибки, ЧТО - что не удалось)\n"
-    "  ИМЯ: не преобразована: ПОЧЕМУ   (для неё ничего не записано)\n"
-    "Выписка не преобразуется, если её отчёт затёр бы другую выписку, отчёт\n"
-    "другой выписки или саму выписку (имена, различные лишь регистром букв,\n"
-    "ссылки), если она или её отчёт - не простой файл, или если она пуста, в\n"
-    "ней нет заголовка с телефоном, она сохранена в UTF-8 или UTF-16 или её\n"
-    "строки не кончаются CR LF. Ctrl+C останавливает после выписки, которая в\n"
-    "работе; второе Ctrl+C - сразу, без её отчёта.\n"
+    "Преобразует телефонные выписки (страницы в кодировке Windows-1251) в отчёты\n"
+    "на одну страницу. Каждая названная ВЫПИСКА.htm и все файлы *.htm каждой\n"
+    "ПАПКИ (в любом регистре букв, скрытые тоже, по порядку имён) преобразуются\n"
+    "по очереди в отчёт с тем же именем и расширением .txt в той же папке\n"
+    "(january.htm -> january.txt). Отчёт сначала пишется во временный файл и\n"
+    "заменяет прежний целиком, только если выписка преобразована; иначе прежний\n"
+    "отчёт остаётся как был. Файл tolvek_m.ini при этом не нужен. После \"--\"\n"
+    "имя может начинаться с \"-\". По строке на каждое имя (только имя файла,\n"
+    "если оно не повторяется, иначе путь, как он дан):\n"
+    "  ИМЯ: преобразована\n"
+    "  ИМЯ: не преобразована: ПОЧЕМУ\n"
+    "  ИМЯ: пропущен: это не выписка: нужен файл .htm или папка\n"
+    "  ИМЯ: файл или папка не найдены\n"
+    "Выписка не преобразуется, если её отчёт записался бы поверх другой\n"
+    "выписки, отчёта другой выписки или самой выписки, если она или её отчёт —\n"
+    "не обычный файл, если она пуста, в ней нет шапки с номером телефона, она\n"
+    "сохранена не в Windows-1251 или файл испорчен при копировании. Тогда\n"
+    "сохраните выписку заново со страницы оператора.\n"
+    "Ctrl+C прерывает работу после текущей выписки; второе Ctrl+C — сразу,\n"
+    "без её отчёта.\n"
     "\n"
-    "Без аргументов - в папке с файлом настроек tolvek_m.ini, строки которого\n"
-    "кончаются CR LF: последняя строка с \".htm\" называет выписку, последняя\n"
-    "другая строка с \".txt\" - отчёт, который пишется заново.\n"
+    "Без аргументов программа работает в папке с файлом настроек tolvek_m.ini\n"
+    "(строки кончаются CR LF): последняя строка с \".htm\" называет выписку,\n"
+    "последняя другая строка с \".txt\" — отчёт, который пишется заново.\n"
     "\n"
     "Код завершения:\n"
-    "  0      отчёт записан (для нескольких выписок - все отчёты)\n"
-    "  1      отказ: номера телефонов выписки не совпадают, или система не\n"
-    "         может запустить программу; для нескольких выписок или папки:\n"
-    "         какая-то выписка не готова\n"
-    "  2      неизвестный ключ или имя, которое не папка и не выписка (*.htm):\n"
+    "  0      все отчёты записаны\n"
+    "  1      какая-то выписка не преобразована или какое-то имя не найдено\n"
+    "  2      неизвестный ключ, или ни одно имя не выписка (*.htm) и не папка:\n"
     "         ничего не преобразовано\n"
-    "  130    прервано (Ctrl+C); 143 и 129 - остановлено сигналом SIGTERM, SIGHUP\n"
+    "  130    работа прервана (Ctrl+C); 143 и 129 — сигналами SIGTERM и SIGHUP\n"
     "  иной   код ошибки из сообщения об ошибке (одна выписка)\n"
     "\n"
-    "Руководство: man tolvek_m (в Windows - README.txt рядом с tolvek_m.exe).\n";
+    "Руководство: man tolvek_m (в Windows — README-ru.txt рядом с tolvek_m.exe).\n";
 
-// In the order of Message.
+// What to do about a statement in a form the converter cannot read: the
+// operator's page holds it as it should be.
+#define SAVE_AGAIN_RU " — сохраните выписку заново со страницы оператора"
+
+// In the order of Message. The Russian texts are for an office clerk: plain
+// words, one term for the statements («выписка»), and what to do next.
 const Entry entries[] = {
-    {Message::done, "done", "готово"},
-    {Message::refused, "refused", "отказ"},
-    {Message::failedWithCode, "failed with code %s", "ошибка с кодом %s"},
+    {Message::done, "done", "преобразована"},
+    {Message::refused, "refused",
+     "не преобразована: номер телефона в ведомости разговоров не тот, что в шапке "
+     "выписки" SAVE_AGAIN_RU},
+    {Message::failedWithCode, "failed with code %s", "не преобразована, код ошибки %s"},
     {Message::notConverted, "not converted: %s", "не преобразована: %s"},
     {Message::noTelephoneHead, "the statement has no telephone head",
-     "в выписке нет заголовка с телефоном"},
+     "в выписке нет шапки с номером телефона" SAVE_AGAIN_RU},
     {Message::cannotRun, "the system cannot run tolvek_m (%s)",
      "система не может запустить tolvek_m (%s)"},
     {Message::overwritesStatementItself, "its report would overwrite the statement itself",
-     "её отчёт затёр бы саму выписку"},
-    {Message::overwritesFile, "its report would overwrite %s", "её отчёт затёр бы %s"},
+     "отчёт записался бы поверх самой выписки"},
+    {Message::overwritesFile, "its report would overwrite %s", "отчёт записался бы поверх %s"},
     {Message::overwritesReportOf, "its report would overwrite the report of %s",
-     "её отчёт затёр бы отчёт выписки %s"},
-    {Message::statementEmpty, "the statement is empty", "выписка пуста"},
+     "отчёт записался бы поверх отчёта выписки %s"},
+    {Message::statementEmpty, "the statement is empty", "выписка пуста" SAVE_AGAIN_RU},
     {Message::savedAsUtf8, "saved as UTF-8, not Windows-1251",
-     "сохранена в UTF-8, а не в Windows-1251"},
+     "сохранена в кодировке UTF-8, нужна Windows-1251 (ANSI)" SAVE_AGAIN_RU},
     {Message::lfOnly, "lines end with LF only, not CR LF",
-     "строки кончаются только LF, а не CR LF"},
-    {Message::noCrLf, "lines do not end with CR LF", "строки не кончаются CR LF"},
+     "неверные концы строк (LF вместо CR LF): файл испорчен при копировании" SAVE_AGAIN_RU},
+    {Message::noCrLf, "lines do not end with CR LF",
+     "в файле нет концов строк (CR LF): файл испорчен при копировании" SAVE_AGAIN_RU},
     {Message::savedAsUtf16, "saved as UTF-16, not Windows-1251",
-     "сохранена в UTF-16, а не в Windows-1251"},
+     "сохранена в кодировке UTF-16 (Юникод), нужна Windows-1251 (ANSI)" SAVE_AGAIN_RU},
     {Message::isNotAFile, "it is %s, not a file", "это %s, а не файл"},
-    {Message::reportIsNotAFile, "its report is %s, not a file", "её отчёт - %s, а не файл"},
+    {Message::reportIsNotAFile, "its report is %s, not a file", "на месте отчёта — %s, а не файл"},
     {Message::kindPipe, "a named pipe (FIFO)", "именованный канал (FIFO)"},
     {Message::kindSocket, "a socket", "сокет"},
     {Message::kindDevice, "a device", "устройство"},
     {Message::kindFolder, "a folder", "папка"},
     {Message::kindOther, "a special file", "особый файл"},
     {Message::linkLoop, "its name is a link that leads round in a loop",
-     "её имя - ссылка, ведущая по кругу"},
-    {Message::reportIsLink, "its report is a link", "её отчёт - ссылка"},
+     "её имя — ярлык-ссылка, которая ведёт по кругу"},
+    {Message::reportIsLink, "its report is a link",
+     "на месте отчёта — ссылка на другой файл; удалите её или переименуйте"},
     {Message::earlierReportKept, "the earlier report was left unchanged",
      "прежний отчёт оставлен без изменений"},
     {Message::statementNotFound, "statement not found", "выписка не найдена"},
-    {Message::statementUnreadable, "statement cannot be read", "выписку нельзя прочитать"},
-    {Message::reportUnwritable, "report cannot be written", "отчёт нельзя записать"},
-    {Message::settingsUnreadable, "settings file cannot be read", "файл настроек нельзя прочитать"},
+    {Message::statementUnreadable, "statement cannot be read", "не удалось прочитать выписку"},
+    {Message::reportUnwritable, "report cannot be written", "не удалось записать отчёт"},
+    {Message::settingsUnreadable, "settings file cannot be read",
+     "не удалось прочитать файл настроек"},
     {Message::whileConverting, "while converting", "при преобразовании"},
-    {Message::problemNotFound, "not found", "не найден"},
-    {Message::problemFolderNotFound, "its folder not found", "не найдена его папка"},
-    {Message::problemAccessDenied, "access denied", "доступ запрещён"},
+    {Message::problemNotFound, "not found", "файл не найден"},
+    {Message::problemFolderNotFound, "its folder not found", "папка не найдена"},
+    {Message::problemAccessDenied, "access denied", "нет доступа"},
     {Message::problemDiskFull, "the disk is full", "диск заполнен"},
-    {Message::problemNoHandle, "no free file handle", "нет свободного описателя файла"},
-    {Message::problemWriteProtected, "write-protected", "защищено от записи"},
-    {Message::problemNotReady, "drive not ready", "устройство не готово"},
-    {Message::problemDataFault, "data fault", "ошибка данных"},
+    {Message::problemNoHandle, "no free file handle", "открыто слишком много файлов"},
+    {Message::problemWriteProtected, "write-protected", "диск защищён от записи"},
+    {Message::problemNotReady, "drive not ready", "диск не готов"},
+    {Message::problemDataFault, "data fault", "ошибка чтения или записи данных"},
     {Message::problemDeviceFailed, "device failed", "сбой устройства"},
     {Message::problemNoMemory, "not enough memory", "недостаточно памяти"},
-    {Message::problemNotSameDevice, "not the same device", "не то же устройство"},
-    {Message::problemSystemError, "system error", "системная ошибка"},
-    {Message::problemDeviceUnusable, "device cannot be used", "устройство нельзя использовать"},
-    {Message::problemInternalLimit, "internal limit", "внутренний предел"},
-    {Message::problemInternalError, "internal error", "внутренняя ошибка"},
-    {Message::interrupted, "tolvek_m: interrupted\n", "tolvek_m: прервано\n"},
+    {Message::problemNotSameDevice, "not the same device", "другой диск"},
+    {Message::problemSystemError, "another run holds the file",
+     "файл занят: его открыла другая копия программы"},
+    {Message::problemDeviceUnusable, "device cannot be used", "это устройство нельзя использовать"},
+    {Message::problemInternalLimit, "internal limit", "превышен внутренний предел программы"},
+    {Message::problemInternalError, "internal error", "внутренняя ошибка программы"},
+    {Message::interrupted, "tolvek_m: interrupted\n", "tolvek_m: работа прервана\n"},
     {Message::noStatements, "tolvek_m: no statements (*.htm) in %s\n",
-     "tolvek_m: в %s нет выписок (*.htm)\n"},
+     "tolvek_m: в папке %s нет выписок (*.htm)\n"},
     {Message::unknownOption, "tolvek_m: unknown option %s (see tolvek_m --help)\n",
      "tolvek_m: неизвестный ключ %s (см. tolvek_m --help)\n"},
     {Message::optionNotAlone, "tolvek_m: %s takes no other arguments (see tolvek_m --help)\n",
-     "tolvek_m: %s не принимает других аргументов (см. tolvek_m --help)\n"},
-    {Message::noSuchName, "tolvek_m: %s: no such statement or folder\n",
-     "tolvek_m: %s: нет такой выписки или папки\n"},
+     "tolvek_m: ключ %s указывается без других аргументов (см. tolvek_m --help)\n"},
     {Message::nothingNamed,
      "tolvek_m: -- names no statement or folder (with no argument at all, the run reads "
      "tolvek_m.ini)\n",
      "tolvek_m: после -- не названо ни выписки, ни папки (без аргументов программа читает "
      "tolvek_m.ini)\n"},
-    {Message::notAStatement,
-     "tolvek_m: %s: not a statement: neither a folder nor a file whose name ends in .htm\n",
-     "tolvek_m: %s: не выписка: не папка и не файл с именем на .htm\n"},
-    {Message::folderUnlisted, "tolvek_m: %s: the folder cannot be read\n",
-     "tolvek_m: %s: папку нельзя прочитать\n"},
+    {Message::skippedNotAStatement, "skipped: not a statement (.htm)",
+     "пропущен: это не выписка: нужен файл .htm или папка"},
+    {Message::nameNotFound, "not found", "файл или папка не найдены"},
+    {Message::nameTooLong, "not found: the name is too long", "не найдено: слишком длинное имя"},
+    {Message::folderUnlisted, "the folder cannot be read", "не удалось прочитать папку"},
     {Message::outcomesLost, "tolvek_m: the outcome lines could not all be written\n",
      "tolvek_m: не все строки итогов удалось вывести\n"},
     {Message::pressAnyKey, "Press any key", "Нажмите любую клавишу"},
     {Message::usage, usageEnglish, usageRussian},
 };
+#undef SAVE_AGAIN_RU
 static_assert(sizeof entries / sizeof entries[0] == static_cast<std::size_t>(Message::count),
               "every message has its entry");
 

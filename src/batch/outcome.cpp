@@ -6,6 +6,7 @@
 #include "failure/locations.h"
 #include "files/ending.h"
 #include "system/failure_codes.h"
+#include "system/statement_host.h"
 
 namespace tolvek {
 
@@ -86,7 +87,9 @@ std::string escapedName(const std::string& name) {
     const auto byte = static_cast<unsigned char>(c);
     switch (byte) {
       case '\\':
-        shown += "\\\\";
+        // Where it separates the parts of every path (Windows, whose names
+        // hold no control characters to escape), a backslash is itself.
+        shown += os::pathSeparator() == '\\' ? "\\" : "\\\\";
         break;
       case '\n':
         shown += "\\n";

@@ -172,31 +172,77 @@ std::vector<Statement> withoutRepeats(const std::vector<Statement>& statements) 
   return unique;
 }
 
+// A name of the command line that is no statement to convert, with the
+// line it gets: it is said before the conversions, in the order given.
+struct NameLine {
+  std::string path;  // as given
+  std::string shown;
+  Message what;
+  bool notDone;  // counts against the status, as a statement not done does
+};
+
 struct Listing {
   std::vector<Statement> statements;
-  bool refused = false;
+  std::vector<NameLine> others;
+  bool anyStatementOrFolder = false;
   bool oneStatementAlone = false;  // a single argument, and it names a statement
 };
 
-// Every statement the arguments name, in their order; a name that is
-// neither is refused, and so is the whole command line.
+// Whether a line names something found: a name that leads nowhere is
+// shown as it was typed.
+bool found(const NameLine& line) {
+  return line.what != Message::nameNotFound && line.what != Message::nameTooLong;
+}
+
+// The name an outcome line gives: the file's own name where no other of the
+// run's names has it (Explorer hands over whole paths), else the path as
+// given, so that jan/anna.htm and feb/anna.htm stay apart.
+void nameTheLines(Listing& listing) {
+  std::vector<std::string> keys;
+  for (const Statement& statement : listing.statements) {
+    keys.push_back(os::nameKey(os::baseName(statement.path)));
+  }
+  for (const NameLine& line : listing.others) {
+    keys.push_back(found(line) ? os::nameKey(os::baseName(line.path)) : std::string());
+  }
+  std::vector<std::string> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  const auto unique = [&](const std::string& key) {
+    const auto range = std::equal_range(sorted.begin(), sorted.end(), key);
+    return range.second - range.first == 1;
+  };
+  std::size_t at = 0;
+  for (Statement& statement : listing.statements) {
+    statement.shown = unique(keys[at++]) ? os::baseName(statement.path) : statement.path;
+  }
+  for (NameLine& line : listing.others) {
+    line.shown = found(line) && unique(keys[at]) ? os::baseName(line.path) : line.path;
+    ++at;
+  }
+}
+
+// Every statement the names lead to, in their order. A name that is no
+// statement (and no folder) or leads nowhere gets a line of its own, and
+// the others are converted all the same: a selection made with Ctrl+A
+// holds last month's reports too.
 Listing listStatements(const std::vector<std::string>& names) {
   Listing listing;
   bool lastNamedAFile = false;  // the last name was a statement, not a folder
   // Each folder's settings file, once: (folder, settings file).
   std::vector<std::pair<std::string, std::string>> settingsOfFolder;
   for (const std::string& name : names) {
+    lastNamedAFile = false;
     const os::PathFacts facts = os::pathFacts(name);
     if (!facts.exists) {
-      say(true, messageFor(Message::noSuchName, escapedName(name)));
-      listing.refused = true;
+      listing.others.push_back(
+          {name, {}, facts.tooLong ? Message::nameTooLong : Message::nameNotFound, true});
       continue;
     }
     if (facts.folder()) {
+      listing.anyStatementOrFolder = true;
       std::vector<std::string> entries;
       if (!os::listFolder(name, &entries)) {
-        say(true, messageFor(Message::folderUnlisted, escapedName(name)));
-        listing.refused = true;
+        listing.others.push_back({name, {}, Message::folderUnlisted, true});
         continue;
       }
       std::sort(entries.begin(), entries.end());
@@ -213,6 +259,11 @@ Listing listStatements(const std::vector<std::string>& names) {
         if (statement.facts.folder()) {
           continue;
         }
+        if (statement.facts.tooLong) {
+          listing.others.push_back({path, {}, Message::nameTooLong, true});
+          any = true;
+          continue;
+        }
         listing.statements.push_back(statement);
         any = true;
       }
@@ -222,10 +273,10 @@ Listing listStatements(const std::vector<std::string>& names) {
       continue;
     }
     if (!endsWithHtm(name)) {
-      say(true, messageFor(Message::notAStatement, escapedName(name)));
-      listing.refused = true;
+      listing.others.push_back({name, {}, Message::skippedNotAStatement, false});
       continue;
     }
+    listing.anyStatementOrFolder = true;
     const std::string folder = os::folderOf(name);
     auto known = std::find_if(settingsOfFolder.begin(), settingsOfFolder.end(),
                               [&](const auto& entry) { return entry.first == folder; });
@@ -240,6 +291,7 @@ Listing listStatements(const std::vector<std::string>& names) {
   }
   listing.oneStatementAlone = names.size() == 1 && listing.statements.size() == 1 && lastNamedAFile;
   listing.statements = withoutRepeats(listing.statements);
+  nameTheLines(listing);
   return listing;
 }
 
@@ -394,11 +446,16 @@ Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t i
 }
 
 // Every statement of the list in turn, an outcome line each, until an
-// interrupt; the mode's exit status.
+// interrupt; the mode's exit status. The names that are no statement have
+// their lines first.
 int convertAll(const Listing& listing) {
   os::watchInterrupt(messageFor(Message::interrupted));
-  ReportGuard guard(listing.statements);
   bool allDone = true;
+  for (const NameLine& line : listing.others) {
+    say(false, escapedName(line.shown) + ": " + messageFor(line.what) + "\n");
+    allDone = allDone && !line.notDone;
+  }
+  ReportGuard guard(listing.statements);
   int lastStatus = exitDone;
   for (std::size_t i = 0; i < listing.statements.size(); ++i) {
     if (os::interruptRequested()) {
@@ -413,13 +470,23 @@ int convertAll(const Listing& listing) {
     say(true, messageFor(Message::interrupted));
     return ending(os::interruptedStatus());
   }
-  if (!listing.statements.empty()) {
-    os::holdOutcomes(messageFor(Message::pressAnyKey));
+  if (!listing.anyStatementOrFolder) {
+    return ending(exitWrongArguments);
   }
   if (listing.oneStatementAlone) {
     return ending(lastStatus);
   }
   return ending(allDone ? exitDone : exitRefused);
+}
+
+// The mode's status, once the window it may own has kept what it showed,
+// whatever the outcome (a refused command line too); not after Ctrl+C,
+// which was the user's own way out.
+int held(int status) {
+  if (!os::interruptRequested()) {
+    os::holdOutcomes(messageFor(Message::pressAnyKey));
+  }
+  return status;
 }
 
 }  // namespace
@@ -431,13 +498,9 @@ int runStatementMode(const std::vector<std::string>& arguments) {
   std::vector<std::string> names;
   int status = exitDone;
   if (!parseArguments(arguments, &names, &status)) {
-    return status;
+    return held(status);
   }
-  const Listing listing = listStatements(names);
-  if (listing.refused) {
-    return exitWrongArguments;
-  }
-  return convertAll(listing);
+  return held(convertAll(listStatements(names)));
 }
 
 }  // namespace tolvek

@@ -38,6 +38,7 @@ enum class FileKind : std::uint8_t {
 
 struct PathFacts {
   bool exists = false;                // anything by that name, a dangling link too
+  bool tooLong = false;               // nothing: the name is longer than the host allows
   bool link = false;                  // the name itself is a symbolic link
   FileKind kind = FileKind::missing;  // what it leads to
   bool folder() const { return kind == FileKind::folder; }
@@ -121,7 +122,7 @@ int interruptedStatus();
 // of createFile knows them: each run starts as a fresh process does.
 void forgetOpenedFiles();
 
-// Called once at the end of the statement mode when it wrote outcome lines:
+// Called once at the end of the statement mode, whatever its outcome:
 // a console window that closes with the process (started by a drag onto
 // the .exe in Explorer) keeps them, with `prompt` (UTF-8) after them, until
 // a key is pressed, by the rule the display's end follows. Nothing on POSIX.

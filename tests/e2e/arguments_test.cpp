@@ -87,51 +87,109 @@ TEST(Arguments, aStatementNamedIsConvertedBesideItAndTheSettingsFileIsLeftAlone)
   e2e::expectOnlyReportChanged(before, e2e::snapshotOf(folder), "january.txt");
 }
 
+// Status 2 is left for a command line with an option the mode does not know
+// (or an answer asked beside something more), and for one where no name is
+// a statement or a folder: nothing is converted then. A name that is no
+// statement or leads nowhere gets its own line on standard output.
 TEST(Arguments, refusedCommandLinesEndWithStatus2AndTouchNothing) {
   const struct {
     std::vector<std::string> arguments;
-    std::string refusal;
+    std::string lines;    // standard output
+    std::string refusal;  // standard error
   } refused[] = {
-      // A statement and a report, as a user might expect to name both.
-      {{"january.htm", "jan.txt"}, "tolvek_m: jan.txt: no such statement or folder\n"},
-      {{"january.htm", "REPORT.TXT"},
-       "tolvek_m: REPORT.TXT: not a statement: neither a folder nor a file whose name ends in "
-       ".htm\n"},
       // Two answers at once, or an answer with something more.
       {{"--help", "--version"},
+       "",
        "tolvek_m: --help takes no other arguments (see tolvek_m --help)\n"
        "tolvek_m: --version takes no other arguments (see tolvek_m --help)\n"},
       {{"--help", "january.htm"},
+       "",
        "tolvek_m: --help takes no other arguments (see tolvek_m --help)\n"},
       {{"--version", "--version"},
+       "",
        "tolvek_m: --version takes no other arguments (see tolvek_m --help)\n"
        "tolvek_m: --version takes no other arguments (see tolvek_m --help)\n"},
-      {{"-h"}, "tolvek_m: unknown option -h (see tolvek_m --help)\n"},
-      {{"--HELP"}, "tolvek_m: unknown option --HELP (see tolvek_m --help)\n"},
-      {{"--version=1"}, "tolvek_m: unknown option --version=1 (see tolvek_m --help)\n"},
-      {{"/?"}, "tolvek_m: /?: no such statement or folder\n"},
-      {{""}, "tolvek_m: : no such statement or folder\n"},
+      {{"-h"}, "", "tolvek_m: unknown option -h (see tolvek_m --help)\n"},
+      {{"--HELP"}, "", "tolvek_m: unknown option --HELP (see tolvek_m --help)\n"},
+      {{"--version=1"}, "", "tolvek_m: unknown option --version=1 (see tolvek_m --help)\n"},
+      // No name that is a statement or a folder: each is said, as typed
+      // when it leads nowhere.
+      {{"/?"}, "/?: not found\n", ""},
+      {{""}, ": not found\n", ""},
+      {{"jan.txt", "REPORT.TXT"},
+       "jan.txt: not found\nREPORT.TXT: skipped: not a statement (.htm)\n",
+       ""},
+      {{"tolvek_m.ini"}, "tolvek_m.ini: skipped: not a statement (.htm)\n", ""},
       // "--" and nothing after it names nothing; it is no settings-file run.
       {{"--"},
+       "",
        "tolvek_m: -- names no statement or folder (with no argument at all, the run reads "
        "tolvek_m.ini)\n"},
       // An unknown option stops the statements named beside it too.
-      {{"january.htm", "--all"}, "tolvek_m: unknown option --all (see tolvek_m --help)\n"},
-      {{"tolvek_m.ini"},
-       "tolvek_m: tolvek_m.ini: not a statement: neither a folder nor a file whose name ends in "
-       ".htm\n"},
+      {{"january.htm", "--all"}, "", "tolvek_m: unknown option --all (see tolvek_m --help)\n"},
   };
-  for (const auto& [arguments, refusal] : refused) {
+  for (const auto& [arguments, lines, refusal] : refused) {
     SCOPED_TRACE("arguments: " + ::testing::PrintToString(arguments));
     ScratchFolder folder;
     fillClerksFolder(folder);
     const e2e::Snapshot before = e2e::snapshotOf(folder);
     const RunResult result = runIn(folder, arguments);
     EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardOutput, lines);
     EXPECT_EQ(result.standardError, refusal);
     e2e::expectOnlyReportChanged(before, e2e::snapshotOf(folder), "");
   }
+}
+
+// A selection never fails whole (Ctrl+A in a folder that still holds last
+// month's reports, then Send to): a name that is no statement is skipped
+// and does not count against the status; one that leads nowhere is not
+// found, and counts as a statement not done, so that a typo in a script is
+// no success. The statements are converted all the same.
+TEST(Arguments, aSelectionNeverFailsWhole) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string lines;
+    int status;
+  } cases[] = {
+      {{"january.htm", "REPORT.TXT"},
+       "REPORT.TXT: skipped: not a statement (.htm)\njanuary.htm: done\n",
+       0},
+      {{"REPORT.TXT", "tolvek_m.ini", "january.htm"},
+       "REPORT.TXT: skipped: not a statement (.htm)\n"
+       "tolvek_m.ini: skipped: not a statement (.htm)\njanuary.htm: done\n",
+       0},
+      {{"january.htm", "jan.htm"}, "jan.htm: not found\njanuary.htm: done\n", 1},
+      {{"january.htm", "jan.txt"}, "jan.txt: not found\njanuary.htm: done\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("arguments: " + ::testing::PrintToString(c.arguments));
+    ScratchFolder folder;
+    fillClerksFolder(folder);
+    const e2e::Snapshot before = e2e::snapshotOf(folder);
+    const RunResult result = runIn(folder, c.arguments);
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_EQ(result.standardOutput, c.lines);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(folder.read("january.txt"), example("expected.txt"));
+    e2e::expectOnlyReportChanged(before, e2e::snapshotOf(folder), "january.txt");
+  }
+}
+
+// Each outcome line names the statement by its own name when no other of the
+// run's statements has it, else by the path as given.
+TEST(Arguments, outcomeLinesNameAStatementByItsOwnNameWhenNoOtherHasIt) {
+  ScratchFolder folder;
+  ::mkdir(folder.file("jan").c_str(), 0755);
+  ::mkdir(folder.file("feb").c_str(), 0755);
+  folder.write("jan/anna.htm", example("statement.htm"));
+  folder.write("feb/anna.htm", example("statement.htm"));
+  folder.write("feb/boris.htm", example("statement.htm"));
+  const RunResult both = runIn(folder, {"jan", "feb"});
+  EXPECT_EQ(both.exitStatus, 0);
+  EXPECT_EQ(both.standardOutput, "jan/anna.htm: done\nfeb/anna.htm: done\nboris.htm: done\n");
+  const RunResult whole = runIn(folder, {folder.file("feb/boris.htm")});
+  EXPECT_EQ(whole.standardOutput, "boris.htm: done\n");
 }
 
 // After "--" every argument is a name, one beginning with "-" too.

@@ -206,7 +206,7 @@ TEST(StatementModeFiles, aFullDiskLeavesTheEarlierReport) {
   const std::string earlier = folder.read("disk/big.txt");
   const std::vector<std::string> drafts = draftsIn(folder);
   ::umount(folder.file("disk").c_str());
-  EXPECT_EQ(result.standardOutput, "disk/" + expected);
+  EXPECT_EQ(result.standardOutput, expected);  // its own name: no other has it
   EXPECT_EQ(result.exitStatus, 61);
   EXPECT_EQ(earlier, std::string(100, 'o') + "\r\n");
   EXPECT_TRUE(drafts.empty());

@@ -194,8 +194,9 @@ TEST(StatementModeLinux, messagesFollowTheLanguageAndCharacterSetOfTheLocale) {
   folder.write("a.htm", example("statement.htm"));
   folder.write("b.htm", "");
   const std::string russian =
-      "a.htm: готово\n"
-      "b.htm: не преобразована: выписка пуста\n";
+      "a.htm: преобразована\n"
+      "b.htm: не преобразована: выписка пуста — сохраните выписку заново со страницы "
+      "оператора\n";
   const std::string english =
       "a.htm: done\n"
       "b.htm: not converted: the statement is empty\n";
@@ -226,10 +227,15 @@ TEST(StatementModeLinux, messagesFollowTheLanguageAndCharacterSetOfTheLocale) {
   e2e::RunOptions koi8;
   koi8.locale = "ru_RU.KOI8-R";
   const RunResult result = runIn(folder, {"b.htm"}, koi8);
-  // "не преобразована: выписка пуста" in KOI8-R.
+  // "не преобразована: выписка пуста - сохраните ..." in KOI8-R, which has
+  // no long dash: the plain one stands in for it.
   EXPECT_EQ(result.standardOutput,
-            "b.htm: \xCE\xC5 \xD0\xD2\xC5\xCF\xC2\xD2\xC1\xDA\xCF\xD7\xC1\xCE\xC1: "
-            "\xD7\xD9\xD0\xC9\xD3\xCB\xC1 \xD0\xD5\xD3\xD4\xC1\n");
+            "\x62\x2e\x68\x74\x6d\x3a\x20\xce\xc5\x20\xd0\xd2\xc5\xcf\xc2\xd2"
+            "\xc1\xda\xcf\xd7\xc1\xce\xc1\x3a\x20\xd7\xd9\xd0\xc9\xd3\xcb\xc1"
+            "\x20\xd0\xd5\xd3\xd4\xc1\x20\x2d\x20\xd3\xcf\xc8\xd2\xc1\xce\xc9"
+            "\xd4\xc5\x20\xd7\xd9\xd0\xc9\xd3\xcb\xd5\x20\xda\xc1\xce\xcf\xd7"
+            "\xcf\x20\xd3\xcf\x20\xd3\xd4\xd2\xc1\xce\xc9\xc3\xd9\x20\xcf\xd0"
+            "\xc5\xd2\xc1\xd4\xcf\xd2\xc1\x0a");
 }
 
 }  // namespace

@@ -224,7 +224,8 @@ TEST(StatementMode, aPathOfAnyLengthIsAPlainName) {
   folder.write(deep + "/march.htm", example("statement.htm"));
   const RunResult named = runIn(folder, {folder.file(deep + "/march.htm")});
   EXPECT_EQ(named.exitStatus, 0);
-  EXPECT_EQ(named.standardOutput, folder.file(deep + "/march.htm") + ": done\n");
+  // The line names the file alone, however deep it lies.
+  EXPECT_EQ(named.standardOutput, "march.htm: done\n");
   EXPECT_EQ(folder.read(deep + "/march.txt"), example("expected.txt"));
   ::unlink(folder.file(deep + "/march.txt").c_str());
   const RunResult listed = runIn(folder, {deep});
@@ -297,7 +298,7 @@ TEST(StatementMode, severalStatementsOrAFolderEndWith0Or1) {
   EXPECT_EQ(bad.exitStatus, 1);
   EXPECT_EQ(bad.standardOutput, "locked.htm: failed with code 75 (report cannot be written)\n");
   EXPECT_EQ(runIn(folder, {"good", "bad"}).exitStatus, 1);
-  EXPECT_EQ(runIn(folder, {"good/a.htm", "good/a.htm"}).standardOutput, "good/a.htm: done\n");
+  EXPECT_EQ(runIn(folder, {"good/a.htm", "good/a.htm"}).standardOutput, "a.htm: done\n");
   const RunResult none = runIn(folder, {"none"});
   EXPECT_EQ(none.exitStatus, 0);
   EXPECT_EQ(none.standardOutput, "");
@@ -466,14 +467,18 @@ TEST(StatementMode, messagesInTheUsersLanguage) {
   e2e::RunOptions russian;
   russian.locale = "ru_RU.UTF-8";
   const RunResult inRussian = runIn(folder, {"a.htm", "b.htm", "c.txt"}, russian);
-  EXPECT_EQ(inRussian.exitStatus, 2);
-  EXPECT_EQ(inRussian.standardError, "tolvek_m: c.txt: нет такой выписки или папки\n");
-  EXPECT_EQ(runIn(folder, {"a.htm", "b.htm"}, russian).standardOutput,
-            "a.htm: готово\nb.htm: не преобразована: выписка пуста\n");
+  EXPECT_EQ(inRussian.exitStatus, 1);
+  EXPECT_EQ(inRussian.standardError, "");
+  EXPECT_EQ(inRussian.standardOutput,
+            "c.txt: файл или папка не найдены\n"
+            "a.htm: преобразована\n"
+            "b.htm: не преобразована: выписка пуста — сохраните выписку заново со страницы "
+            "оператора\n");
   EXPECT_EQ(runIn(folder, {"a.htm", "b.htm"}).standardOutput,
             "a.htm: done\nb.htm: not converted: the statement is empty\n");
   const RunResult help = runIn(folder, {"--help"}, russian);
-  EXPECT_EQ(help.standardOutput.rfind("Вызов: tolvek_m [--] ВЫПИСКА.htm... | ПАПКА...\n", 0), 0u);
+  EXPECT_EQ(
+      help.standardOutput.rfind("Использование: tolvek_m [--] ВЫПИСКА.htm... | ПАПКА...\n", 0), 0u);
 }
 
 // Windows reserves some names for devices, in any folder and with any

@@ -143,6 +143,16 @@ std::vector<std::string> programArguments(int, char**) {
 
 PathFacts pathFacts(const std::string& path) {
   PathFacts facts;
+  // As POSIX file systems do: no part of a name over 255 bytes.
+  for (std::size_t at = 0, part = 0; at <= path.size(); ++at) {
+    if (at == path.size() || path[at] == '/' || path[at] == '\\') {
+      if (at - part > 255) {
+        facts.tooLong = true;
+        return facts;
+      }
+      part = at + 1;
+    }
+  }
   facts.link = entryAt(world().links, path) != world().links.end();
   const Reached reached = reach(path);
   facts.kind = reached.kind;

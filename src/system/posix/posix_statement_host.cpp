@@ -119,6 +119,7 @@ PathFacts pathFacts(const std::string& path) {
   PathFacts facts;
   struct stat info;
   if (::lstat(path.c_str(), &info) != 0) {
+    facts.tooLong = errno == ENAMETOOLONG;
     return facts;
   }
   facts.exists = true;
@@ -326,9 +327,27 @@ bool canShowCyrillic() {
 }
 
 std::string userText(const std::string& windows1251) {
-  return encodeConsoleRows(posix::userCharset(),
-                           reinterpret_cast<const std::uint8_t*>(windows1251.data()),
-                           static_cast<int>(windows1251.size()));
+  // The messages' dashes, quotes and the number sign where the locale's set
+  // lacks them (KOI8-R has none of them) as their plain look-alikes, not as
+  // a '?' in the middle of a sentence.
+  static constexpr struct {
+    std::uint8_t byte;
+    const char* plain;
+  } lookAlikes[] = {{0x96, "-"},  {0x97, "-"},  {0xAB, "\""}, {0xBB, "\""},
+                    {0x84, "\""}, {0x93, "\""}, {0x94, "\""}, {0xB9, "No"}};
+  const DisplayCharset& charset = posix::userCharset();
+  std::string shown;
+  for (const char c : windows1251) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    const char* plain = nullptr;
+    for (const auto& entry : lookAlikes) {
+      if (entry.byte == byte && charset.characters[byte].bytes[0] == '?') {
+        plain = entry.plain;
+      }
+    }
+    shown += plain != nullptr ? std::string(plain) : encodeConsoleRows(charset, &byte, 1);
+  }
+  return shown;
 }
 
 bool writeText(bool toError, const std::string& bytes) {

@@ -217,6 +217,7 @@ PathFacts pathFacts(const std::string& path) {
   const std::wstring wide = widePath(path);
   WIN32_FILE_ATTRIBUTE_DATA attributes;
   if (!::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &attributes)) {
+    facts.tooLong = ::GetLastError() == ERROR_FILENAME_EXCED_RANGE;
     // A name the system reserves for a device (nul.htm) may still be a
     // file in the folder's listing: it exists, and is no regular file for
     // the checks, so that the converter's own open judges it. (Only then is

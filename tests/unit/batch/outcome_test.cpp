@@ -61,7 +61,7 @@ TEST(FailureWhat, theCodeAndTheLocationSayWhatFailed) {
       {75, -1, "access denied"},
       {61, -1, "the disk is full"},
       {99, -1, ""},
-      {51, 22, "statement cannot be read: system error"},
+      {51, 22, "statement cannot be read: another run holds the file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " at " + std::to_string(c.location));

@@ -224,35 +224,67 @@ TEST(StatementMode, aFolderWithoutStatementsIsSaidAndEndsDone) {
   EXPECT_EQ(ran.status, 0);
 }
 
-// A name that is neither a statement nor a folder, or an option the mode
-// does not know, refuses the whole command line before anything is
-// converted.
-TEST(StatementMode, aNameThatIsNoStatementRefusesTheCommandLine) {
+// An option the mode does not know refuses the whole command line before
+// anything is converted; a name that is no statement is skipped and one
+// that leads nowhere is not found, each on a line of its own, and the
+// statements beside them are converted.
+TEST(StatementMode, onlyAnUnknownOptionOrNoStatementAtAllRefusesTheCommandLine) {
   const struct {
     std::vector<std::string> arguments;
+    int status;
+    const char* output;
     const char* error;
+    bool converted;
   } cases[] = {
       {{"notes.txt", "good.htm"},
-       "tolvek_m: notes.txt: not a statement: neither a folder nor a file whose name ends in "
-       ".htm\n"},
-      {{"good.htm", "missing.htm"}, "tolvek_m: missing.htm: no such statement or folder\n"},
-      {{"--bogus", "good.htm"}, "tolvek_m: unknown option --bogus (see tolvek_m --help)\n"},
+       0,
+       "notes.txt: skipped: not a statement (.htm)\ngood.htm: done\n",
+       "",
+       true},
+      {{"good.htm", "missing.htm"}, 1, "missing.htm: not found\ngood.htm: done\n", "", true},
+      {{"notes.txt", "missing.htm"},
+       exitWrongArguments,
+       "notes.txt: skipped: not a statement (.htm)\nmissing.htm: not found\n",
+       "",
+       false},
+      {{"--bogus", "good.htm"},
+       exitWrongArguments,
+       "",
+       "tolvek_m: unknown option --bogus (see tolvek_m --help)\n",
+       false},
       {{"--version", "good.htm"},
-       "tolvek_m: --version takes no other arguments (see tolvek_m --help)\n"},
+       exitWrongArguments,
+       "",
+       "tolvek_m: --version takes no other arguments (see tolvek_m --help)\n",
+       false},
       {{"--"},
+       exitWrongArguments,
+       "",
        "tolvek_m: -- names no statement or folder (with no argument at all, the run reads "
-       "tolvek_m.ini)\n"},
+       "tolvek_m.ini)\n",
+       false},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
     fake::resetWorld();
     fake::putFile("good.htm", example("statement.htm"));
     fake::putFile("notes.txt", "notes\r\n");
     const Ran ran = run(c.arguments);
-    EXPECT_EQ(ran.status, exitWrongArguments) << c.arguments[0];
+    EXPECT_EQ(ran.status, c.status);
     EXPECT_EQ(ran.error, c.error);
-    EXPECT_EQ(ran.output, "");
-    EXPECT_FALSE(fake::fileExists("good.txt")) << c.arguments[0];
+    EXPECT_EQ(ran.output, c.output);
+    EXPECT_EQ(fake::fileExists("good.txt"), c.converted);
   }
+}
+
+// A name longer than the host allows leads nowhere, and the line says why.
+TEST(StatementMode, aNameTooLongIsSaidSo) {
+  fake::resetWorld();
+  fake::putFile("good.htm", example("statement.htm"));
+  const std::string longName = std::string(300, 'n') + ".htm";
+  const Ran ran = run({longName, "good.htm"});
+  EXPECT_EQ(ran.output, longName + ": not found: the name is too long\ngood.htm: done\n");
+  EXPECT_EQ(ran.status, 1);
 }
 
 TEST(StatementMode, aNameAfterTwoDashesMayBeginWithADash) {
@@ -296,14 +328,19 @@ TEST(StatementMode, lostOutcomeLinesEndTheModeWith1) {
   EXPECT_EQ(again.status, 0);
 }
 
-TEST(StatementMode, theOutcomesAreHeldOnceWhenAnyWereWritten) {
-  fake::resetWorld();
-  fake::putFile("good.htm", example("statement.htm"));
-  run({"good.htm"});
-  EXPECT_EQ(fake::world().heldOutcomes, std::vector<std::string>{"Press any key"});
-  fake::world().heldOutcomes.clear();
-  run({"missing.htm"});
-  EXPECT_EQ(fake::world().heldOutcomes, std::vector<std::string>{});
+// A window of its own waits for a key once, whatever the outcome: the
+// clerk who dragged a file onto the icon reads a refusal too.
+TEST(StatementMode, theOutcomesAreHeldOnceWhateverTheOutcome) {
+  const std::vector<std::vector<std::string>> commandLines = {
+      {"good.htm"}, {"missing.htm"}, {"notes.txt"}, {"--bogus"}, {"--"}};
+  for (const auto& arguments : commandLines) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    fake::resetWorld();
+    fake::putFile("good.htm", example("statement.htm"));
+    fake::putFile("notes.txt", "notes\r\n");
+    run(arguments);
+    EXPECT_EQ(fake::world().heldOutcomes, std::vector<std::string>{"Press any key"});
+  }
 }
 
 }  // namespace
