@@ -43,15 +43,29 @@ void Text::release() {
   counted_ = false;
 }
 
-Text newText(std::int32_t length, Location where) {
+namespace {
+
+// The checks and the take of every new text, in their order: 15 over 32767
+// bytes, 14 when the store has no room. False for an empty text, which
+// takes nothing.
+bool takeRoomFor(std::int32_t length, Location where) {
   if (length > maxTextLength) {
     failRun(failure::textTooLong, where);
   }
-  Text result;
   if (length == 0) {
-    return result;
+    return false;
   }
   storeTake(length, where);
+  return true;
+}
+
+}  // namespace
+
+Text newText(std::int32_t length, Location where) {
+  Text result;
+  if (!takeRoomFor(length, where)) {
+    return result;
+  }
   result.data_ = takeTextBytes(length);
   result.length_ = static_cast<std::int16_t>(length);
   result.owned_ = true;
@@ -60,15 +74,10 @@ Text newText(std::int32_t length, Location where) {
 }
 
 Text countedView(const std::uint8_t* bytes, std::int32_t length, Location where) {
-  // The checks and the take of newText, in its order, without the bytes.
-  if (length > maxTextLength) {
-    failRun(failure::textTooLong, where);
-  }
   Text result;
-  if (length == 0) {
+  if (!takeRoomFor(length, where)) {
     return result;
   }
-  storeTake(length, where);
   result.data_ = const_cast<std::uint8_t*>(bytes);
   result.length_ = static_cast<std::int16_t>(length);
   result.counted_ = true;

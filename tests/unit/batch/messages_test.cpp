@@ -11,6 +11,10 @@
 namespace tolvek {
 namespace {
 
+bool endsWithNewline(const std::string& text) {
+  return !text.empty() && text.back() == '\n';
+}
+
 int insertions(const std::string& text) {
   int count = 0;
   for (std::size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + 2)) {
@@ -19,26 +23,21 @@ int insertions(const std::string& text) {
   return count;
 }
 
-bool hasCyrillic(const std::string& utf8) {
-  // Cyrillic letters are D0 or D1 followed by their second byte in UTF-8.
-  return utf8.find('\xD0') != std::string::npos || utf8.find('\xD1') != std::string::npos;
-}
-
-bool endsWithNewline(const std::string& text) {
-  return !text.empty() && text.back() == '\n';
-}
-
-TEST(Messages, everyMessageHasBothLanguagesAlike) {
+TEST(MessageCatalogue, everyMessageHasBothLanguagesWithTheSameInsertions) {
   for (int i = 0; i < static_cast<int>(Message::count); ++i) {
-    const auto message = static_cast<Message>(i);
-    SCOPED_TRACE(i);
-    const std::string english = catalogueText(message, Language::english);
-    const std::string russian = catalogueText(message, Language::russian);
-    ASSERT_FALSE(english.empty());
-    ASSERT_FALSE(russian.empty());
-    EXPECT_FALSE(hasCyrillic(english)) << english;
-    EXPECT_TRUE(hasCyrillic(russian)) << russian;
-    EXPECT_EQ(insertions(english), insertions(russian)) << english << " / " << russian;
+    SCOPED_TRACE("message " + std::to_string(i));
+    const std::string english = catalogueText(static_cast<Message>(i), Language::english);
+    const std::string russian = catalogueText(static_cast<Message>(i), Language::russian);
+    EXPECT_FALSE(english.empty());
+    EXPECT_FALSE(russian.empty());
+    EXPECT_NE(english, russian);
+    EXPECT_EQ(insertions(english), insertions(russian));
+    // Russian words, in letters Windows-1251 has: it is how they are shown.
+    EXPECT_NE(russian.find("\xD0"), std::string::npos) << russian;
+    EXPECT_EQ(windows1251Of(russian).find('?'), std::string::npos) << russian;
+    for (const char c : english) {
+      EXPECT_LT(static_cast<unsigned char>(c), 0x80u) << english;
+    }
     EXPECT_LE(insertions(english), 1) << english;
     EXPECT_EQ(endsWithNewline(english), endsWithNewline(russian)) << english;
   }

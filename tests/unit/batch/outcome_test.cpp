@@ -14,32 +14,6 @@
 namespace tolvek {
 namespace {
 
-int insertions(const std::string& text) {
-  int count = 0;
-  for (std::size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + 2)) {
-    ++count;
-  }
-  return count;
-}
-
-TEST(MessageCatalogue, everyMessageHasBothLanguagesWithTheSameInsertions) {
-  for (int i = 0; i < static_cast<int>(Message::count); ++i) {
-    SCOPED_TRACE("message " + std::to_string(i));
-    const std::string english = catalogueText(static_cast<Message>(i), Language::english);
-    const std::string russian = catalogueText(static_cast<Message>(i), Language::russian);
-    EXPECT_FALSE(english.empty());
-    EXPECT_FALSE(russian.empty());
-    EXPECT_NE(english, russian);
-    EXPECT_EQ(insertions(english), insertions(russian));
-    // Russian words, in letters Windows-1251 has: it is how they are shown.
-    EXPECT_NE(russian.find("\xD0"), std::string::npos) << russian;
-    EXPECT_EQ(windows1251Of(russian).find('?'), std::string::npos) << russian;
-    for (const char c : english) {
-      EXPECT_LT(static_cast<unsigned char>(c), 0x80u) << english;
-    }
-  }
-}
-
 TEST(FailureWhat, theCodeAndTheLocationSayWhatFailed) {
   const struct {
     int code;

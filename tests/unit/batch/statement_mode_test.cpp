@@ -7,24 +7,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fake/fake_run.h"
+#include "support/examples.h"
 #include "support/fixtures.h"
 #include "system/path_names.h"
 
 namespace tolvek {
 namespace {
 
-std::string example(const std::string& name) {
-  std::ifstream in(std::string(TOLVEK_EXAMPLES) + "/" + name, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+using fixtures::example;
 
 // A statement whose call sheet names another telephone than its head.
 std::string mismatchStatement() {

@@ -6,23 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "failure/locations.h"
 #include "fake/fake_run.h"
 #include "files/run_frame.h"
+#include "support/examples.h"
 
 namespace tolvek {
 namespace {
 
-std::string example(const std::string& name) {
-  std::ifstream in(std::string(TOLVEK_EXAMPLES) + "/" + name, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+using fixtures::example;
 
 // A run inside the process after one that failed starts as a fresh
 // process does: the failing run's report row is its own, and the next
