@@ -14,6 +14,18 @@
 namespace tolvek::contract {
 namespace {
 
+// Every byte from where the handle stands to the end; the handle is closed.
+std::string readToEndAndClose(HANDLE file) {
+  std::string bytes;
+  char block[4096];
+  DWORD got = 0;
+  while (::ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) {
+    bytes.append(block, got);
+  }
+  ::CloseHandle(file);
+  return bytes;
+}
+
 std::wstring folder;
 std::wstring previous;
 std::vector<HANDLE> held;     // handles another run holds its files by
@@ -160,14 +172,7 @@ std::optional<std::string> bytesOf(const std::string& name) {
   if (file == INVALID_HANDLE_VALUE) {
     return std::nullopt;
   }
-  std::string bytes;
-  char block[512];
-  DWORD got = 0;
-  while (::ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) {
-    bytes.append(block, got);
-  }
-  ::CloseHandle(file);
-  return bytes;
+  return readToEndAndClose(file);
 }
 
 HostRules hostRules() {
@@ -217,14 +222,7 @@ std::string capturedOutput() {
   } else {
     ::SetFilePointer(captureReader, 0, nullptr, FILE_BEGIN);
   }
-  std::string bytes;
-  char block[4096];
-  DWORD got = 0;
-  while (::ReadFile(captureReader, block, sizeof block, &got, nullptr) && got > 0) {
-    bytes.append(block, got);
-  }
-  ::CloseHandle(captureReader);
-  return bytes;
+  return readToEndAndClose(captureReader);
 }
 
 }  // namespace tolvek::contract
