@@ -187,7 +187,11 @@ TEST(Arguments, outcomeLinesNameAStatementByItsOwnNameWhenNoOtherHasIt) {
   folder.write("feb/boris.htm", example("statement.htm"));
   const RunResult both = runIn(folder, {"jan", "feb"});
   EXPECT_EQ(both.exitStatus, 0);
-  EXPECT_EQ(both.standardOutput, "jan/anna.htm: done\nfeb/anna.htm: done\nboris.htm: done\n");
+  // A folder's statement has the path of the folder and its name, joined as
+  // the host joins them, its backslash shown as it is.
+  const std::string separator = e2e::binaryIsWindows() ? "\\" : "/";
+  EXPECT_EQ(both.standardOutput, "jan" + separator + "anna.htm: done\nfeb" + separator +
+                                     "anna.htm: done\nboris.htm: done\n");
   const RunResult whole = runIn(folder, {folder.file("feb/boris.htm")});
   EXPECT_EQ(whole.standardOutput, "boris.htm: done\n");
 }
