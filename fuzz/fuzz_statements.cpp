@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -131,12 +132,26 @@ bool startsWith(const std::string& text, const std::string& lead) {
 
 // One outcome line's statement against its lone run. Gives the report's
 // path when the statement is done, else empty.
-// What each path led to before the run, through links: a statement linked
-// to another's report reads what that report held then.
+// What each path led to before the run, through links.
 using Contents = std::map<std::string, std::optional<std::string>>;
 
+// The path in the tree a path leads to through its links.
+std::string linkedPath(const Tree& tree, std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    const auto found = tree.find(path);
+    if (found == tree.end() || found->second.kind != 'l') {
+      break;
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    path = std::filesystem::path(folder + found->second.content).lexically_normal().string();
+  }
+  return path;
+}
+
+// `replaced`: the reports of the statements done before this one.
 std::string checkOutcome(const std::string& line, const std::string& work, const Tree& before,
-                         const Contents& contents) {
+                         const Contents& contents, const std::set<std::string>& replaced) {
   const std::size_t colon = line.find(": ");
   if (colon == std::string::npos) {
     finding("an outcome line without its name: " + line);
@@ -147,7 +162,11 @@ std::string checkOutcome(const std::string& line, const std::string& work, const
     finding("an outcome for a statement that is not there: " + line);
   }
   const std::string report = statement.substr(0, statement.size() - 4) + ".txt";
-  const std::optional<std::string>& bytes = contents.at(statement);
+  // A statement linked to the report of one done before it reads that
+  // report as it was written.
+  const std::string read = linkedPath(before, statement);
+  const std::optional<std::string> bytes =
+      replaced.count(read) != 0 ? bytesThrough(work + "/" + read) : contents.at(statement);
   if (!bytes) {
     if (outcome == "done") {
       finding("done, but no file to read: " + line);
@@ -211,7 +230,7 @@ void checkInput(const StatementInput& input) {
     const std::string line = mode.output.substr(at, end - at);
     at = end + 1;
     ++lines;
-    const std::string report = checkOutcome(line, work, before, contents);
+    const std::string report = checkOutcome(line, work, before, contents, replaced);
     if (!report.empty()) {
       ++done;
       replaced.insert(report);
