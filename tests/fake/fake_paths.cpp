@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "fake/fake_paths.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -103,9 +104,10 @@ PathLookup lookUpPath(const World& world, const std::string& name) {
       folder = entry.key + "/";
       continue;
     }
-    // NAME/ where no folder is: a file cannot be made under a folder's
-    // spelling, and there is no folder to find.
-    if (i + 2 == parts.size() && parts.back().empty()) {
+    // NAME/ (or NAME//...) where no folder is: a file cannot be made under
+    // a folder's spelling, and there is no folder to find.
+    if (std::all_of(parts.begin() + static_cast<std::ptrdiff_t>(i) + 1, parts.end(),
+                    [](const std::string& rest) { return rest.empty(); })) {
       lookup.folderSpelling = true;
       lookup.key = folder + part;
       return lookup;
