@@ -3,8 +3,8 @@
 # Grows the fuzz targets' committed corpora: each target fuzzes for a while
 # (TOLVEK_FUZZ_CAMPAIGN_SECONDS, 900 by default) with TOLVEK_FUZZ_WORKERS
 # processes (3), from its seeds, its grown corpus and its kept findings, and
-# what it found is minimised with -merge=1 against the seeds alone: the
-# inputs that add coverage beyond them replace the grown corpus
+# what it found is minimised with -merge=1 against the seeds and the kept
+# findings: the inputs that add coverage beyond them replace the grown corpus
 # (fuzz/corpus-grown, fuzz/statement-corpus-grown). Findings are left in
 # build/fuzz/campaign/ and stop nothing: fix them, and keep each in
 # fuzz/regressions/ before committing the corpus.
@@ -42,13 +42,19 @@ for target in "$@"; do
     -max_total_time="${TOLVEK_FUZZ_CAMPAIGN_SECONDS:-900}" -max_len=20000 -timeout=10 \
     -rss_limit_mb=2048 -artifact_prefix="$PWD/$work/findings/" "$work/found" \
     >"$work/campaign.log" 2>&1 || true
-  # Minimised against the seeds: what merge adds to a copy of them.
-  cp "$seeds"/* "$work/merged/"
+  # Minimised against the seeds and the kept findings, which are replayed
+  # anyway: what merge adds to a copy of them.
+  for input in "$seeds"/* "$kept"/*; do
+    if [ -f "$input" ] && [ "$(basename "$input")" != README.md ]; then
+      cp "$input" "$work/merged/"
+    fi
+  done
   "$build/$target" -merge=1 "$work/merged" "$work/found" >"$work/merge.log" 2>&1
   mkdir -p "$grown"
   rm -f "$grown"/*
   for input in "$work/merged"/*; do
-    [ -f "$seeds/$(basename "$input")" ] || cp "$input" "$grown/"
+    name=$(basename "$input")
+    [ -f "$seeds/$name" ] || [ -f "$kept/$name" ] || cp "$input" "$grown/"
   done
   echo "$target: $(find "$grown" -type f | wc -l) inputs in $grown," \
     "$(find "$work/findings" -type f | wc -l) findings in $work/findings"

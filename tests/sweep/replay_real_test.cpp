@@ -180,7 +180,8 @@ TEST(ReplayOnTheBinary, seedsAndKeptFindingsEndAsOnTheFake) {
 }
 
 TEST(ReplayOnTheBinary, theGrownCorpusEndsAsOnTheFake) {
-  expectSameEndings({"corpus-grown"});
+  // More than none: the folder is there.
+  EXPECT_GT(expectSameEndings({"corpus-grown"}), 0);
 }
 
 // What the binary did, run by hand, with the kept findings the replay may
