@@ -171,7 +171,7 @@ std::string checkOutcome(const std::string& line, const std::string& work, const
     if (outcome == "done") {
       finding("done, but no file to read: " + line);
     }
-    return outcome == "done" ? report : std::string();
+    return std::string();
   }
   const LoneRun lone = loneRun(*bytes);
   const bool loneDone = lone.status == 0 && !lone.report.empty();
