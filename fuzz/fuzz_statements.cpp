@@ -36,7 +36,6 @@ namespace {
 std::string base;  // this process's temporary folder: the runs' folders and their streams
 int savedOutput = -1;
 int savedError = -1;
-
 int startFolder = -1;  // where libFuzzer reads its inputs and writes its findings
 
 [[noreturn]] void finding(const std::string& what) {
@@ -130,8 +129,6 @@ bool startsWith(const std::string& text, const std::string& lead) {
   return text.rfind(lead, 0) == 0;
 }
 
-// One outcome line's statement against its lone run. Gives the report's
-// path when the statement is done, else empty.
 // What each path led to before the run, through links.
 using Contents = std::map<std::string, std::optional<std::string>>;
 
@@ -149,6 +146,8 @@ std::string linkedPath(const Tree& tree, std::string path) {
   return path;
 }
 
+// One outcome line's statement against its lone run. Gives the report's
+// path when the statement is done, else empty.
 // `replaced`: the reports of the statements done before this one.
 std::string checkOutcome(const std::string& line, const std::string& work, const Tree& before,
                          const Contents& contents, const std::set<std::string>& replaced) {
