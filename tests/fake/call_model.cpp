@@ -148,6 +148,18 @@ std::string modelStatementLine(const std::string& settings) {
   return named;
 }
 
+std::string modelReportLine(const std::string& settings) {
+  const ReadModel settingsReads =
+      modelReads(settings, Location::settingsOpen, Location::settingsAtEnd, Location::settingsRead);
+  std::string named;
+  for (const std::string& line : settingsReads.lines) {
+    if (!contains(line, ".htm") && contains(line, ".txt")) {
+      named = line;
+    }
+  }
+  return named;
+}
+
 std::vector<CallSite> attributeCalls(const std::vector<std::string>& log,
                                      const std::string& settings, const std::string& statement,
                                      const std::string& cleanReport, std::string* problem) {

@@ -43,6 +43,10 @@ FilterModel modelFilter(const std::vector<std::string>& lines);
 // name it gives the system is the file-name rule's business.
 std::string modelStatementLine(const std::string& settings);
 
+// The line of `settings` that names the report: the last one that contains
+// ".txt" and not ".htm"; empty when none does.
+std::string modelReportLine(const std::string& settings);
+
 // Where a call of the log came from. A call made by normalEnd while it closes
 // the slots left open has no site: its failure is ignored.
 struct CallSite {

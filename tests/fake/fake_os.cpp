@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "fake/fake_paths.h"
 #include "system/error_table.h"
 #include "system/file_alias.h"
 
@@ -43,17 +44,6 @@ std::string keyFor(const std::string& name) {
   return std::string();
 }
 
-// A folder is a name in World::folders, or a file entry marked as one.
-bool isFolder(const std::string& name) {
-  for (const std::string& known : theWorld.folders) {
-    if (upper(known) == upper(name)) {
-      return true;
-    }
-  }
-  const std::string key = keyFor(name);
-  return !key.empty() && theWorld.files[key].directory;
-}
-
 // Whether another run holds the file (for writing, when `writingOnly`), or
 // a handle of this process does, which holds it as a run would.
 bool isHeld(const std::string& key, bool writingOnly) {
@@ -68,11 +58,6 @@ bool isHeld(const std::string& key, bool writingOnly) {
     }
   }
   return false;
-}
-
-bool folderExists(const std::string& name) {
-  const std::size_t slash = name.find_last_of('/');
-  return slash == std::string::npos || isFolder(name.substr(0, slash));
 }
 
 // The devices os::openDevice accepts, as the device table has them: the
@@ -167,13 +152,15 @@ int openFile(const char* name, Handle* handle) {
   if (const int error = serviceCall("open " + given)) {
     return error;
   }
-  if (isFolder(given)) {
+  const PathLookup found = lookUpPath(theWorld, given);
+  if (found.kind == PathKind::folder) {
     return dos::accessDenied;
   }
-  const std::string key = keyFor(given);
-  if (key.empty()) {
-    return folderExists(given) ? dos::fileNotFound : dos::pathNotFound;
+  if (found.kind != PathKind::file) {
+    return found.kind == PathKind::missing && !found.folderSpelling ? dos::fileNotFound
+                                                                    : dos::pathNotFound;
   }
+  const std::string& key = found.key;
   if (isHeld(key, true)) {
     return dos::sharingViolation;
   }
@@ -189,19 +176,22 @@ int createFile(const char* name, Handle* handle) {
   if (const int error = serviceCall("create " + given)) {
     return error;
   }
-  if (!folderExists(given)) {
+  const PathLookup found = lookUpPath(theWorld, given);
+  if (found.kind == PathKind::noFolder) {
     return dos::pathNotFound;
   }
-  std::string key = keyFor(given);
-  if (isFolder(given) || (!key.empty() && (theWorld.files[key].readOnly ||
-                                           theWorld.openedForReading.count(key) > 0))) {
+  // An empty name is no file the host can make.
+  if (found.kind == PathKind::missing && found.key.empty()) {
+    return dos::fileNotFound;
+  }
+  const std::string& key = found.key;
+  const bool exists = found.kind == PathKind::file;
+  if (found.kind == PathKind::folder || found.folderSpelling ||
+      (exists && (theWorld.files[key].readOnly || theWorld.openedForReading.count(key) > 0))) {
     return dos::accessDenied;
   }
-  if (!key.empty() && isHeld(key, false)) {
+  if (exists && isHeld(key, false)) {
     return dos::sharingViolation;
-  }
-  if (key.empty()) {
-    key = given;
   }
   theWorld.files[key].bytes.clear();
   *handle = nextHandle++;
@@ -236,7 +226,10 @@ int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
     return dos::invalidHandle;
   }
   OpenFile& open = found->second;
-  static const Bytes nothing;  // a device at a host path here never sends a byte
+  if (deviceRow(open.device).reading == DeviceRead::hostDevice) {
+    throw RunWaitsForDevice{open.device};
+  }
+  static const Bytes nothing;  // the screen, the null device, the printers
   const Bytes& keyboard = theWorld.standardInputFile.empty()
                               ? theWorld.standardInput
                               : theWorld.files[keyFor(theWorld.standardInputFile)].bytes;

@@ -39,6 +39,12 @@ struct ProcessExit {
   int status;
 };
 
+// What a read of a serial port throws: nobody sends on it, and the host's
+// read waits for a byte for ever, so the run never ends.
+struct RunWaitsForDevice {
+  os::Device device;
+};
+
 // A planned failure of one file service call, counted from 1 over the whole
 // run (entry callNumber - 1 of World::fileCallLog). A call with an error
 // number does nothing else; a device-failure kind alone is reported to the

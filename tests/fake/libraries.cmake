@@ -4,7 +4,7 @@
 # statement mode's host beside them, over the pure tables alone;
 # tolvek_fake_runs drives the core, which calls the fake.
 set(TOLVEK_FAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
-add_library(tolvek_fake_os STATIC ${TOLVEK_FAKE_DIR}/fake_os.cpp
+add_library(tolvek_fake_os STATIC ${TOLVEK_FAKE_DIR}/fake_os.cpp ${TOLVEK_FAKE_DIR}/fake_paths.cpp
                            ${TOLVEK_FAKE_DIR}/fake_statement_host.cpp)
 target_include_directories(tolvek_fake_os PUBLIC ${TOLVEK_FAKE_DIR}/..)
 target_link_libraries(tolvek_fake_os PUBLIC tolvek_system)

@@ -9,6 +9,7 @@
 
 #include "failure/locations.h"
 #include "fake/call_model.h"
+#include "fake/fake_paths.h"
 #include "fake/fake_run.h"
 #include "fake/fault_sweep.h"
 #include "files/file_name.h"
@@ -59,12 +60,6 @@ std::string checkFailureRow(const std::string& console, int code) {
   return "";
 }
 
-// The bytes the run reads as its statement: those of the file that the
-// settings file names, the name made by the converter's own file-name rule
-// and found by the fake's look-up, as the run's open finds it. Arbitrary
-// settings may name any file there is, the settings file itself among them
-// (a NUL ends a name, so "TOLVEK_M.INI", NUL, ".htm" names it). Empty when
-// the name is a device's or no file's: such a run reads no statement file.
 // The file the settings name as the statement, as the file-name rule makes
 // the name; empty for a device or no statement line.
 std::string statementPathNamedBy(const std::string& settings) {
@@ -79,28 +74,32 @@ std::string statementPathNamedBy(const std::string& settings) {
   return name.device == os::Device::none ? name.path : std::string();
 }
 
+// The bytes the run reads as its statement: those of the file that the
+// settings file names, the name made by the converter's own file-name rule
+// and found by the fake's look-up, as the run's open finds it. Arbitrary
+// settings may name any file there is, the settings file itself among them
+// (a NUL ends a name, so "TOLVEK_M.INI", NUL, ".htm" names it). Empty when
+// the name is a device's or no file's: such a run reads no statement file.
 std::string statementNamedBy(const std::string& settings) {
   const std::string path = statementPathNamedBy(settings);
-  if (path.empty() || !fileExists(path)) {
+  const PathLookup named = lookUpPath(world(), path);
+  if (path.empty() || named.kind != PathKind::file) {
     return std::string();
   }
-  return fileContent(path);
+  return stringOf(world().files.at(named.key).bytes);
 }
 
-// Whether the settings lead to the fuzzed statement file: only then is it
-// an input the run must leave as it is. Read from a device, the run may
-// well name that file as its report (the fake's names ignore case).
+// Whether the settings lead to the fuzzed statement file, by the fake's own
+// look-up of the name the file-name rule makes ("./S.HTM" and "SUB/../s.htm"
+// lead there too): only then is it an input the run must leave as it is.
+// Read from a device, the run may well name that file as its report.
 bool statementFileIsInput(const std::string& settings) {
-  std::string path = statementPathNamedBy(settings);
-  std::string file = statementName;
-  for (std::string* name : {&path, &file}) {
-    for (char& c : *name) {
-      if (c >= 'a' && c <= 'z') {
-        c = static_cast<char>(c - 'a' + 'A');
-      }
-    }
+  const std::string path = statementPathNamedBy(settings);
+  if (path.empty()) {
+    return false;
   }
-  return path == file;
+  const PathLookup named = lookUpPath(world(), path);
+  return named.kind == PathKind::file && named.key == lookUpPath(world(), statementName).key;
 }
 
 }  // namespace
@@ -149,9 +148,20 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
   putFile(settingsName, input.settings);
   putFile(statementName, input.statement);
   const std::int32_t storeBefore = storeInUse();
+  // Judged before the run, while the world still holds the files as the
+  // settings found them.
+  const bool statementIsInput = statementFileIsInput(input.settings);
   int status = -1;
   try {
     status = runWholeConverter();
+  } catch (const RunWaitsForDevice&) {
+    // A statement read from a serial port: the run waits there for ever,
+    // as on the host, before it has opened its report.
+    if (fileContent(settingsName) != input.settings ||
+        (statementIsInput && fileContent(statementName) != input.statement)) {
+      return "an input file changed before the run waited on a port";
+    }
+    return "";
   } catch (const std::exception& error) {
     return std::string("the run did not end through normalEnd: ") + error.what();
   }
@@ -174,7 +184,6 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
   if (!after.standardOutput.empty()) {
     return "standard output written";
   }
-  const bool statementIsInput = statementFileIsInput(input.settings);
   if (fileContent(settingsName) != input.settings ||
       (statementIsInput && fileContent(statementName) != input.statement)) {
     return "an input file changed";

@@ -54,6 +54,11 @@ TEST(FaultFuzzInputs, seedCorpusPasses) {
   expectAllPass(seeds);
 }
 
+// What a campaign grew from the seeds, minimised (tools/test.d/30-fuzz.sh).
+TEST(FaultFuzzInputs, grownCorpusPasses) {
+  expectAllPass(inputsIn("corpus-grown"));
+}
+
 TEST(FaultFuzzInputs, keptFindingsPass) {
   expectAllPass(inputsIn("regressions"));
 }

@@ -12,6 +12,7 @@
 #include "contract_world.h"
 #include "system/error_table.h"
 #include "system/os.h"
+#include "system/statement_host.h"
 
 namespace tolvek {
 namespace {
@@ -364,6 +365,73 @@ TEST_F(OsContract, createRefusesTheFileStandardInputIsOnceTheKeyboardIsOpened) {
   EXPECT_EQ(os::closeFile(created), 0);
   EXPECT_EQ(contract::bytesOf("OTHER.TXT"), "");
 }
+
+#ifndef _WIN32
+// How the POSIX look-up takes a path's spellings, which a settings line may
+// hold: "." and empty parts stay where they are, ".." goes up, a '/' at the
+// end names a folder, a file is no folder on the way, and a name made of
+// nothing (the file-name rule's, when a NUL starts the line) is no file.
+// Windows has rules of its own for these.
+struct Spelling {
+  const char* name;
+  int openError;    // 0: opens FILE.TXT
+  int createError;  // 0: creates or empties the file it names
+};
+
+void expectSpellings(const std::vector<Spelling>& cases) {
+  contract::makeFile("FILE.TXT", "x");
+  contract::makeFolder("SUB");
+  for (const Spelling& c : cases) {
+    os::Handle handle = untouched;
+    EXPECT_EQ(os::openFile(c.name, &handle), c.openError) << c.name;
+    if (c.openError == 0) {
+      EXPECT_EQ(readToEnd(handle), "x") << c.name;
+      EXPECT_EQ(os::closeFile(handle), 0);
+    }
+  }
+  // The opens made FILE.TXT an input, which no report may empty.
+  os::forgetOpenedFiles();
+  for (const Spelling& c : cases) {
+    os::Handle handle = untouched;
+    EXPECT_EQ(os::createFile(c.name, &handle), c.createError) << c.name;
+    if (c.createError == 0) {
+      EXPECT_EQ(os::closeFile(handle), 0);
+    } else {
+      EXPECT_EQ(handle, untouched) << c.name;
+    }
+  }
+}
+
+TEST_F(OsContract, spellingsOfAPathLeadWhereThePosixLookUpLeads) {
+  expectSpellings({
+      {"", dos::fileNotFound, dos::fileNotFound},
+      {"./FILE.TXT", 0, 0},
+      {"SUB/../FILE.TXT", 0, 0},
+      {".//FILE.TXT", 0, 0},
+      {"SUB//MISSING.TXT", dos::fileNotFound, 0},
+      {"SUB/", dos::accessDenied, dos::accessDenied},
+      {".", dos::accessDenied, dos::accessDenied},
+      {"SUB/..", dos::accessDenied, dos::accessDenied},
+  });
+  EXPECT_EQ(contract::bytesOf("FILE.TXT"), "");
+  EXPECT_EQ(contract::bytesOf("SUB/MISSING.TXT"), "");
+}
+
+// A file, or nothing, where a folder is spelled: no file opens by such a
+// name, and none is made (the system makes no file by a folder's name).
+TEST_F(OsContract, aFileOrNothingIsNoFolderOfAPath) {
+  expectSpellings({
+      {"FILE.TXT/", dos::pathNotFound, dos::accessDenied},
+      {"FILE.TXT//", dos::pathNotFound, dos::accessDenied},
+      {"FILE.TXT/../FILE.TXT", dos::pathNotFound, dos::pathNotFound},
+      {"MISSING.TXT/", dos::pathNotFound, dos::accessDenied},
+      {"MISSING.TXT///", dos::pathNotFound, dos::accessDenied},
+      {"MISSING.TXT/.", dos::pathNotFound, dos::pathNotFound},
+  });
+  EXPECT_EQ(contract::bytesOf("FILE.TXT"), "x");
+  EXPECT_EQ(contract::bytesOf("MISSING.TXT"), std::nullopt);
+}
+#endif
 
 }  // namespace
 }  // namespace tolvek

@@ -23,6 +23,11 @@ endif()
 set(TOLVEK_CONTRACT_DIR ${CMAKE_CURRENT_SOURCE_DIR}/system)
 set(TOLVEK_CONTRACT_HOST_DEPENDENT
     "-*aFileAnotherRunHoldsIsRefusedAsASharingViolationAndKeepsItsBytes:*theFilesAStartedRunHoldsAreRefusedToAnotherRun")
+# The in-memory file system's path look-up takes FILE/ for the file itself
+# and makes MISSING/ as a file: the page's names are those of the files
+# given, never with a '/' after them.
+set(TOLVEK_CONTRACT_MEMFS_DEPENDENT ":*aFileOrNothingIsNoFolderOfAPath")
+set(TOLVEK_CONTRACT_NODERAWFS_DEPENDENT "")
 foreach(fileSystem IN ITEMS memfs noderawfs)
   add_executable(os_contract_web_${fileSystem} ${TOLVEK_CONTRACT_DIR}/os_contract_test.cpp
                                                ${TOLVEK_CONTRACT_DIR}/aliased_files_contract_test.cpp
@@ -30,8 +35,9 @@ foreach(fileSystem IN ITEMS memfs noderawfs)
                                                ${TOLVEK_CONTRACT_DIR}/contract_world_posix.cpp)
   target_link_libraries(os_contract_web_${fileSystem} PRIVATE tolvek_backend GTest::gtest_main)
   target_link_options(os_contract_web_${fileSystem} PRIVATE -sEXIT_RUNTIME=1)
+  string(TOUPPER ${fileSystem} fileSystemName)
   gtest_discover_tests(os_contract_web_${fileSystem} TEST_PREFIX web_${fileSystem}.
-    TEST_FILTER ${TOLVEK_CONTRACT_HOST_DEPENDENT}
+    TEST_FILTER ${TOLVEK_CONTRACT_HOST_DEPENDENT}${TOLVEK_CONTRACT_${fileSystemName}_DEPENDENT}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS web)
 endforeach()
 target_link_options(os_contract_web_noderawfs PRIVATE -sNODERAWFS=1)

@@ -6,7 +6,10 @@
 # and regressions, read as the fuzz target reads them: a first byte of 0
 # puts the rest into s.htm under the settings "s.htm" "r.txt"; a first byte
 # n puts the next n bytes into tolvek_m.ini and the rest into s.htm. Inputs
-# that plan a fault on the in-memory backend (first byte FFh) are left out.
+# that plan a fault on the in-memory backend (first byte FFh) are left out,
+# and so are those whose settings could lead out of the folder or to a
+# device (staysIn) and the kept findings each host answers its own way
+# (hostsDiffer).
 # $1 the Linux converter, $2 the wrapper that runs the .exe, $3 a scratch
 # folder, then the input folders.
 set -u
@@ -36,6 +39,33 @@ lay() {
   fi
 }
 
+# staysIn INPUT: whether the settings the input gives keep both converters
+# in their folders and off the host's devices. Settings that might lead from
+# a root (/, \, a drive), up by "..", or to a printer or serial port are
+# never run: the binaries would write outside the scratch folder or wait on
+# a real port (tests/sweep/replay_real_test.cpp checks the fake on them).
+staysIn() {
+  first=$(od -An -tu1 -N1 "$1" | tr -d ' ')
+  if [ -z "$first" ] || [ "$first" = 0 ]; then
+    return 0
+  fi
+  ! tail -c +2 "$1" | head -c "$first" | tr '\r' '\n' |
+    LC_ALL=C grep -aqiE '^[/\\]|^[a-z]:|\.\.|(lpt[1-3]|com[12]):'
+}
+
+# hostsDiffer INPUT: whether the input is a kept finding whose names the two
+# systems answer with errors of their own, which each backend maps as its
+# host's (the rules leave that to it): an empty name is no such file on
+# Linux (53) and a missing path on Windows (76), and a new file by a
+# folder's spelling (r.txt//) is refused as access on Linux (75) and as a
+# missing path on Windows (76).
+hostsDiffer() {
+  case $(basename "$1") in
+    report-name-begins-with-nul | report-name-ends-with-slashes) return 0 ;;
+  esac
+  return 1
+}
+
 # runIn FOLDER CONVERTER: in a new session (no terminal), nothing on
 # standard input; the streams and the status go beside the folder. Under
 # C.UTF-8: without a console the .exe writes its rows in UTF-8 whatever the
@@ -50,6 +80,8 @@ for folder in "$@"; do
     [ -f "$input" ] || continue
     [ "$(basename "$input")" = README.md ] && continue  # what the folder is for
     [ "$(od -An -tu1 -N1 "$input" | tr -d ' ')" = 255 ] && continue
+    staysIn "$input" || continue
+    hostsDiffer "$input" && continue
     name=$(basename "$input")
     cases=$((cases + 1))
     lay "$input" "$work/$name.linux"

@@ -128,7 +128,10 @@ set_tests_properties(windows_version_check PROPERTIES
   LABELS windows TIMEOUT 300 FIXTURES_REQUIRED wine_session)
 
 # The .exe and the Linux binary side by side on the fuzz corpus: the same
-# files, streams and exit status, byte for byte.
+# files, streams and exit status, byte for byte. Only the hand-written seeds
+# and the kept findings: each input costs a start of Wine, and the grown
+# corpus (fuzz/corpus-grown) is replayed against the Linux binary alone
+# (tests/sweep/replay_real_test.cpp).
 set(TOLVEK_HOST_CONVERTER ${PROJECT_SOURCE_DIR}/build/dev/tolvek_m
     CACHE FILEPATH "The Linux converter (of the dev preset)")
 add_test(NAME windows_same_as_linux

@@ -255,15 +255,21 @@ std::string createDraft(const std::string& reportPath) {
     const std::string path = folder + name;
     // With the bits a new report gets (the umask's); replaceReport gives it
     // those of a report it replaces.
+    // In hand from before it exists: an ending signal between its creation
+    // and its being known would leave it behind. (Removing the name when
+    // the creation has not happened yet takes only what a dead run of the
+    // same process number left.)
+    draftInHand = 0;
+    draft = path;
+    draftInHand = 1;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
-      draftInHand = 0;
-      draft = path;
-      draftInHand = 1;
       return path;
     }
-    if (errno != EEXIST) {
+    const int error = errno;
+    draftInHand = 0;
+    if (error != EEXIST) {
       break;
     }
   }
@@ -280,8 +286,9 @@ bool replaceReport(const std::string& draftPath, const std::string& reportPath) 
 }
 
 void removeDraft(const std::string& draftPath) {
-  draftInHand = 0;
+  // Removed before it is let go, so that no signal comes between.
   ::unlink(draftPath.c_str());
+  draftInHand = 0;
 }
 
 void watchInterrupt(const std::string& message) {

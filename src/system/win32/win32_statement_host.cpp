@@ -403,16 +403,20 @@ std::string createDraft(const std::string& reportPath) {
                   static_cast<unsigned long>(::GetCurrentProcessId()), ++counter);
     const std::string path = folder + name;
     const std::wstring wide = widePath(path);
+    // In hand from before it exists, as on POSIX: the console's handler
+    // thread may end the process between its creation and its being known.
+    ::InterlockedExchange(&draftInHand, 0);
+    draft = wide;
+    ::InterlockedExchange(&draftInHand, 1);
     const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       ::CloseHandle(file);
-      ::InterlockedExchange(&draftInHand, 0);
-      draft = wide;
-      ::InterlockedExchange(&draftInHand, 1);
       return path;
     }
-    if (::GetLastError() != ERROR_FILE_EXISTS) {
+    const DWORD error = ::GetLastError();
+    ::InterlockedExchange(&draftInHand, 0);
+    if (error != ERROR_FILE_EXISTS) {
       break;
     }
   }
@@ -430,8 +434,9 @@ bool replaceReport(const std::string& draftPath, const std::string& reportPath) 
 }
 
 void removeDraft(const std::string& draftPath) {
-  ::InterlockedExchange(&draftInHand, 0);
+  // Removed before it is let go, so that no ending comes between.
   ::DeleteFileW(widePath(draftPath).c_str());
+  ::InterlockedExchange(&draftInHand, 0);
 }
 
 void watchInterrupt(const std::string& message) {
