@@ -12,6 +12,7 @@
 #include <sanitizer/common_interface_defs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -146,17 +147,63 @@ std::string linkedPath(const Tree& tree, std::string path) {
   return path;
 }
 
+bool endsWithHtm(const std::string& name) {
+  if (name.size() < 4) {
+    return false;
+  }
+  std::string end = name.substr(name.size() - 4);
+  for (char& c : end) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return end == ".htm";
+}
+
+// What one outcome line says of its name.
+enum class Said { converted, notDone, skipped };
+
+// A line of a name that is no statement to convert: one not found is in no
+// folder of the tree (a dangling link is found: it is there); one skipped is
+// there and names no statement.
+bool nameLine(const std::string& name, const std::string& outcome, const Tree& before, Said* said) {
+  const std::string path = treePath(name);
+  if (outcome == "not found" || outcome == "not found: the name is too long") {
+    if (before.count(path) != 0 && !name.empty()) {
+      finding("not found, but it is there: " + name);
+    }
+    *said = Said::notDone;
+    return true;
+  }
+  if (outcome == "skipped: not a statement (.htm)") {
+    const auto entry = before.find(path);
+    if (entry == before.end() || entry->second.kind == 'd' || endsWithHtm(name)) {
+      finding("skipped, but it is no other file: " + name);
+    }
+    *said = Said::skipped;
+    return true;
+  }
+  if (outcome == "the folder cannot be read") {
+    *said = Said::notDone;
+    return true;
+  }
+  return false;
+}
+
 // One outcome line's statement against its lone run. Gives the report's
 // path when the statement is done, else empty.
 // `replaced`: the reports of the statements done before this one.
 std::string checkOutcome(const std::string& line, const std::string& work, const Tree& before,
-                         const Contents& contents, const std::set<std::string>& replaced) {
+                         const Contents& contents, const std::set<std::string>& replaced,
+                         Said* said) {
   const std::size_t colon = line.find(": ");
   if (colon == std::string::npos) {
     finding("an outcome line without its name: " + line);
   }
   const std::string statement = treePath(line.substr(0, colon));
   const std::string outcome = line.substr(colon + 2);
+  *said = Said::notDone;
+  if (nameLine(line.substr(0, colon), outcome, before, said)) {
+    return std::string();
+  }
   if (before.count(statement) == 0) {
     finding("an outcome for a statement that is not there: " + line);
   }
@@ -185,6 +232,7 @@ std::string checkOutcome(const std::string& line, const std::string& work, const
     if (!written || *written != lone.report) {
       finding("the report differs from the lone run's: " + line);
     }
+    *said = Said::converted;
     return report;
   }
   if (startsWith(outcome, "refused") && lone.status != 1) {
@@ -219,8 +267,9 @@ void checkInput(const StatementInput& input) {
   const ModeRun mode = modeRun(input.arguments);
   const Tree after = treeOf(work);
   std::set<std::string> replaced;
-  int lines = 0;
+  int lines = 0;  // of statements and names that count: all but the skipped
   int done = 0;
+  int converting = 0;  // lines of statements the mode went on to convert
   for (std::size_t at = 0; at < mode.output.size();) {
     std::size_t end = mode.output.find('\n', at);
     if (end == std::string::npos) {
@@ -228,14 +277,26 @@ void checkInput(const StatementInput& input) {
     }
     const std::string line = mode.output.substr(at, end - at);
     at = end + 1;
-    ++lines;
-    const std::string report = checkOutcome(line, work, before, contents, replaced);
-    if (!report.empty()) {
+    Said said = Said::notDone;
+    const std::string report = checkOutcome(line, work, before, contents, replaced, &said);
+    if (said != Said::skipped) {
+      ++lines;
+    }
+    if (said == Said::converted) {
       ++done;
       replaced.insert(report);
     }
+    const std::size_t colon = line.find(": ");
+    const std::string outcome = line.substr(colon + 2);
+    if (said == Said::converted ||
+        (said == Said::notDone && outcome != "not found" &&
+         outcome != "not found: the name is too long" && outcome != "the folder cannot be read")) {
+      ++converting;
+    }
   }
-  if (mode.status == exitWrongArguments ? lines != 0 : (mode.status == 0) != (done == lines)) {
+  // Status 2 converts nothing; otherwise 0 exactly when every statement
+  // and name that counts is done.
+  if (mode.status == exitWrongArguments ? converting != 0 : (mode.status == 0) != (done == lines)) {
     finding("exit status " + std::to_string(mode.status) + " after " + std::to_string(done) +
             " of " + std::to_string(lines) + " statements done");
   }
