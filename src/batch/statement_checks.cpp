@@ -288,7 +288,11 @@ std::string ReportGuard::overwritten(std::size_t index, const os::PathFacts& min
   std::size_t first = firstOther(reportsByName_, os::nameKey(self.reportPath), index, none);
   if (mine.identified) {
     for (const std::size_t other : reportBuckets_[bucketOf(file)]) {
-      if (other != index && other < first && reportFiles_[other] == file) {
+      // Looked at again before it counts: another run may have replaced
+      // that report since, and the system may have given its freed file
+      // number to this one.
+      if (other != index && other < first && reportFiles_[other] == file &&
+          os::sameFile(os::pathFacts(statements_[other].reportPath), mine)) {
         first = other;
       }
     }

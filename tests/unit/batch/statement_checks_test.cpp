@@ -304,5 +304,26 @@ TEST(ReportGuard, aReplacedReportIsFollowedToItsNewFile) {
   EXPECT_EQ(guard.overwritten(1), "its report would overwrite the report of a.htm");
 }
 
+// Another run may replace a report this one wrote, and the system may then
+// give the freed file number to the next report: a match by file alone is
+// looked at again before it refuses anything.
+TEST(ReportGuard, aFileNumberFreedByAnotherRunIsNoOtherReport) {
+  fake::resetWorld();
+  fake::putFile("a.htm", head);
+  fake::putFile("b.htm", head);
+  const std::vector<Statement> statements = {statementAt("a.htm"), statementAt("b.htm")};
+  ReportGuard guard(statements);
+  fake::putFile("a.txt", "a's report\r\n");  // a.htm's run
+  const std::uint64_t freed = os::pathFacts("a.txt").index;
+  guard.reportWritten(0);
+  // The other run replaces a.txt, and its b.txt gets a.txt's old number.
+  fake::putFile("a.txt", "the other run's report of a\r\n");
+  fake::world().files["a.txt"].identity = 9999;
+  fake::putFile("b.txt", "the other run's report of b\r\n");
+  fake::world().files["b.txt"].identity = freed;
+  ASSERT_EQ(os::pathFacts("b.txt").index, freed);
+  EXPECT_EQ(guard.overwritten(1), "");
+}
+
 }  // namespace
 }  // namespace tolvek
