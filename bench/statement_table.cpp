@@ -367,7 +367,8 @@ void printTable(const std::vector<Set>& sets, const std::vector<Measured>& resul
     }
     const double wall = median(wallOf(m.samples[0]));
     line += format(" %.1f / %.1f |", median(user), median(system));
-    line += format(" %.0f |", set.count / (wall / 1e3));
+    const double perSecond = set.count / (wall / 1e3);
+    line += format(perSecond < 100 ? " %.2f |" : " %.0f |", perSecond);
     for (std::size_t p = 1; p < programs.size(); ++p) {
       line += " " + spread(ratios(m.samples[0], m.samples[p])) + " |";
     }
