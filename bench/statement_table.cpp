@@ -432,33 +432,45 @@ void printTargets(const std::vector<Set>& sets, const std::vector<Measured>& res
 
 // --- The folder over every core.
 
+// The mode and its floor, each alone on the set and spread over every core
+// by the manual's recipe, in alternating order; the floor's spread shows
+// what the file system allows many processes in one folder at once.
 void timeSpread(const Options& options, Set& set) {
-  const std::string folder = folderOf(options, set, "mode");
-  const std::vector<std::string> command = {
-      "sh", "-c",
-      "find . -maxdepth 1 -iname '*.htm' -print0 | xargs -0 -P \"$(nproc)\" -n 100 \"$0\" --",
-      options.converter};
   const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-  runOnce(command, folder);
   const int rounds = options.rounds > 0 ? options.rounds : set.rounds;
-  std::vector<double> spreadWalls;
-  std::vector<double> loneWalls;
-  const std::vector<std::string> lone = {options.converter, "--", "."};
-  for (int round = 0; round < rounds; ++round) {
-    spreadWalls.push_back(runOnce(command, folder).wallMs);
-    loneWalls.push_back(runOnce(lone, folder).wallMs);
-  }
-  const double spreadMs = median(spreadWalls);
-  const double loneMs = median(loneWalls);
   std::printf(
-      "| Set | Statements | Rounds | one process ms, median [min-max] | statements/s, one "
-      "core | xargs -P %ld -n 100 ms, median [min-max] | statements/s, %ld cores | per "
-      "core |\n|---|---:|---:|---:|---:|---:|---:|---:|\n",
+      "| Program | Statements | Rounds | one process ms, median [min-max] | statements/s, "
+      "one core | xargs -P %ld -n 100 ms, median [min-max] | statements/s, %ld cores | "
+      "per core |\n|---|---:|---:|---:|---:|---:|---:|---:|\n",
       cores, cores);
-  std::printf("| %s | %d | %d | %s | %.0f | %s | %.0f | %.0f |\n", set.label.c_str(), set.count,
-              rounds, spread(loneWalls).c_str(), set.count / (loneMs / 1e3),
-              spread(spreadWalls).c_str(), set.count / (spreadMs / 1e3),
-              set.count / (spreadMs / 1e3) / static_cast<double>(cores));
+  for (const auto& [label, program] :
+       {std::pair<std::string, std::string>{"mode", options.converter},
+        {"floor", options.floorProgram}}) {
+    const std::string folder = folderOf(options, set, label);
+    const std::vector<std::string> spreadCommand = {
+        "sh", "-c",
+        "find . -maxdepth 1 -iname '*.htm' -print0 | xargs -0 -P \"$(nproc)\" -n 100 \"$0\" --",
+        program};
+    const std::vector<std::string> lone = {program, "--", "."};
+    runOnce(spreadCommand, folder);
+    std::vector<double> spreadWalls;
+    std::vector<double> loneWalls;
+    for (int round = 0; round < rounds; ++round) {
+      if (round % 2 == 0) {
+        spreadWalls.push_back(runOnce(spreadCommand, folder).wallMs);
+        loneWalls.push_back(runOnce(lone, folder).wallMs);
+      } else {
+        loneWalls.push_back(runOnce(lone, folder).wallMs);
+        spreadWalls.push_back(runOnce(spreadCommand, folder).wallMs);
+      }
+    }
+    const double spreadMs = median(spreadWalls);
+    const double loneMs = median(loneWalls);
+    std::printf("| %s | %d | %d | %s | %.0f | %s | %.0f | %.0f |\n", label.c_str(), set.count,
+                rounds, spread(loneWalls).c_str(), set.count / (loneMs / 1e3),
+                spread(spreadWalls).c_str(), set.count / (spreadMs / 1e3),
+                set.count / (spreadMs / 1e3) / static_cast<double>(cores));
+  }
 }
 
 // --- Options.
