@@ -13,7 +13,6 @@
 // the same sizes for every read and write.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -33,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "statement_generator.h"
 #include "support/strict_mode.h"
 
@@ -114,50 +114,6 @@ double milliseconds(const timeval& t) {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
 }
 
-// Starts `command` in `folder`, in a new session with no terminal and the
-// standard streams on /dev/null, as the converter is run unattended;
-// `traced`: stopped at its start for ptrace.
-pid_t start(const std::vector<std::string>& command, const std::string& folder, bool traced) {
-  const pid_t child = fork();
-  if (child < 0) {
-    die("fork failed");
-  }
-  if (child != 0) {
-    return child;
-  }
-  setsid();
-  const int null = open("/dev/null", O_RDWR);
-  if (null < 0 || chdir(folder.c_str()) != 0) {
-    _exit(126);
-  }
-  dup2(null, 0);
-  dup2(null, 1);
-  dup2(null, 2);
-  if (null > 2) {
-    close(null);
-  }
-  std::vector<char*> argv;
-  for (const std::string& word : command) {
-    argv.push_back(const_cast<char*>(word.c_str()));
-  }
-  argv.push_back(nullptr);
-  if (traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
-    _exit(125);
-  }
-  execvp(argv[0], argv.data());
-  _exit(127);
-}
-
-std::string statusText(int status) {
-  if (WIFEXITED(status)) {
-    return "status " + std::to_string(WEXITSTATUS(status));
-  }
-  if (WIFSIGNALED(status)) {
-    return "signal " + std::to_string(WTERMSIG(status));
-  }
-  return "wait status " + std::to_string(status);
-}
-
 void checkStatus(int status, const std::vector<std::string>& command, const std::string& folder) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     die(command.back() + " ended with " + statusText(status) + " in " + folder);
@@ -178,7 +134,7 @@ Sample runOnce(const std::vector<std::string>& command, const std::string& folde
   rusage usage{};
   for (int attempt = 0;; ++attempt) {
     clock_gettime(CLOCK_MONOTONIC, &begin);
-    const pid_t child = start(command, folder, false);
+    const pid_t child = startChild(command, folder, false);
     while (wait4(child, &status, 0, &usage) < 0) {
       if (errno != EINTR) {
         die("wait4 failed");
@@ -202,50 +158,11 @@ Sample runOnce(const std::vector<std::string>& command, const std::string& folde
   return sample;
 }
 
-long residentHighWater(pid_t process) {
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-  }
-  return 0;
-}
-
-// The program's own peak resident memory (VmHWM, KiB), read as it ends.
-// ru_maxrss would also count this program's forked copy from before the
-// exec, so the program is stopped at its end under ptrace and asked; these
-// runs are not timed.
 long peakResidentKiB(const std::vector<std::string>& command, const std::string& folder) {
-  const pid_t child = start(command, folder, true);
-  long peak = 0;
-  bool started = false;
-  for (;;) {
-    int status = 0;
-    if (waitpid(child, &status, 0) < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      die("waitpid failed");
-    }
-    if (WIFEXITED(status) || WIFSIGNALED(status)) {
-      checkStatus(status, command, folder);
-      return peak;
-    }
-    int signal = WSTOPSIG(status);
-    if (!started) {
-      // Stopped by its exec: from here on, stop it again at its end.
-      ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT);
-      started = true;
-      signal = 0;
-    } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
-      peak = residentHighWater(child);
-      signal = 0;
-    } else if (signal == SIGTRAP) {
-      signal = 0;  // a further exec (an emulator's loader)
-    }
-    ptrace(PTRACE_CONT, child, nullptr, signal);
-  }
+  int status = 0;
+  const long peak = peakResidentOf(command, folder, &status);
+  checkStatus(status, command, folder);
+  return peak;
 }
 
 std::vector<std::string> commandFor(const Options& options, const std::string& program) {
