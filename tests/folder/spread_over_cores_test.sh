@@ -110,9 +110,10 @@ spread() {
 reportsAsLone() { diff -r -q "$scratch/lone" "$1"; }
 # outcomesOnly FILE COUNT PATTERN: COUNT outcome lines, every one matching
 # PATTERN (an extended regular expression for what follows "NAME: ").
+# (Each statement's name is its own among the run's: its line names it alone.)
 outcomesOnly() {
-  grep -Ev "^$scratch/[a-z]+/S[0-9]{4}\.htm: ($3)\$" "$1" | sed 's/^/     unexpected: /'
-  [ "$(wc -l <"$1")" -eq "$2" ] && ! grep -Eqv "^$scratch/[a-z]+/S[0-9]{4}\.htm: ($3)\$" "$1"
+  grep -Ev "^S[0-9]{4}\.htm: ($3)\$" "$1" | sed 's/^/     unexpected: /'
+  [ "$(wc -l <"$1")" -eq "$2" ] && ! grep -Eqv "^S[0-9]{4}\.htm: ($3)\$" "$1"
 }
 
 copyOf "$scratch/spread"
@@ -137,12 +138,10 @@ check "the two halves write the lone runs' reports" reportsAsLone "$scratch/halv
 # Two spreads at once on the same statements, three times over: no report
 # is ever torn or mixed, whichever run's rename comes last. An outcome may
 # say the other run was in the way: it held a file (code 51, the earlier
-# report kept), or it replaced a report this run had just written, and the
-# file number the system freed then came back as the draft of a later
-# statement's report, which this run then takes for the report it wrote
-# before (the guard knows reports by device and inode) and leaves alone.
+# report kept). A report the other run replaced, whose freed file number
+# came back for a later report, is no reason to refuse that one.
 held='failed with code 51 \(.*\)(; the earlier report was left unchanged)?'
-replaced="not converted: its report would overwrite the report of $scratch/same/S[0-9]{4}\\.htm"
+
 round=1
 while [ "$round" -le 3 ]; do
   copyOf "$scratch/same"
@@ -153,7 +152,7 @@ while [ "$round" -le 3 ]; do
   wait "$one" "$other"
   for run in one other; do
     check "round $round, run $run: every outcome done or held off" \
-      outcomesOnly "$scratch/$run.out" 1000 "done|$held|$replaced"
+      outcomesOnly "$scratch/$run.out" 1000 "done|$held"
   done
   check "round $round: every report is the lone run's" reportsAsLone "$scratch/same"
   echo "     round $round: $(cat "$scratch/one.out" "$scratch/other.out" | grep -vc ': done$')" \
