@@ -70,9 +70,11 @@ std::string nameKey(const std::string& path);
 // stand) or holds a name the host cannot hand over exactly.
 bool listFolder(const std::string& path, std::vector<std::string>* names);
 
-// What the file is, judged on a handle opened without waiting (a named pipe
-// with no writer, a device that never answers): `missing` when it cannot be
-// opened, for a reason the converter's own open will name.
+// What the file is, judged without waiting (a named pipe with no writer, a
+// device that never answers): by a look at the name where the host can
+// tell by one (POSIX), else on a handle opened without waiting; `missing`
+// when nothing can be looked at or opened, for a reason the converter's own
+// open will name.
 FileKind openedKind(const std::string& path);
 
 // Hands the file's bytes to `piece` in pieces, from first to last, until

@@ -252,8 +252,9 @@ int openFile(const char* name, Handle* handle) {
   }
   struct stat info;
   const bool known = ::fstat(fd, &info) == 0;
-  if (named && (!known || !S_ISREG(info.st_mode) ||
-                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+  // The status flags it was opened with are O_NONBLOCK alone: setting none
+  // clears it without asking for them first.
+  if (named && (!known || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0)) {
     ::close(fd);
     return dosError(Operation::open, EACCES, path);
   }
@@ -278,6 +279,19 @@ int createFile(const char* name, Handle* handle) {
   const std::string path = pathOf(name);
   if (!passesExactly(path)) {
     return dosError(Operation::create, ENOENT, path);
+  }
+  // The statement mode's draft, made a moment before and still open: no
+  // look and no open again, only the checks every report gets.
+  if (const int fd = named ? takeDraft(path) : -1; fd >= 0) {
+    struct stat opened;
+    const bool known = ::fstat(fd, &opened) == 0;
+    if (const int refusal = holdReport(fd, known ? &opened : nullptr)) {
+      ::close(fd);
+      return refusal;
+    }
+    startBlocks(fd, true);
+    *handle = fd;
+    return 0;
   }
   struct stat info;
   if (::stat(path.c_str(), &info) == 0) {

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <string>
+
 namespace tolvek::os {
 
 // How an input's lock belongs to the run. A file the run opened has its own
@@ -35,6 +37,11 @@ int holdInput(int fd, const struct stat* info, InputLock lock);
 // exclusive. Gives 5 when it is an input, or when it cannot be told whether
 // it is one; 32 when another run reads or writes it.
 int holdReport(int fd, const struct stat* info);
+
+// The descriptor of the statement mode's draft at `path` (system/
+// statement_host.h), made a moment before and empty, which the caller takes
+// over; -1 when `path` is not the draft in hand or it was taken already.
+int takeDraft(const std::string& path);
 
 // Forgets every input: for the contract tests, which make many runs' opens
 // in one process, and for the statement mode, which starts each run inside

@@ -58,6 +58,16 @@ volatile sig_atomic_t interrupted = 0;
 // changed only after it no longer does.
 std::string draft;
 volatile sig_atomic_t draftInHand = 0;
+// The draft's descriptor from its creation until the converter's create
+// takes it over (takeDraft), or the draft is put in place or removed.
+int draftDescriptor = -1;
+
+void closeDraftDescriptor() {
+  if (draftDescriptor >= 0) {
+    ::close(draftDescriptor);
+    draftDescriptor = -1;
+  }
+}
 std::string endMessage;
 
 [[noreturn]] void endNow(int status) {
@@ -175,17 +185,18 @@ bool listFolder(const std::string& path, std::vector<std::string>* names) {
 }
 
 FileKind openedKind(const std::string& path) {
-  // What the name leads to now is no regular file: nothing need be opened
-  // (Node.js, under the web host, would wait on a pipe whatever the flags).
+  // What the name leads to now tells, and nothing need be opened (Node.js,
+  // under the web host, would wait on a pipe whatever the flags). A file
+  // put in its place after the look is the converter's own open to judge:
+  // it opens a statement without waiting and reads only a regular file.
   struct stat named;
-  if (::stat(path.c_str(), &named) != 0) {
-    // A loop is named by the look, too: Emscripten's in-memory file system
-    // gives its open another error.
-    if (errno == ELOOP) {
-      return FileKind::loop;
-    }
-  } else if (!S_ISREG(named.st_mode)) {
+  if (::stat(path.c_str(), &named) == 0) {
     return kindOf(named.st_mode);
+  }
+  // A loop is named by the look, too: Emscripten's in-memory file system
+  // gives its open another error.
+  if (errno == ELOOP) {
+    return FileKind::loop;
   }
   const int fd = openWithoutWaiting(path);
   if (fd < 0) {
@@ -264,7 +275,10 @@ std::string createDraft(const std::string& reportPath) {
     draftInHand = 1;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      ::close(fd);
+      // Kept open for the converter's create of it, which would only open
+      // again the file just made.
+      closeDraftDescriptor();
+      draftDescriptor = fd;
       return path;
     }
     const int error = errno;
@@ -280,6 +294,7 @@ bool replaceReport(const std::string& draftPath, const std::string& reportPath) 
   struct stat old;
   const bool bits =
       ::stat(reportPath.c_str(), &old) != 0 || ::chmod(draftPath.c_str(), old.st_mode & 07777) == 0;
+  closeDraftDescriptor();
   const bool replaced = bits && ::rename(draftPath.c_str(), reportPath.c_str()) == 0;
   draftInHand = 0;
   return replaced;
@@ -287,6 +302,7 @@ bool replaceReport(const std::string& draftPath, const std::string& reportPath) 
 
 void removeDraft(const std::string& draftPath) {
   // Removed before it is let go, so that no signal comes between.
+  closeDraftDescriptor();
   ::unlink(draftPath.c_str());
   draftInHand = 0;
 }
@@ -305,6 +321,15 @@ void watchInterrupt(const std::string& message) {
   action.sa_handler = endBySignal;
   ::sigaction(SIGTERM, &action, nullptr);
   ::sigaction(SIGHUP, &action, nullptr);
+}
+
+int takeDraft(const std::string& path) {
+  if (draftDescriptor < 0 || draftInHand == 0 || path != draft) {
+    return -1;
+  }
+  const int fd = draftDescriptor;
+  draftDescriptor = -1;
+  return fd;
 }
 
 bool interruptRequested() {
