@@ -150,3 +150,12 @@ add_test(NAME windows_msi
           ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/msi)
 set_tests_properties(windows_msi PROPERTIES
   LABELS "windows;msi" TIMEOUT 300 SKIP_RETURN_CODE 77 FIXTURES_REQUIRED wine_session)
+
+# The folder script under Wine's cmd, given folders with a trailing
+# backslash and a drive's root.
+add_test(NAME windows_folder_cmd
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/folder_cmd_test.sh ${TOLVEK_WINEPREFIX} ${TOLVEK_WINE}
+          $<TARGET_FILE:tolvek_m> ${CMAKE_BINARY_DIR}/scripts/tolvek_m-folder.cmd
+          ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/folder_cmd)
+set_tests_properties(windows_folder_cmd PROPERTIES
+  LABELS windows TIMEOUT 300 FIXTURES_REQUIRED wine_session)
