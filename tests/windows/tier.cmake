@@ -4,7 +4,8 @@
 # the cross-compiling emulator (cmake/wine-run.sh); this tier adds the
 # backend's own tests, the Linux end-to-end suite pointed at tolvek_m.exe,
 # the .exe beside the Linux binary on the fuzz corpus, the Windows version
-# check, a screen test inside tmux, and the installer.
+# check, a screen test inside tmux, the folder script under cmd, the .exe's
+# resources, and the installer.
 if(NOT TOLVEK_WINE OR NOT TOLVEK_WINESERVER)
   # Under CI (CI=true) nothing is skipped: see tools/tier-lib.sh.
   if("$ENV{CI}" STREQUAL "true")
@@ -159,3 +160,10 @@ add_test(NAME windows_folder_cmd
           ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/folder_cmd)
 set_tests_properties(windows_folder_cmd PROPERTIES
   LABELS windows TIMEOUT 300 FIXTURES_REQUIRED wine_session)
+
+# The .exe's resources: its icon and its version information.
+add_test(NAME windows_resources
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/resource_test.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:tolvek_m>
+          ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/packaging/windows/tolvek_m.ico
+          ${CMAKE_CURRENT_BINARY_DIR}/resources)
+set_tests_properties(windows_resources PROPERTIES LABELS windows TIMEOUT 60)
