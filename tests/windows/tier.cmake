@@ -5,7 +5,7 @@
 # backend's own tests, the Linux end-to-end suite pointed at tolvek_m.exe,
 # the .exe beside the Linux binary on the fuzz corpus, the Windows version
 # check, a screen test inside tmux, the folder script under cmd, the .exe's
-# resources, and the installer.
+# resources, and the installers (per machine, per user).
 if(NOT TOLVEK_WINE OR NOT TOLVEK_WINESERVER)
   # Under CI (CI=true) nothing is skipped: see tools/tier-lib.sh.
   if("$ENV{CI}" STREQUAL "true")
@@ -173,3 +173,13 @@ add_test(NAME windows_resources
           ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/packaging/windows/tolvek_m.ico
           ${CMAKE_CURRENT_BINARY_DIR}/resources)
 set_tests_properties(windows_resources PROPERTIES LABELS windows TIMEOUT 60)
+
+# The per-user installer, in a Wine prefix of its own: nothing of it under
+# HKEY_LOCAL_MACHINE nor Program Files, and beside the per-machine one.
+add_test(NAME windows_msi_per_user
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/msi_user_test.sh ${TOLVEK_WINE} ${TOLVEK_WINESERVER}
+          ${CMAKE_BINARY_DIR}/packages/tolvek_m-${PROJECT_VERSION}-x64-per-user.msi
+          ${CMAKE_BINARY_DIR}/packages/tolvek_m-${PROJECT_VERSION}-x64.msi
+          ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/msi_per_user)
+set_tests_properties(windows_msi_per_user PROPERTIES
+  LABELS "windows;msi" TIMEOUT 300 SKIP_RETURN_CODE 77)
