@@ -1,20 +1,26 @@
 # SPDX-License-Identifier: MIT
-# Makes the MSI of a Windows build: installs the build into a scratch folder
+# Makes an MSI of a Windows build: installs the build into a scratch folder
 # (what the .zip holds), lists every file there as a component of its own,
 # and compiles that list with the installer's description in wixl.
 # Run with cmake -P, given:
 #   BUILD    the Windows build folder, built
 #   WXS      the installer's description, configured (packaging/windows)
 #   WIXL     wixl
+#   MSIBUILD msibuild (msitools), which writes the texts wixl cannot
 #   VERSION  the product version, N.N.N
 #   OUTPUT   the .msi to write
-foreach(name BUILD WXS WIXL VERSION OUTPUT)
+#   SCOPE    perMachine (Program Files, for every user) or perUser (the
+#            user's own folder, no administrator rights)
+foreach(name BUILD WXS WIXL MSIBUILD VERSION OUTPUT SCOPE)
   if(NOT DEFINED ${name})
     message(FATAL_ERROR "make-msi.cmake: ${name} is not given")
   endif()
 endforeach()
 # The installer compares versions by their first three numbers, each within
 # its own limit (255, 255, 65535).
+if(NOT SCOPE MATCHES "^(perMachine|perUser)$")
+  message(FATAL_ERROR "make-msi.cmake: SCOPE is ${SCOPE}, not perMachine or perUser")
+endif()
 set(versionError "make-msi.cmake: ${VERSION} is no installer version (N.N.N, at most 255.255.65535)")
 if(NOT VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
   message(FATAL_ERROR "${versionError}")
@@ -99,6 +105,31 @@ ${references}    </ComponentGroup>
 
 file(REMOVE ${OUTPUT})
 # wixl takes the files by names relative to the folder it runs in.
-execute_process(COMMAND ${WIXL} -a x64 -D Version=${VERSION} -o ${OUTPUT} ${WXS} ${OUTPUT}.files.wxs
+execute_process(COMMAND ${WIXL} -a x64 -D Version=${VERSION} -D Scope=${SCOPE} -o ${OUTPUT} ${WXS}
+                        ${OUTPUT}.files.wxs
                 WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE ${stage} ${OUTPUT}.files.wxs)
+
+# The texts a user reads, over wixl's ASCII stand-ins: the database is
+# given its code page first (wixl leaves it neutral, which holds ASCII
+# alone), then each text, which msibuild takes in UTF-8.
+include(${CMAKE_CURRENT_LIST_DIR}/../packaging/windows/msi-texts.cmake)
+file(WRITE ${OUTPUT}.codepage.idt "\r\n\r\n1251\t_ForceCodepage\r\n")
+execute_process(COMMAND ${MSIBUILD} ${OUTPUT} -i ${OUTPUT}.codepage.idt COMMAND_ERROR_IS_FATAL ANY)
+file(REMOVE ${OUTPUT}.codepage.idt)
+foreach(row IN LISTS TOLVEK_MSI_TEXTS)
+  string(REPLACE "|" ";" fields "${row}")
+  list(SUBLIST fields 0 4 where)
+  list(GET where 0 table)
+  list(GET where 1 column)
+  list(GET where 2 keyColumn)
+  list(GET where 3 key)
+  list(SUBLIST fields 4 -1 text)
+  list(JOIN text "|" text)
+  if(text MATCHES "'")
+    message(FATAL_ERROR "make-msi.cmake: an apostrophe in the installer's text [${text}]")
+  endif()
+  execute_process(COMMAND ${MSIBUILD} ${OUTPUT} -q
+                          "UPDATE `${table}` SET `${column}` = '${text}' WHERE `${keyColumn}` = '${key}'"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endforeach()

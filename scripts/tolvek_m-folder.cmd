@@ -28,7 +28,12 @@ if defined converter goto converter_ok
 >&2 echo tolvek_m-folder: tolvek_m.exe not found beside this script or on PATH; set TOLVEK_M
 exit /b 2
 :converter_ok
-"%converter%" -- "%~f1"
+rem A folder that ends in a backslash (stm\, or a drive's root Q:\) would end
+rem its quoted argument in \", which the converter's command line reads as a
+rem quote inside the name: a dot after the backslash names the same folder.
+set "folder=%~f1"
+if "%folder:~-1%"=="\" set "folder=%folder%."
+"%converter%" -- "%folder%"
 exit /b %errorlevel%
 
 :usage_error

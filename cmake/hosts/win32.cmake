@@ -7,8 +7,16 @@ set(TOLVEK_HOST_SYSTEM_SOURCES)
 # statement mode's host (system/statement_host.h).
 set(TOLVEK_HOST_BACKEND_SOURCES system/win32/win32.cpp system/win32/win32_guard.cpp
                                 system/win32/win32_display.cpp system/win32/win32_statement_host.cpp)
-# The converter needs the C library alone (system/cxx_runtime.cpp).
-set(TOLVEK_HOST_MAIN_SOURCES system/cxx_runtime.cpp)
+# The converter needs the C library alone (system/cxx_runtime.cpp). Its
+# resources (the icon Explorer and Send to show, the version of the Details
+# tab) are compiled by windres from packaging/windows/tolvek_m.rc.in with
+# this project's version; the icon is drawn by packaging/windows/make-icon.py.
+set(TOLVEK_RC_ICON ${PROJECT_SOURCE_DIR}/packaging/windows/tolvek_m.ico)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/tolvek_m.rc.in
+               ${PROJECT_BINARY_DIR}/resources/tolvek_m.rc @ONLY)
+set_property(SOURCE ${PROJECT_BINARY_DIR}/resources/tolvek_m.rc APPEND PROPERTY OBJECT_DEPENDS
+             ${TOLVEK_RC_ICON})
+set(TOLVEK_HOST_MAIN_SOURCES system/cxx_runtime.cpp ${PROJECT_BINARY_DIR}/resources/tolvek_m.rc)
 # GoogleTest: Debian's sources, built with the same toolchain.
 set(TOLVEK_HOST_GTEST sources)
 set(TOLVEK_HOST_UNIT_TESTS ON)

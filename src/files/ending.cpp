@@ -28,6 +28,7 @@ void failRun(int code, Location where) {
   // is never asked for room.
   writeConsoleText(Text::view(report, static_cast<std::int16_t>(length)));
   noteRunFailure(code, locationNumber(where));
+  os::displayFailed(code, locationNumber(where));
   normalEnd(code);
 }
 

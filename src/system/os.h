@@ -136,6 +136,10 @@ void displayBeep();
 // nor joins the last text. A window that closes with the process keeps
 // shown text until a key is pressed.
 void displayClose(int row, int column, bool textShown);
+// Called by the failure report just before the process ends, with its code
+// and location number: the display's close may show the closing hint made
+// for that failure (statement_host.h, setClosingHint).
+void displayFailed(int code, int location);
 // Without a display: console rows to standard error, each byte as its
 // display glyph in the character set the user's locale names (UTF-8 on
 // Windows), where a '\n' (never a cell) ends a row.

@@ -130,6 +130,13 @@ void forgetOpenedFiles();
 // a key is pressed, by the rule the display's end follows. Nothing on POSIX.
 void holdOutcomes(const std::string& prompt);
 
+// A line (UTF-8, in the user's language) for the display's close to show
+// after the failure report with `code` at location number `location`, when
+// the run ends with that failure in a console window the converter alone
+// owns (started by a double click in Explorer): under the report, before
+// the key prompt. Elsewhere, and on the other hosts, it is never shown.
+void setClosingHint(int code, int location, const std::string& text);
+
 // Whether the user reads Russian: on POSIX LC_ALL, else LC_MESSAGES, else
 // LANG begins with "ru"; on Windows the user's interface language.
 bool userLanguageIsRussian();

@@ -347,6 +347,9 @@ void displayClose(int row, int column, bool textShown) {
   theWorld.displayClosed = true;
   theWorld.displayTextShown = textShown;
 }
+void displayFailed(int code, int location) {
+  theWorld.displayFailures.push_back({code, location, theWorld.displayClosed});
+}
 void writeConsoleRows(const std::uint8_t* rows, int count) {
   writeStandardError(rows, count);
 }

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "system/os.h"
@@ -81,6 +82,14 @@ struct World {
   int displayCursorRow = 0;
   int displayCursorColumn = 0;
   bool displayClosed = false;
+  // displayFailed's code and location number, in turn, and whether the
+  // display had closed by then
+  struct DisplayFailure {
+    int code;
+    int location;
+    bool afterClose;
+  };
+  std::vector<DisplayFailure> displayFailures;
   bool displayTextShown = false;
   // Every service call in order, as "open NAME", "read", "write N", ...
   std::vector<std::string> calls;
@@ -122,6 +131,12 @@ struct World {
   int interruptAsks = 0;
   bool standardOutputFails = false;       // writeText's standard output is a closed pipe
   std::vector<std::string> heldOutcomes;  // holdOutcomes's prompts
+  struct ClosingHint {
+    int code;
+    int location;
+    std::string text;
+  };
+  std::vector<ClosingHint> closingHints;  // setClosingHint's, in turn
   std::uint64_t identitiesGiven = 0;
 };
 

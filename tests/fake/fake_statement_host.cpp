@@ -327,6 +327,10 @@ void forgetOpenedFiles() {
   world().openedForReading.clear();
 }
 
+void setClosingHint(int code, int location, const std::string& text) {
+  world().closingHints.push_back({code, location, text});
+}
+
 void holdOutcomes(const std::string& prompt) {
   world().heldOutcomes.push_back(prompt);
 }

@@ -1,8 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The Windows installer under Wine, as an administrator runs it: msiexec /qn
-# installs the MSI of the build under Program Files with its Start-menu and
-# Send to entries (or without the latter, when told), and the installed
+# installs the MSI of the build under Program Files with its Start-menu
+# entries (the Russian guide, the English README) and its Send to entry, in
+# names Russian first (or without the latter, when told), and the installed
 # converter converts the example and the statements Send to gives it; an
 # MSI of a higher version replaces it, leaving one product; the lower one is
 # then refused; a rebuild of the same version replaces it too; msiexec /x
@@ -54,6 +55,11 @@ msiexec() {
   cp "$work/out" "$work/msiexec.log"
   return $status
 }
+
+# The entries' names, Russian first (packaging/windows/msi-texts.cmake).
+readmeRussian='tolvek_m — инструкция.lnk'
+readmeEnglish='tolvek_m — README (English).lnk'
+sendTo='tolvek_m — преобразовать выписки (convert statements).lnk'
 
 drive=$prefix/drive_c
 folder=$drive/Program\ Files/tolvek_m
@@ -147,6 +153,15 @@ checkShortcut() {
   [ $((flags & 32)) = 0 ] || fail "$4: $1 gives arguments of its own"
 }
 
+# A text for Notepad: UTF-8 with a byte-order mark, CR LF line ends.
+checkNotepadText() {
+  if [ "$(head -c 3 "$1" | od -An -tx1 | tr -d ' ')" != efbbbf ] ||
+    ! iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1 ||
+    [ "$(grep -c '' "$1")" -ne "$(grep -c "$(printf '\r')\$" "$1")" ]; then
+    fail "$2: $1 is not UTF-8 with a byte-order mark and CR LF line ends"
+  fi
+}
+
 # expectOne VERSION WHEN: one product of ours, of VERSION, and its files.
 expectOne() {
   products >"$work/products"
@@ -158,12 +173,14 @@ expectOne() {
   [ "$shown" = "$1" ] || fail "$2: version $shown installed, expected $1"
   [ "$(productValue "$code" Publisher)" = "The tolvek_m authors" ] ||
     fail "$2: publisher is [$(productValue "$code" Publisher)]"
-  for file in tolvek_m.exe README.txt LICENSE.txt examples/tolvek_m.ini examples/statement.htm \
-    examples/expected.txt; do
+  for file in tolvek_m.exe README.txt README-ru.txt LICENSE.txt examples/tolvek_m.ini \
+    examples/statement.htm examples/expected.txt; do
     [ -f "$folder/$file" ] || fail "$2: $installed\\$file is not installed"
   done
-  checkShortcut 'tolvek_m README.lnk' 'Start Menu/Programs' "$installed\\README.txt" "$2"
-  checkShortcut 'tolvek_m (convert statements).lnk' SendTo "$installed\\tolvek_m.exe" "$2"
+  checkNotepadText "$folder/README-ru.txt" "$2"
+  checkShortcut "$readmeRussian" 'Start Menu/Programs' "$installed\\README-ru.txt" "$2"
+  checkShortcut "$readmeEnglish" 'Start Menu/Programs' "$installed\\README.txt" "$2"
+  checkShortcut "$sendTo" SendTo "$installed\\tolvek_m.exe" "$2"
   convertsTheExample "$2"
   convertsSentStatements "$2"
 }
@@ -171,8 +188,9 @@ expectOne() {
 # Without the Send to entry, as for an install by the system account.
 if msiexec /i "$msi" ADDLOCAL=Program; then
   [ -f "$folder/tolvek_m.exe" ] || fail "ADDLOCAL=Program: $installed\\tolvek_m.exe is not installed"
-  checkShortcut 'tolvek_m README.lnk' 'Start Menu/Programs' "$installed\\README.txt" ADDLOCAL=Program
-  [ -z "$(shortcutOf 'tolvek_m (convert statements).lnk' SendTo)" ] ||
+  checkShortcut "$readmeRussian" 'Start Menu/Programs' "$installed\\README-ru.txt" ADDLOCAL=Program
+  checkShortcut "$readmeEnglish" 'Start Menu/Programs' "$installed\\README.txt" ADDLOCAL=Program
+  [ -z "$(shortcutOf "$sendTo" SendTo)" ] ||
     fail "ADDLOCAL=Program made the Send to entry"
   msiexec /x "$msi" || fail "msiexec /x after ADDLOCAL=Program failed: $(cat "$work/msiexec.log")"
 else
@@ -228,7 +246,7 @@ fi
 products >"$work/products"
 [ ! -s "$work/products" ] || fail "uninstalled, but still listed: $(tr '\n' ' ' <"$work/products")"
 [ ! -e "$folder" ] || fail "uninstalled, but $installed is left: $(cd "$folder" && find .)"
-for link in 'tolvek_m README.lnk' 'tolvek_m (convert statements).lnk'; do
+for link in "$readmeRussian" "$readmeEnglish" "$sendTo"; do
   [ -z "$(shortcutOf "$link" '*')" ] || fail "uninstalled, but $(shortcutOf "$link" '*') is left"
 done
 (cd "$work" && wine regedit /E registry.reg)
@@ -243,8 +261,8 @@ for code in $codes; do
   echo "$packed"
 done >"$work/codes"
 grep -iF -f "$work/codes" "$work/registry.txt" >"$work/left" && fail "uninstalled, but the registry still names the product: $(head -n 5 "$work/left")"
-grep -iF -e '\\Software\\tolvek_m]' -e 'Program Files\\tolvek_m' -e 'tolvek_m README.lnk' \
-  -e 'tolvek_m (convert statements).lnk' "$work/registry.txt" >"$work/left" &&
+grep -iF -e '\\Software\\tolvek_m]' -e 'Program Files\\tolvek_m' -e "$readmeRussian" \
+  -e "$readmeEnglish" -e "$sendTo" "$work/registry.txt" >"$work/left" &&
   fail "uninstalled, but the registry keeps: $(head -n 5 "$work/left")"
 
 if [ "$failures" -ne 0 ]; then

@@ -9,10 +9,13 @@
 # its last rows in a terminal of fewer rows. Started on its own (the only
 # process of its console, as from Explorer), a run that showed a message
 # keeps it, with "Нажмите любую клавишу" on row 25, until a key is pressed;
-# a drag of statements onto it shows the outcome lines, then the prompt.
+# a drag of statements onto it shows the outcome lines, then the prompt;
+# with no settings file, the closing hint (through its probe) under the
+# failure report, in English and in Russian.
 # $1 runs the .exe (the Wine wrapper), $2 a scratch folder, $3 the Wine
 # prefix, $4 Wine, $5 tolvek_m.exe, $6 the failing_input helper of the
-# Linux build (tests/screen). Exit status 77 (skipped) when tmux is
+# Linux build (tests/screen), $7 the closing hint's probe (the converter
+# with the hint of a missing settings file set). Exit status 77 (skipped) when tmux is
 # missing; under CI (CI=true) that fails instead (tools/tier-lib.sh).
 set -u
 # shellcheck source=tools/tier-lib.sh
@@ -23,6 +26,7 @@ prefix=$3
 wine=$4
 exe=$5
 failingInput=$6
+probe=$7
 here=$(cd "$(dirname "$0")" && pwd)
 have tmux || skipTest "tmux is not installed: the Windows screen test needs it"
 have iconv || skipTest "iconv is not installed: the Windows screen test needs it"
@@ -434,7 +438,87 @@ if [ -e "$work/ctrlc/c.txt" ] || [ ! -s "$work/ctrlc/b.txt" ]; then
   failures=$((failures + 1))
 fi
 
+# The closing hint: a run of its own without a settings file (a double
+# click on the .exe) shows the failure report, then on the next row how to
+# convert, in the user's language, then the prompt. Through cmd the screen
+# is the one without a hint, as for the .exe above; so is a run of its own
+# that ended well or with another failure.
+probeDirect="WINEPREFIX='$prefix' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' '$wine' '$probe'"
+# shellcheck disable=SC1003
+probeThroughCmd="sh '$here/../../cmake/wine-run.sh' '$prefix' '$wine' cmd /c 'Z:$(printf '%s' "$probe" | tr / '\\')'"
+for name in hintOwn hintRussian hintNarrow hintCmd hintMismatch hintStatementMissing; do
+  mkdir -p "$work/$name"
+done
+cp "$work/mismatch/tolvek_m.ini" "$work/mismatch/S.HTM" "$work/hintMismatch/"
+printf 's.htm\r\nr.txt\r\n' >"$work/hintStatementMissing/tolvek_m.ini"
+englishHint="To convert statements, drag them onto tolvek_m.exe or use Send to > tolvek_m."
+# startWaiting NAME COLUMNS ROWS COMMAND PROMPT: as runWaiting, for COMMAND.
+startWaiting() {
+  startCase "$1" "$2" "$3" "$4"
+  waitFor "$1" "$5"
+  capture "$1" before
+  tmux -L "$socket" send-keys -t "$1" x
+  waitFor "$1" ""
+  capture "$1" screen
+  tmux -L "$socket" kill-session -t "$1"
+}
+startWaiting hintOwn 80 25 "LC_ALL=C.UTF-8 LANG=C.UTF-8 $probeDirect" "$keyPrompt"
+expectRows hintOwn 1 2 before "" "Error_53__at_pgm-ctr:_11"
+expectRow hintOwn 3 "$englishHint" before
+expectRows hintOwn 4 24 before
+expectRow hintOwn 25 "$keyPrompt" before
+expectStatus hintOwn 53
+expectCursor hintOwn 4 1
+showScreen hintOwn before
+# Wine takes the interface language from the locale, and draws the console
+# in its character set: a Russian UTF-8 locale, made where the system has
+# none.
+russian=ru_RU.UTF-8
+locales=
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\{0,1\}8'; then
+  locales=$work/locales
+  mkdir -p "$locales"
+  # -c: a warning must not stop it.
+  localedef -c -i ru_RU -f UTF-8 "$locales/$russian" >/dev/null 2>&1 || true
+fi
+if [ -n "$locales" ] && [ ! -f "$locales/$russian/LC_CTYPE" ]; then
+  echo "FAIL hintRussian: localedef cannot make $russian (package locales)"
+  failures=$((failures + 1))
+fi
+startWaiting hintRussian 80 25 \
+  "LOCPATH='$locales' LC_ALL=$russian LANG=$russian $probeDirect" "$keyPrompt"
+expectRows hintRussian 1 2 before "" "Error_53__at_pgm-ctr:_11"
+expectRow hintRussian 3 "Чтобы преобразовать выписки, перетащите их на значок tolvek_m.exe или выберите" before
+expectRow hintRussian 4 "«Отправить» → tolvek_m." before
+expectRows hintRussian 5 24 before
+expectRow hintRussian 25 "$keyPrompt" before
+expectStatus hintRussian 53
+showScreen hintRussian before
+# A window of 40 columns and 10 rows: the hint broken at blanks, the prompt
+# on the row after it.
+startWaiting hintNarrow 40 10 "LC_ALL=C.UTF-8 LANG=C.UTF-8 $probeDirect" "$keyPrompt"
+expectRows hintNarrow 1 2 before "" "Error_53__at_pgm-ctr:_11"
+expectRow hintNarrow 3 "To convert statements, drag them onto" before
+expectRow hintNarrow 4 "tolvek_m.exe or use Send to > tolvek_m." before
+expectRow hintNarrow 5 "$keyPrompt" before
+expectRows hintNarrow 6 10 before
+expectStatus hintNarrow 53
+showScreen hintNarrow before
+runCase hintCmd 80 25 "$probeThroughCmd"
+expectRows hintCmd 1 25 screen "" "Error_53__at_pgm-ctr:_11"
+expectStatus hintCmd 53
+expectCursor hintCmd 3 1
+# The mismatch message, and a missing statement (code 53 too, at the
+# statement's open, location 20): the prompt, but no hint.
+startWaiting hintMismatch 80 25 "LC_ALL=C.UTF-8 LANG=C.UTF-8 $probeDirect" "$keyPrompt"
+expectRows hintMismatch 1 24 before "НОМЕРА_ТЛФ_НЕ_СОВПАДАЮТ"
+expectStatus hintMismatch 1
+startWaiting hintStatementMissing 80 25 "LC_ALL=C.UTF-8 LANG=C.UTF-8 $probeDirect" "$keyPrompt"
+expectRows hintStatementMissing 1 24 before "" "Error_53__at_pgm-ctr:_20"
+expectStatus hintStatementMissing 53
+
 rows=$(wc -l <"$work/missing.screen")
+
 if [ "$rows" -ne 25 ]; then
   echo "FAIL: the pane has $rows rows, expected 25"
   failures=$((failures + 1))

@@ -4,7 +4,8 @@
 # the cross-compiling emulator (cmake/wine-run.sh); this tier adds the
 # backend's own tests, the Linux end-to-end suite pointed at tolvek_m.exe,
 # the .exe beside the Linux binary on the fuzz corpus, the Windows version
-# check, a screen test inside tmux, and the installer.
+# check, a screen test inside tmux, the folder script under cmd, the .exe's
+# resources, and the installers (per machine, per user).
 if(NOT TOLVEK_WINE OR NOT TOLVEK_WINESERVER)
   # Under CI (CI=true) nothing is skipped: see tools/tier-lib.sh.
   if("$ENV{CI}" STREQUAL "true")
@@ -113,10 +114,16 @@ endforeach()
 # fails, through the helper of the Linux screen tests.
 set(TOLVEK_HOST_FAILING_INPUT ${PROJECT_SOURCE_DIR}/build/dev/screen_failing_input
     CACHE FILEPATH "The screen tests' failing_input helper (of the dev preset)")
+# The closing hint under a failure report is seen with a probe: the
+# converter's run from the settings file with the hint set as its main sets
+# it.
+add_executable(closing_hint_probe ${CMAKE_CURRENT_LIST_DIR}/closing_hint_probe.cpp)
+target_link_libraries(closing_hint_probe PRIVATE tolvek_core tolvek_backend)
 add_test(NAME windows_screen
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/screen_test.sh ${TOLVEK_EXE_UNDER_WINE}
           ${CMAKE_CURRENT_BINARY_DIR}/screen ${TOLVEK_WINEPREFIX} ${TOLVEK_WINE}
-          $<TARGET_FILE:tolvek_m> ${TOLVEK_HOST_FAILING_INPUT})
+          $<TARGET_FILE:tolvek_m> ${TOLVEK_HOST_FAILING_INPUT}
+          $<TARGET_FILE:closing_hint_probe>)
 set_tests_properties(windows_screen PROPERTIES
   LABELS "windows;screen" TIMEOUT 300 SKIP_RETURN_CODE 77 FIXTURES_REQUIRED wine_session)
 
@@ -153,3 +160,29 @@ add_test(NAME windows_msi
           ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/msi)
 set_tests_properties(windows_msi PROPERTIES
   LABELS "windows;msi" TIMEOUT 300 SKIP_RETURN_CODE 77 FIXTURES_REQUIRED wine_session)
+
+# The folder script under Wine's cmd, given folders with a trailing
+# backslash and a drive's root.
+add_test(NAME windows_folder_cmd
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/folder_cmd_test.sh ${TOLVEK_WINEPREFIX} ${TOLVEK_WINE}
+          $<TARGET_FILE:tolvek_m> ${CMAKE_BINARY_DIR}/scripts/tolvek_m-folder.cmd
+          ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/folder_cmd)
+set_tests_properties(windows_folder_cmd PROPERTIES
+  LABELS windows TIMEOUT 300 FIXTURES_REQUIRED wine_session)
+
+# The .exe's resources: its icon and its version information.
+add_test(NAME windows_resources
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/resource_test.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:tolvek_m>
+          ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/packaging/windows/tolvek_m.ico
+          ${CMAKE_CURRENT_BINARY_DIR}/resources)
+set_tests_properties(windows_resources PROPERTIES LABELS windows TIMEOUT 60)
+
+# The per-user installer, in a Wine prefix of its own: nothing of it under
+# HKEY_LOCAL_MACHINE nor Program Files, and beside the per-machine one.
+add_test(NAME windows_msi_per_user
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/msi_user_test.sh ${TOLVEK_WINE} ${TOLVEK_WINESERVER}
+          ${CMAKE_BINARY_DIR}/packages/tolvek_m-${PROJECT_VERSION}-x64-per-user.msi
+          ${CMAKE_BINARY_DIR}/packages/tolvek_m-${PROJECT_VERSION}-x64.msi
+          ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/msi_per_user)
+set_tests_properties(windows_msi_per_user PROPERTIES
+  LABELS "windows;msi" TIMEOUT 300 SKIP_RETURN_CODE 77)

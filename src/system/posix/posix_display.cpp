@@ -98,6 +98,9 @@ void displayBeep() {
   terminalBeep(stream);
 }
 
+// A terminal outlives the process: the shell's prompt follows the report.
+void displayFailed(int, int) {}
+
 void displayClose(int row, int column, bool) {
   displayCursor(row, column);
   if (column != 1) {

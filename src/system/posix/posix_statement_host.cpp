@@ -342,6 +342,9 @@ int interruptedStatus() {
 
 void holdOutcomes(const std::string&) {}
 
+// A terminal outlives the process: nothing closes with it.
+void setClosingHint(int, int, const std::string&) {}
+
 bool userLanguageIsRussian() {
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(variable);

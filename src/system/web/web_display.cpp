@@ -51,6 +51,7 @@ void displayScroll(int, int) {}
 void displayCursor(int, int) {}
 void displayBeep() {}
 void displayClose(int, int, bool) {}
+void displayFailed(int, int) {}
 
 void writeConsoleRows(const std::uint8_t* rows, int count) {
   const std::string text = encoded(rows, count);

@@ -22,6 +22,40 @@
 #include "system/statement_host.h"
 #include "system/wide_text.h"
 
+namespace tolvek::win32 {
+
+std::vector<std::wstring> hintRows(const std::wstring& text, int columns) {
+  std::vector<std::wstring> rows;
+  const std::size_t width = columns < 1 ? 1 : static_cast<std::size_t>(columns);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    while (start < text.size() && text[start] == L' ') {
+      ++start;
+    }
+    if (start == text.size()) {
+      break;
+    }
+    std::size_t end = start + width;
+    if (end >= text.size()) {
+      end = text.size();
+    } else if (text[end] != L' ') {
+      const std::size_t blank = text.rfind(L' ', end);
+      if (blank != std::wstring::npos && blank > start) {
+        end = blank;
+      }
+    }
+    std::size_t last = end;
+    while (last > start && text[last - 1] == L' ') {
+      --last;
+    }
+    rows.push_back(text.substr(start, last - start));
+    start = end;
+  }
+  return rows;
+}
+
+}  // namespace tolvek::win32
+
 namespace tolvek::os {
 namespace {
 
@@ -52,6 +86,8 @@ void blankRow(int row) {
 }
 
 win32::ConsoleFacts facts;
+win32::ClosingHintFacts closingHint;
+std::wstring closingHintText;
 
 // user32 is loaded here, only when a decision needs it: imported, it would
 // be loaded at every start, which costs more than a whole run of a small
@@ -179,7 +215,44 @@ int keepUntilKey(int cursorRow, int cursorColumn) {
   return cursorRow;
 }
 
+// The hint's rows from the row after the text, inside the text window (row
+// 25 is the prompt's), which scrolls up for them as it does for text.
+// Returns the row after them, where the cursor then stands in column 1.
+int showClosingHint(int cursorRow, int cursorColumn) {
+  const int lastRow = shownRows < screenRowsShown ? shownRows : screenRowsShown - 1;
+  int row = cursorColumn == 1 ? cursorRow : cursorRow + 1;
+  for (const std::wstring& text : win32::hintRows(closingHintText, shownColumns)) {
+    if (row > lastRow) {
+      displayScroll(lastRow, 1);
+      row = lastRow;
+    }
+    blankRow(row);
+    DWORD done = 0;
+    ::WriteConsoleOutputCharacterW(console, text.data(), static_cast<DWORD>(text.size()),
+                                   cellAt(row, 1), &done);
+    ++row;
+  }
+  if (row > lastRow) {
+    displayScroll(lastRow, 1);
+    row = lastRow;
+  }
+  return row;
+}
+
 }  // namespace
+
+void setClosingHint(int code, int location, const std::string& text) {
+  closingHint.given = !text.empty();
+  closingHint.code = code;
+  closingHint.location = location;
+  closingHintText = wideOfUtf8(text);
+}
+
+void displayFailed(int code, int location) {
+  closingHint.failed = true;
+  closingHint.failedCode = code;
+  closingHint.failedLocation = location;
+}
 
 bool displayOpen(int* columns) {
   // CONOUT$ is the console itself even when standard output is redirected,
@@ -289,6 +362,10 @@ void displayClose(int row, int column, bool textShown) {
     }
     facts.interactiveStation = interactiveStation();
     if (win32::waitsForKeyAtEnd(facts, textShown)) {
+      if (win32::showsClosingHint(closingHint, true)) {
+        row = showClosingHint(row, column);
+        column = 1;
+      }
       row = keepUntilKey(row, column);
     }
   }

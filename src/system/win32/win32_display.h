@@ -3,6 +3,9 @@
 // backend's tests can check them as a table.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace tolvek::win32 {
 
 // What the display learns about the console it found.
@@ -45,5 +48,27 @@ constexpr bool waitsForKeyAtEnd(const ConsoleFacts& facts, bool textShown) {
          (facts.windowVisible || facts.underWine) && facts.interactiveStation &&
          facts.inputIsConsole;
 }
+
+// The closing hint is shown only for the failure it was made for, and only
+// where the run waits for a key: in the window the converter alone owns,
+// which a double click in Explorer opens (no settings file beside the
+// .exe). Under cmd the screen is the shell's, and stays as it was.
+struct ClosingHintFacts {
+  bool given = false;  // setClosingHint was called, with a text
+  int code = 0;
+  int location = 0;
+  bool failed = false;  // the run ended with a failure report
+  int failedCode = 0;
+  int failedLocation = 0;
+};
+constexpr bool showsClosingHint(const ClosingHintFacts& hint, bool waitsForKey) {
+  return waitsForKey && hint.given && hint.failed && hint.code == hint.failedCode &&
+         hint.location == hint.failedLocation;
+}
+
+// The hint's rows in a window `columns` wide: broken at blanks, a word
+// longer than a row cut at the row's end; no row begins with the blank it
+// was broken at.
+std::vector<std::wstring> hintRows(const std::wstring& text, int columns);
 
 }  // namespace tolvek::win32

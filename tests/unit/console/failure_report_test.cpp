@@ -69,6 +69,31 @@ TEST_F(FailureOnScreenTest, onTheClearedScreenRowOneStaysBlankAndTheReportStands
   EXPECT_EQ(consoleScreen().column, 26);
 }
 
+// The display hears of the failure, which its close may add a hint to,
+// before it closes; a run that ends well tells it nothing.
+TEST_F(FailureOnScreenTest, theDisplayIsToldTheFailureBeforeItCloses) {
+  EXPECT_EQ(fake::runWholeConverter(), 53);
+  ASSERT_EQ(fake::world().displayFailures.size(), 1u);
+  EXPECT_EQ(fake::world().displayFailures[0].code, 53);
+  EXPECT_EQ(fake::world().displayFailures[0].location, locationNumber(Location::settingsOpen));
+  EXPECT_FALSE(fake::world().displayFailures[0].afterClose);
+  EXPECT_TRUE(fake::world().displayClosed);
+
+  fake::resetWorld();
+  fake::world().hasDisplay = true;
+  EXPECT_EQ(testing_support::exitStatusOf([] { failRun(62, testSite); }), 62);
+  ASSERT_EQ(fake::world().displayFailures.size(), 1u);
+  EXPECT_EQ(fake::world().displayFailures[0].code, 62);
+  EXPECT_EQ(fake::world().displayFailures[0].location, locationNumber(testSite));
+
+  fake::resetWorld();
+  fake::world().hasDisplay = true;
+  fake::world().files["TOLVEK_M.INI"].bytes = fake::bytesOf("s.htm\r\nr.txt\r\n");
+  fake::world().files["S.HTM"].bytes = fake::bytesOf("a line\r\n");
+  EXPECT_EQ(fake::runWholeConverter(), 0);
+  EXPECT_TRUE(fake::world().displayFailures.empty());
+}
+
 TEST_F(FailureOnScreenTest, theReportAlwaysStartsAFreshRow) {
   clearConsole();
   writeConsoleText(Text::literal("abc"));

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The Win32 display's decisions, as tables: whether the console it found is
 // seen at all, and whether a closing console window is kept until a key is
-// pressed.
+// pressed, and whether and how the closing hint is shown.
 #include "system/win32/win32_display.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -91,6 +94,67 @@ TEST(Win32Display, theConsoleIsADisplayOnlyWhereSomeoneCanSeeIt) {
 TEST(Win32Display, waitsForAKeyOnlyInAConsoleOfItsOwnThatShowedTextWhereItIsSeen) {
   for (const Case& c : cases) {
     EXPECT_EQ(tolvek::win32::waitsForKeyAtEnd(c.facts, c.textShown), c.waits) << c.name;
+  }
+}
+
+// The hint of a missing settings file (code 53 at the settings file's
+// open, location 11), and the failure the run ended with.
+tolvek::win32::ClosingHintFacts hintFor(bool given, int code, int location, bool failed,
+                                        int failedCode, int failedLocation) {
+  tolvek::win32::ClosingHintFacts hint;
+  hint.given = given;
+  hint.code = code;
+  hint.location = location;
+  hint.failed = failed;
+  hint.failedCode = failedCode;
+  hint.failedLocation = failedLocation;
+  return hint;
+}
+
+TEST(Win32Display, theClosingHintOnlyForItsFailureAndOnlyWhereTheRunWaitsForAKey) {
+  struct HintCase {
+    const char* name;
+    tolvek::win32::ClosingHintFacts hint;
+    bool waits;
+    bool shown;
+  };
+  const HintCase hintCases[] = {
+      {"its failure, own window", hintFor(true, 53, 11, true, 53, 11), true, true},
+      {"its failure, under cmd", hintFor(true, 53, 11, true, 53, 11), false, false},
+      {"statement missing: same code, another place", hintFor(true, 53, 11, true, 53, 12), true,
+       false},
+      {"another code at the same place", hintFor(true, 53, 11, true, 76, 11), true, false},
+      {"no failure (the mismatch message)", hintFor(true, 53, 11, false, 0, 0), true, false},
+      {"no hint given", hintFor(false, 0, 0, true, 53, 11), true, false},
+  };
+  for (const HintCase& c : hintCases) {
+    EXPECT_EQ(tolvek::win32::showsClosingHint(c.hint, c.waits), c.shown) << c.name;
+  }
+}
+
+TEST(Win32Display, theClosingHintIsBrokenAtBlanksToTheWindowsWidth) {
+  struct WrapCase {
+    std::wstring text;
+    int columns;
+    std::vector<std::wstring> rows;
+  };
+  const WrapCase wrapCases[] = {
+      {L"Use Send to.", 80, {L"Use Send to."}},
+      {L"Use Send to.", 12, {L"Use Send to."}},
+      {L"Use Send to.", 11, {L"Use Send", L"to."}},
+      {L"Use Send to.", 8, {L"Use Send", L"to."}},
+      {L"Use Send to.", 7, {L"Use", L"Send", L"to."}},
+      {L"tolvek_m.exe!", 5, {L"tolve", L"k_m.e", L"xe!"}},
+      {L"  two  blanks  ", 6, {L"two", L"blanks"}},
+      {L"", 80, {}},
+      {L"\u0427\u0442\u043e\u0431\u044b "
+       L"\u043f\u0435\u0440\u0435\u0442\u0430\u0449\u0438\u0442\u0435",
+       10,
+       {L"\u0427\u0442\u043e\u0431\u044b",
+        L"\u043f\u0435\u0440\u0435\u0442\u0430\u0449\u0438\u0442\u0435"}},
+  };
+  for (const WrapCase& c : wrapCases) {
+    EXPECT_EQ(tolvek::win32::hintRows(c.text, c.columns), c.rows) << c.columns;
   }
 }
 
