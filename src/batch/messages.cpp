@@ -184,6 +184,10 @@ const Entry entries[] = {
     {Message::outcomesLost, "tolvek_m: the outcome lines could not all be written\n",
      "tolvek_m: не все строки итогов удалось вывести\n"},
     {Message::pressAnyKey, "Press any key", "Нажмите любую клавишу"},
+    {Message::closingHint,
+     "To convert statements, drag them onto tolvek_m.exe or use Send to > tolvek_m.",
+     "Чтобы преобразовать выписки, перетащите их на значок tolvek_m.exe или выберите "
+     "«Отправить» > tolvek_m."},
     {Message::usage, usageEnglish, usageRussian},
 };
 #undef SAVE_AGAIN_RU

@@ -66,6 +66,7 @@ enum class Message : std::uint8_t {
   folderUnlisted,
   outcomesLost,
   pressAnyKey,
+  closingHint,
   usage,
   count,  // not a message: how many there are
 };

@@ -135,7 +135,9 @@ void holdOutcomes(const std::string& prompt);
 // the run ends with that failure in a console window the converter alone
 // owns (started by a double click in Explorer): under the report, before
 // the key prompt. Elsewhere, and on the other hosts, it is never shown.
-void setClosingHint(int code, int location, const std::string& text);
+// `text` is asked for the line only when it is shown, so that a run that
+// never shows it does no work for it.
+void setClosingHint(int code, int location, std::string (*text)());
 
 // Whether the user reads Russian: on POSIX LC_ALL, else LC_MESSAGES, else
 // LANG begins with "ru"; on Windows the user's interface language.

@@ -327,8 +327,8 @@ void forgetOpenedFiles() {
   world().openedForReading.clear();
 }
 
-void setClosingHint(int code, int location, const std::string& text) {
-  world().closingHints.push_back({code, location, text});
+void setClosingHint(int code, int location, std::string (*text)()) {
+  world().closingHints.push_back({code, location, text != nullptr ? text() : std::string()});
 }
 
 void holdOutcomes(const std::string& prompt) {

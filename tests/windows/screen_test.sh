@@ -10,13 +10,14 @@
 # process of its console, as from Explorer), a run that showed a message
 # keeps it, with "Нажмите любую клавишу" on row 25, until a key is pressed;
 # a drag of statements onto it shows the outcome lines, then the prompt;
-# with no settings file, the closing hint (through its probe) under the
-# failure report, in English and in Russian.
+# with no settings file, the closing hint under the failure report, in
+# English and in Russian.
 # $1 runs the .exe (the Wine wrapper), $2 a scratch folder, $3 the Wine
 # prefix, $4 Wine, $5 tolvek_m.exe, $6 the failing_input helper of the
-# Linux build (tests/screen), $7 the closing hint's probe (the converter
-# with the hint of a missing settings file set). Exit status 77 (skipped) when tmux is
-# missing; under CI (CI=true) that fails instead (tools/tier-lib.sh).
+# Linux build (tests/screen), $7 the .exe whose closing hint is looked at
+# (tolvek_m.exe itself, whose main sets the hint of a missing settings
+# file). Exit status 77 (skipped) when tmux is missing; under CI (CI=true)
+# that fails instead (tools/tier-lib.sh).
 set -u
 # shellcheck source=tools/tier-lib.sh
 . "$(dirname "$0")/../../tools/tier-lib.sh"
@@ -489,7 +490,7 @@ startWaiting hintRussian 80 25 \
   "LOCPATH='$locales' LC_ALL=$russian LANG=$russian $probeDirect" "$keyPrompt"
 expectRows hintRussian 1 2 before "" "Error_53__at_pgm-ctr:_11"
 expectRow hintRussian 3 "Чтобы преобразовать выписки, перетащите их на значок tolvek_m.exe или выберите" before
-expectRow hintRussian 4 "«Отправить» → tolvek_m." before
+expectRow hintRussian 4 "«Отправить» > tolvek_m." before
 expectRows hintRussian 5 24 before
 expectRow hintRussian 25 "$keyPrompt" before
 expectStatus hintRussian 53

@@ -114,16 +114,13 @@ endforeach()
 # fails, through the helper of the Linux screen tests.
 set(TOLVEK_HOST_FAILING_INPUT ${PROJECT_SOURCE_DIR}/build/dev/screen_failing_input
     CACHE FILEPATH "The screen tests' failing_input helper (of the dev preset)")
-# The closing hint under a failure report is seen with a probe: the
-# converter's run from the settings file with the hint set as its main sets
-# it.
-add_executable(closing_hint_probe ${CMAKE_CURRENT_LIST_DIR}/closing_hint_probe.cpp)
-target_link_libraries(closing_hint_probe PRIVATE tolvek_core tolvek_backend)
+# The closing hint under a failure report is the converter's own (its main
+# sets it), seen with the .exe run on its own with no settings file.
 add_test(NAME windows_screen
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/screen_test.sh ${TOLVEK_EXE_UNDER_WINE}
           ${CMAKE_CURRENT_BINARY_DIR}/screen ${TOLVEK_WINEPREFIX} ${TOLVEK_WINE}
           $<TARGET_FILE:tolvek_m> ${TOLVEK_HOST_FAILING_INPUT}
-          $<TARGET_FILE:closing_hint_probe>)
+          $<TARGET_FILE:tolvek_m>)
 set_tests_properties(windows_screen PROPERTIES
   LABELS "windows;screen" TIMEOUT 300 SKIP_RETURN_CODE 77 FIXTURES_REQUIRED wine_session)
 

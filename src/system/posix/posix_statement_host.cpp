@@ -343,7 +343,7 @@ int interruptedStatus() {
 void holdOutcomes(const std::string&) {}
 
 // A terminal outlives the process: nothing closes with it.
-void setClosingHint(int, int, const std::string&) {}
+void setClosingHint(int, int, std::string (*)()) {}
 
 bool userLanguageIsRussian() {
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

@@ -87,7 +87,7 @@ void blankRow(int row) {
 
 win32::ConsoleFacts facts;
 win32::ClosingHintFacts closingHint;
-std::wstring closingHintText;
+std::string (*closingHintText)() = nullptr;
 
 // user32 is loaded here, only when a decision needs it: imported, it would
 // be loaded at every start, which costs more than a whole run of a small
@@ -221,7 +221,7 @@ int keepUntilKey(int cursorRow, int cursorColumn) {
 int showClosingHint(int cursorRow, int cursorColumn) {
   const int lastRow = shownRows < screenRowsShown ? shownRows : screenRowsShown - 1;
   int row = cursorColumn == 1 ? cursorRow : cursorRow + 1;
-  for (const std::wstring& text : win32::hintRows(closingHintText, shownColumns)) {
+  for (const std::wstring& text : win32::hintRows(wideOfUtf8(closingHintText()), shownColumns)) {
     if (row > lastRow) {
       displayScroll(lastRow, 1);
       row = lastRow;
@@ -241,11 +241,11 @@ int showClosingHint(int cursorRow, int cursorColumn) {
 
 }  // namespace
 
-void setClosingHint(int code, int location, const std::string& text) {
-  closingHint.given = !text.empty();
+void setClosingHint(int code, int location, std::string (*text)()) {
+  closingHint.given = text != nullptr;
   closingHint.code = code;
   closingHint.location = location;
-  closingHintText = wideOfUtf8(text);
+  closingHintText = text;
 }
 
 void displayFailed(int code, int location) {
