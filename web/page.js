@@ -85,8 +85,9 @@
   // with rows on its screen), skipped (the converter did not convert it) or
   // the page's own line.
   const marks = { done: '✓', stopped: '✗', skipped: '!', page: '–' };
-  function addOutcome(kind, line, report, rows) {
+  function addOutcome(slot, kind, line, report, rows) {
     const item = document.createElement('li');
+    item.dataset.slot = slot;
     item.className = kind;
     const mark = document.createElement('span');
     mark.className = 'mark';
@@ -116,7 +117,12 @@
       details.append(summary, screen);
       item.append(details);
     }
-    byId('outcomes').append(item);
+    // In the order given, whichever came back first.
+    const list = byId('outcomes');
+    let after = list.lastElementChild;
+    while (after && Number(after.dataset.slot) > slot) after = after.previousElementSibling;
+    if (after) after.after(item);
+    else list.prepend(item);
   }
 
   // The run in hand: its worker, its statements and what came back.
@@ -152,7 +158,7 @@
     run.worker.terminate();
     for (const [index, slot] of run.slots.entries()) {
       if (slot.path && !run.outcomes[index]) {
-        addOutcome('page', slot.path + ': ' + t.notConverted + why, null, null);
+        addOutcome(index, 'page', slot.path + ': ' + t.notConverted + why, null, null);
       }
     }
     run.finished = true;
@@ -176,13 +182,13 @@
         run.outcomes[index] = true;
         run.answered++;
         if (message.type === 'unreadable') {
-          addOutcome('page', slot.path + ': ' + t.notConverted + t.unreadable, null, null);
+          addOutcome(index, 'page', slot.path + ': ' + t.notConverted + t.unreadable, null, null);
         } else if (message.report) {
           run.done++;
           reports.push(message.report);
-          addOutcome('done', message.line, message.report, message.rows);
+          addOutcome(index, 'done', message.line, message.report, message.rows);
         } else {
-          addOutcome(message.rows ? 'stopped' : 'skipped', message.line, null, message.rows);
+          addOutcome(index, message.rows ? 'stopped' : 'skipped', message.line, null, message.rows);
         }
         if (run.cancelling) finish(t.cancelled);
         else showStatus();
@@ -223,7 +229,7 @@
     for (const [index, slot] of slots.entries()) {
       if (!slot.path) {
         run.outcomes[index] = true;
-        addOutcome('page', slot.name + ': ' + (slot.note === 'noStatementsIn' ? t.noStatementsIn
+        addOutcome(index, 'page', slot.name + ': ' + (slot.note === 'noStatementsIn' ? t.noStatementsIn
                                                 : t.notConverted + t.notAStatement), null, null);
       }
     }
