@@ -35,7 +35,17 @@
     const pre = byId('report');
     const text = decoder.decode(await report.blob.slice(0, report.cut).arrayBuffer());
     byId('viewer-title').textContent = t.reportOf + report.name;
-    pre.textContent = text;
+    // In blocks the browser lays out only when they come into sight: 5,000
+    // lines at once would hold the page up.
+    const blocks = [];
+    const lines = text.split(/(?<=\n)/);
+    for (let at = 0; at < lines.length; at += 200) {
+      const block = document.createElement('span');
+      block.className = 'block';
+      block.textContent = lines.slice(at, at + 200).join('');
+      blocks.push(block);
+    }
+    pre.replaceChildren(...blocks);
     const rest = byId('report-rest');
     rest.hidden = report.lines <= report.shownLines;
     rest.textContent = rest.hidden ? '' : t.reportRest(report.shownLines, report.lines);

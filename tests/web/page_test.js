@@ -320,8 +320,8 @@ test('a 20 MB statement never stalls the page more than 100 ms; progress counts'
 });
 
 test('Cancel stops after the statement in hand; the rest named, the reports done kept', both, async (page, t) => {
-  const big = made.sized(6 * 1024 * 1024);
-  const names = ['s1.htm', 's2.htm', 's3.htm', 's4.htm', 's5.htm', 's6.htm'];
+  const big = made.sized(8 * 1024 * 1024);
+  const names = ['s1.htm', 's2.htm', 's3.htm', 's4.htm', 's5.htm', 's6.htm', 's7.htm', 's8.htm'];
   await choose(page, write(names.map((name) => [name, big])));
   await page.waitForSelector('#outcomes li');
   await page.getByRole('button', { name: t.cancel, exact: true }).click();
