@@ -7,7 +7,8 @@
 // put one in place (it does so only for a statement that is done) and the
 // console rows when the run left any. createTolvekM (the module) and
 // TOLVEK_WASM (its WebAssembly in base64) are put before this script when
-// the page is made. One worker serves one run; the page ends it to cancel.
+// the page is made. One worker serves one run; the page ends it to cancel,
+// and has the next one started beforehand.
 'use strict';
 
 // Lines of a report, counted up to the first `lines`: where they end, and
@@ -86,18 +87,23 @@ async function start(compiled, russian, outcome, errorText) {
   return module;
 }
 
+// Compiled as soon as the worker starts: the page keeps one worker ready
+// for the next statements, so that a run does not wait for this.
+const compiled = typeof WebAssembly !== 'object' ? null
+  : WebAssembly.compile(Uint8Array.from(atob(TOLVEK_WASM), (c) => c.charCodeAt(0)));
+if (compiled) compiled.catch(() => {});
+
 self.onmessage = async ({ data: { statements, russian } }) => {
   try {
     const read = await readAll(statements);
     post({ type: 'read' });
-    if (typeof WebAssembly !== 'object') {
+    if (!compiled) {
       post({ type: 'failed', reason: 'noWebAssembly' });
       return;
     }
-    const compiled = await WebAssembly.compile(Uint8Array.from(atob(TOLVEK_WASM), (c) => c.charCodeAt(0)));
     const errorText = [];
     let next = 0;
-    const module = await start(compiled, russian, (line, reportPath, rows) => {
+    const module = await start(await compiled, russian, (line, reportPath, rows) => {
       const index = next < read.length ? read[next].index : -1;
       next++;
       let report = null;

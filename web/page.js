@@ -26,6 +26,29 @@
     new Blob([byId(id).textContent], { type: 'text/javascript' }));
   const convertWorkerUrl = workerUrl('convert-worker');
   const zipWorkerUrl = workerUrl('zip-worker');
+  // The converter's worker for the next run, started and compiling its
+  // WebAssembly while the page waits for statements. Null when the browser
+  // refuses to start one: a run then says so.
+  let spare = null;
+  function startSpare() {
+    try {
+      const worker = new Worker(convertWorkerUrl);
+      // Its start may fail before it has a run: the run will say so.
+      worker.onerror = (event) => {
+        event.preventDefault();
+        worker.failure = event.message || t.workerBlocked;
+      };
+      spare = worker;
+    } catch (error) {
+      spare = null;
+    }
+  }
+  function takeWorker() {
+    const worker = spare;
+    startSpare();
+    return worker;
+  }
+  startSpare();
 
   // The report looked at is shown from its start, its first lines only
   // when it is long: the whole of it is in Save.
@@ -254,9 +277,8 @@
       return;
     }
     const thisRun = run;
-    try {
-      run.worker = new Worker(convertWorkerUrl);
-    } catch (error) {
+    run.worker = takeWorker();
+    if (!run.worker) {
       run.worker = { terminate() {} };
       finish(t.converterStopped, t.workerBlocked);
       return;
@@ -266,6 +288,10 @@
       event.preventDefault();
       if (run === thisRun) finish(t.converterStopped, event.message || t.workerBlocked);
     };
+    if (run.worker.failure) {
+      finish(t.converterStopped, run.worker.failure);
+      return;
+    }
     byId('cancel').hidden = false;
     showStatus();
     run.worker.postMessage({

@@ -350,23 +350,32 @@ test('a file that cannot be read is named, the others converted, the page ready'
   assert.deepStrictEqual(await outcomes(page), [page.locale === 'ru' ? 'gone.htm: готово' : 'gone.htm: done']);
 });
 
-// The page copies: WebAssembly refused by the page's policy; a converter
-// whose file system fails once a report is put in place.
+// The page copies: WebAssembly or the converter's worker refused by the
+// page's policy; a converter whose file system fails once a report is put
+// in place.
 const noWasm = (html) => html.replace(" 'wasm-unsafe-eval'", '');
+const noWorker = (html) => html.replace(' worker-src blob:;', '');
 const failingRename = (html) => html.replace('FS.rename(old_path,new_path);return 0',
   'if(FS.renamed){throw new Error("a fault made by the test")}FS.renamed=1;FS.rename(old_path,new_path);return 0');
 
-test('WebAssembly refused by the policy: said in words, every statement named, ready again', both, async (page, t) => {
-  const lines = await give(page, [['a.htm', statement], ['b.htm', statement]]);
-  assert.deepStrictEqual(lines, ['a.htm: ' + t.notConverted + t.converterStopped,
-                                 'b.htm: ' + t.notConverted + t.converterStopped]);
-  const problem = await page.textContent('#problem');
-  assert.ok(problem.startsWith(t.failed('').split(':')[0]), problem);
-  assert.ok(await page.isHidden('#cancel'));
-  assert.strictEqual(await page.textContent('#status'), t.summary(0, 2));
-  await shot(page, 'no-webassembly');
-  await give(page, [['a.htm', statement]]);
-}, noWasm);
+for (const [what, edit, problem] of [
+  ['WebAssembly', noWasm, (t, text) => text.startsWith(t.failed('').split(':')[0] + ':')],
+  ["the converter's worker", noWorker, (t, text) => text === t.failed(t.workerBlocked)],
+]) {
+  test(what + ' refused by the policy: said in words, every statement named, ready again', both, async (page, t) => {
+    const lines = await give(page, [['a.htm', statement], ['b.htm', statement]]);
+    assert.deepStrictEqual(lines, ['a.htm: ' + t.notConverted + t.converterStopped,
+                                   'b.htm: ' + t.notConverted + t.converterStopped]);
+    const text = await page.textContent('#problem');
+    assert.ok(problem(t, text), text);
+    assert.ok(await page.isHidden('#cancel'));
+    assert.strictEqual(await page.textContent('#status'), t.summary(0, 2));
+    await shot(page, 'refused-' + edit.name);
+    // Ready again: the next statements get their lines too.
+    assert.deepStrictEqual(await give(page, [['c.htm', statement]]),
+                           ['c.htm: ' + t.notConverted + t.converterStopped]);
+  }, edit);
+}
 
 test('a converter that fails mid-run: said in words, the reports done kept, none half-made', english, async (page, t) => {
   const lines = await give(page, [['a.htm', statement], ['b.htm', statement], ['c.htm', statement]]);
