@@ -28,14 +28,19 @@ function post(message, transfer) {
   self.postMessage(message, transfer || []);
 }
 
+// The statements' bytes, sixteen files read at a time (one by one, a
+// thousand small files wait on the disk a thousand times); those that
+// cannot be read are named to the page.
 async function readAll(statements) {
   const read = [];
-  for (const { index, path, file } of statements) {
-    try {
-      read.push({ index, path, bytes: new Uint8Array(await file.arrayBuffer()) });
-    } catch (error) {
-      post({ type: 'unreadable', index, detail: String(error && error.message || error) });
-    }
+  for (let at = 0; at < statements.length; at += 16) {
+    const batch = statements.slice(at, at + 16);
+    const results = await Promise.allSettled(batch.map(({ file }) => file.arrayBuffer()));
+    results.forEach((result, i) => {
+      const { index, path } = batch[i];
+      if (result.status === 'fulfilled') read.push({ index, path, bytes: new Uint8Array(result.value) });
+      else post({ type: 'unreadable', index, detail: String(result.reason && result.reason.message || result.reason) });
+    });
   }
   return read;
 }
@@ -93,7 +98,15 @@ const compiled = typeof WebAssembly !== 'object' ? null
   : WebAssembly.compile(Uint8Array.from(atob(TOLVEK_WASM), (c) => c.charCodeAt(0)));
 if (compiled) compiled.catch(() => {});
 
-self.onmessage = async ({ data: { statements, russian } }) => {
+// The statements come a few at a time; the run starts with the message
+// that has none.
+const statements = [];
+self.onmessage = async ({ data }) => {
+  if (data.statements) {
+    statements.push(...data.statements);
+    return;
+  }
+  const russian = data.russian;
   try {
     const read = await readAll(statements);
     post({ type: 'read' });

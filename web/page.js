@@ -294,11 +294,20 @@
     }
     byId('cancel').hidden = false;
     showStatus();
-    run.worker.postMessage({
-      statements: slots.map((slot, index) => ({ index, path: slot.path, file: slot.file }))
-        .filter(({ path }) => path),
-      russian,
-    });
+    handOver(thisRun, slots.map((slot, index) => ({ index, path: slot.path, file: slot.file }))
+      .filter(({ path }) => path));
+  }
+
+  // The statements go to the worker a few at a time, a task each: handing
+  // a thousand files over in one message holds the page up for as long as
+  // it takes to copy their handles.
+  async function handOver(thisRun, statements) {
+    for (let at = 0; at < statements.length; at += 25) {
+      if (run !== thisRun || thisRun.finished) return;
+      thisRun.worker.postMessage({ statements: statements.slice(at, at + 25) });
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    if (run === thisRun && !thisRun.finished) thisRun.worker.postMessage({ russian });
   }
 
   byId('cancel').addEventListener('click', () => {
