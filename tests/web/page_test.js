@@ -400,7 +400,7 @@ test('a hundred outcomes: a summary, a mark each, screens folded, the page short
     item.className + ' ' + item.querySelector('.mark').textContent + ' ' + getComputedStyle(item).borderLeftColor))]);
   assert.strictEqual(marks.length, 2, marks.join('\n'));
   const height = await page.evaluate(() => document.documentElement.scrollHeight);
-  assert.ok(height < 100 * 60, 'the page is ' + height + ' px tall');
+  assert.ok(height < 100 * 40, 'the page is ' + height + ' px tall');
   const zipTop = await page.$eval('#save-zip', (b) => b.getBoundingClientRect().top);
   assert.ok(zipTop < 720, 'the .zip button is ' + zipTop + ' px down');
   const words = await page.evaluate(() => document.body.innerText);
