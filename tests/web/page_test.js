@@ -338,16 +338,29 @@ test('Cancel stops after the statement in hand; the rest named, the reports done
 });
 
 test('a file that cannot be read is named, the others converted, the page ready', both, async (page, t) => {
-  const [first, gone] = write([['first.htm', statement], ['gone.htm', statement]]);
-  await choose(page, [first, gone]);
+  // Gone once chosen, and read after a first batch of files long enough to
+  // read that it is surely gone by then: a large statement saved as UTF-8,
+  // which the converter refuses at its first bytes, and fifteen others.
+  const large = Buffer.alloc(64 * 1024 * 1024, 'Телефон: ');
+  const given = [['large.htm', large]];
+  for (let i = 1; i < 16; i++) given.push(['s' + String(i).padStart(2, '0') + '.htm', statement]);
+  given.push(['gone.htm', statement]);
+  const paths = write(given);
+  const gone = paths[paths.length - 1];
+  await choose(page, paths);
   fs.unlinkSync(gone);
   const lines = await outcomes(page);
-  assert.deepStrictEqual(lines, [page.locale === 'ru' ? 'first.htm: готово' : 'first.htm: done',
-    'gone.htm: ' + t.notConverted + t.unreadable]);
-  // The same file chosen again is a new run.
+  fs.unlinkSync(paths[0]);
+  assert.strictEqual(lines.length, given.length, lines.join('\n'));
+  assert.ok(lines[0].startsWith('large.htm: ' + t.notConverted), lines[0]);
+  const done = page.locale === 'ru' ? 'готово' : 'done';
+  assert.deepStrictEqual(lines.slice(1, 16), given.slice(1, 16).map(([name]) => name + ': ' + done));
+  assert.strictEqual(lines[16], 'gone.htm: ' + t.notConverted + t.unreadable);
+  assert.strictEqual(await page.textContent('#status'), t.summary(15, 17));
+  // Ready again.
   fs.writeFileSync(gone, statement);
   await choose(page, [gone]);
-  assert.deepStrictEqual(await outcomes(page), [page.locale === 'ru' ? 'gone.htm: готово' : 'gone.htm: done']);
+  assert.deepStrictEqual(await outcomes(page), ['gone.htm: ' + done]);
 });
 
 // The page copies: WebAssembly or the converter's worker refused by the
@@ -363,7 +376,9 @@ for (const [what, edit, problem] of [
   ["the converter's worker", noWorker, (t, text) => text === t.failed(t.workerBlocked)],
 ]) {
   test(what + ' refused by the policy: said in words, every statement named, ready again', both, async (page, t) => {
-    const lines = await give(page, [['a.htm', statement], ['b.htm', statement]]);
+    const files = write([['a.htm', statement], ['b.htm', statement]]);
+    await choose(page, files);
+    const lines = await outcomes(page);
     assert.deepStrictEqual(lines, ['a.htm: ' + t.notConverted + t.converterStopped,
                                    'b.htm: ' + t.notConverted + t.converterStopped]);
     const text = await page.textContent('#problem');
@@ -371,9 +386,11 @@ for (const [what, edit, problem] of [
     assert.ok(await page.isHidden('#cancel'));
     assert.strictEqual(await page.textContent('#status'), t.summary(0, 2));
     await shot(page, 'refused-' + edit.name);
-    // Ready again: the next statements get their lines too.
-    assert.deepStrictEqual(await give(page, [['c.htm', statement]]),
-                           ['c.htm: ' + t.notConverted + t.converterStopped]);
+    // Ready again: the same files chosen again are a new run (the chooser
+    // gives no change for the files it already holds).
+    await page.evaluate(() => document.getElementById('status').replaceChildren());
+    await choose(page, files);
+    assert.deepStrictEqual(await outcomes(page), lines);
   }, edit);
 }
 
