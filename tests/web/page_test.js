@@ -173,6 +173,13 @@ test('the example statement gives the expected report, saved byte for byte', eng
   assert.match(await page.$eval('#report', (e) => getComputedStyle(e).fontFamily), /mono/i);
   assert.ok(await page.isHidden('#report-rest'), 'a short report says it is cut');
   await shot(page, 'example');
+  // Printed: the report alone.
+  await page.getByRole('button', { name: 'Print: statement.txt', exact: true }).click();
+  await page.emulateMedia({ media: 'print' });
+  const printed = await page.evaluate(() => document.body.innerText);
+  assert.ok(printed.includes('Приложение') && !printed.includes('statement.htm: done'), printed);
+  assert.ok(await page.isHidden('#results'), 'the results print with the report');
+  await shot(page, 'example-printed');
 });
 
 test('a refused statement: its screen folded under its outcome line, no report', both, async (page, t) => {
