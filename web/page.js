@@ -56,7 +56,10 @@
   async function view(report) {
     const viewer = byId('viewer');
     const pre = byId('report');
+    const shownRun = run;
     const text = decoder.decode(await report.blob.slice(0, report.cut).arrayBuffer());
+    // New statements given meanwhile: this report is no longer the page's.
+    if (run !== shownRun) return false;
     byId('viewer-title').textContent = t.reportOf + report.name;
     // In blocks the browser lays out only when they come into sight: 5,000
     // lines at once would hold the page up.
@@ -78,6 +81,7 @@
     pre.scrollLeft = 0;
     viewer.scrollIntoView({ block: 'start' });
     pre.focus({ preventScroll: true });
+    return true;
   }
 
   function download(name, blob) {
@@ -135,7 +139,7 @@
       actions.className = 'actions';
       actions.append(
         button(t.view, () => view(report), report.name),
-        button(t.print, () => view(report).then(() => window.print()), report.name),
+        button(t.print, () => view(report).then((shown) => { if (shown) window.print(); }), report.name),
         button(t.save, () => download(report.name, report.blob), report.name));
       item.append(actions);
     }
@@ -161,6 +165,8 @@
   // The run in hand: its worker, its statements and what came back.
   let run = null;
   let reports = [];
+  // The .zip being made, if one is: ends it (new statements were given).
+  let zipping = null;
 
   function clearResults() {
     byId('viewer').hidden = true;
@@ -173,6 +179,7 @@
     byId('problem').textContent = '';
     byId('save-zip').hidden = true;
     byId('cancel').hidden = true;
+    if (zipping) zipping();
     reports = [];
   }
 
@@ -322,15 +329,16 @@
 
   byId('save-zip').addEventListener('click', () => {
     const zipButton = byId('save-zip');
-    const label = zipButton.textContent;
     zipButton.disabled = true;
     zipButton.textContent = t.makingZip;
     const worker = new Worker(zipWorkerUrl);
     const done = () => {
       worker.terminate();
+      zipping = null;
       zipButton.disabled = false;
-      zipButton.textContent = label;
+      zipButton.textContent = t.saveZip;
     };
+    zipping = done;
     worker.onmessage = ({ data }) => {
       done();
       if (data.blob) download('tolvek_m-reports.zip', data.blob);
