@@ -3,7 +3,8 @@
 // native converter runs once in a folder holding the statement and its
 // settings file (wall time of the whole process), and the loaded page
 // converts the same statement (from the statement's bytes given to the page
-// to its report shown, ready to save), in alternating order. Prints the
+// to its report shown, ready to save: a fresh worker with its WebAssembly
+// compiled, the statement read and converted there), in alternating order. Prints the
 // medians, their ratio and the page's size. Run by bench/run-web.sh:
 //   node web_bench.js --native BINARY --page HTML --folder FOLDER
 //                     --modules NODE_MODULES --rounds N
@@ -41,17 +42,16 @@ const median = (values) => {
   const browser = await chromium.launch({ executablePath: options.chromium });
   const page = await browser.newPage();
   await page.goto('file://' + path.resolve(options.page));
-  await page.evaluate((base64) => {
-    window.benchStatement = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-  }, statement.toString('base64'));
-  // In the page: the statement given, converted and its report ready.
-  const inPage = () => page.evaluate(async (name) => {
-    const started = performance.now();
-    await window.tolvekConvert([[name, window.benchStatement]]);
-    return performance.now() - started;
-  }, statementName);
-  await inPage();  // warm: the WebAssembly compiled once, as a loaded page has it
-  const saved = await page.evaluate(() => document.querySelectorAll('#rows tr').length);
+  // In the page: the statement chosen with its file input (as its button
+  // does), converted and its report ready to save.
+  const inPage = async () => {
+    await page.evaluate(() => { window.benchStarted = performance.now(); });
+    await page.setInputFiles('#pick', path.join(options.folder, statementName));
+    await page.waitForFunction(() => document.querySelector('#outcomes li.done button'), null, { polling: 1 });
+    return page.evaluate(() => performance.now() - window.benchStarted);
+  };
+  await inPage();  // warm, as a loaded page is
+  const saved = await page.evaluate(() => document.querySelectorAll('#outcomes li.done').length);
   if (saved !== 1) throw new Error('the page shows no result');
   const nativeTimes = [];
   const pageTimes = [];
@@ -67,7 +67,7 @@ const median = (values) => {
   // The page's report is the native one, byte for byte.
   const [download] = await Promise.all([
     page.waitForEvent('download'),
-    page.locator('#rows button').nth(2).click(),
+    page.locator('#outcomes li.done button').nth(2).click(),
   ]);
   const pageReport = fs.readFileSync(await download.path());
   await browser.close();

@@ -1,158 +1,91 @@
 // SPDX-License-Identifier: MIT
 // The page around the converter. It holds none of the converter's rules: it
-// moves what the user gives into a fresh instance's in-memory file system,
-// starts the converter's main there as `tolvek_m -- NAME...` is started, and
-// shows what came out: the outcome lines (standard output), the console rows
-// of each statement's run on an 80x25 grid, and the reports' bytes, which it
-// saves unchanged. createTolvekM (the module), TOLVEK_WASM (its WebAssembly in
-// base64) and fflate are put before this script when the page is made.
+// hands what the user gives to the converter's worker (convert_worker.js),
+// shows each outcome line as the converter gives it, with a mark, the
+// report's actions when the converter put a report in place (a statement
+// that is done) and the console's rows folded under it, and saves the
+// reports' bytes unchanged. Nothing heavy runs here: the reading, the
+// converting and the .zip are the workers' (zip_worker.js), so the page
+// answers at once whatever the size. texts (texts.js) and the statements'
+// paths (given.js) are put before this script when the page is made, and
+// the workers' sources into the page's two worker scripts.
 'use strict';
 
 (function () {
-  const texts = {
-    en: {
-      intro: 'Converts telephone statements (.htm, Windows-1251) into their one-page reports, here in the browser: nothing leaves this computer.',
-      dropTitle: 'Statements',
-      dropHint: 'Drop statements or a folder of statements here, or choose them.',
-      pickLabel: 'Choose statements (.htm): ',
-      pickFolderLabel: 'Or a folder: ',
-      resultsTitle: 'Results',
-      reportsTitle: 'Reports',
-      columnReport: 'Report',
-      columnActions: 'Look at, print, save',
-      saveZip: 'Save all reports as one .zip',
-      view: 'View',
-      print: 'Print',
-      save: 'Save',
-      screenOf: 'Screen of the run of ',
-      reportOf: 'Report ',
-      converting: 'Converting…',
-      noStatements: 'Nothing was given.',
-      status: (n) => 'exit status ' + n,
-    },
-    ru: {
-      intro: 'Преобразует выписки телефонных разговоров (.htm, Windows-1251) в отчёты на одну страницу, прямо в браузере: ничто не покидает этот компьютер.',
-      dropTitle: 'Выписки',
-      dropHint: 'Перетащите сюда выписки или папку с выписками, или выберите их.',
-      pickLabel: 'Выбрать выписки (.htm): ',
-      pickFolderLabel: 'Или папку: ',
-      resultsTitle: 'Результаты',
-      reportsTitle: 'Отчёты',
-      columnReport: 'Отчёт',
-      columnActions: 'Показать, напечатать, сохранить',
-      saveZip: 'Сохранить все отчёты одним .zip',
-      view: 'Показать',
-      print: 'Печать',
-      save: 'Сохранить',
-      screenOf: 'Экран прогона ',
-      reportOf: 'Отчёт ',
-      converting: 'Идёт преобразование…',
-      noStatements: 'Ничего не передано.',
-      status: (n) => 'код завершения ' + n,
-    },
-  };
   const language = (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
   const russian = language.toLowerCase().startsWith('ru');
-  const t = russian ? texts.ru : texts.en;
+  const t = {};
+  for (const [key, text] of Object.entries(texts)) t[key] = russian ? text.ru : text.en;
   document.documentElement.lang = russian ? 'ru' : 'en';
   for (const element of document.querySelectorAll('[data-text]')) {
     element.textContent = t[element.dataset.text];
   }
 
-  // The WebAssembly is compiled once; each run gets a fresh instance of it,
-  // so that every statement starts from a new process's state.
-  const wasmBinary = Uint8Array.from(atob(TOLVEK_WASM), (c) => c.charCodeAt(0));
-  const compiled = WebAssembly.compile(wasmBinary);
-
-  // One run of the converter in a fresh instance: `inputs` (path -> bytes)
-  // are written into its working folder, main gets `args`. Gives the exit
-  // status, the bytes of standard output and standard error, the console
-  // rows of each statement's run (shown name and rows), and every file of
-  // the working folder afterwards.
-  async function runConverter(inputs, args) {
-    const output = [];
-    const error = [];
-    const consoles = [];
-    let status = null;
-    const utf8 = new TextDecoder();
-    const module = await createTolvekM({
-      noInitialRun: true,
-      instantiateWasm(imports, receive) {
-        compiled.then((m) => WebAssembly.instantiate(m, imports)).then((instance) => receive(instance));
-        return {};
-      },
-      print() {},
-      printErr() {},
-      statementConsole(shown, rows) {
-        consoles.push({ shown: utf8.decode(shown), rows: utf8.decode(rows) });
-      },
-      preRun: [
-        (m) => {
-          m.FS.init(
-            () => null,
-            (byte) => { if (byte !== null) output.push(byte & 0xff); },
-            (byte) => { if (byte !== null) error.push(byte & 0xff); });
-          // Text in UTF-8, the messages in the page's language.
-          m.ENV.LC_ALL = russian ? 'ru_RU.UTF-8' : 'C.UTF-8';
-        },
-      ],
-      onExit(code) { status = code; },
-    });
-    const fs = module.FS;
-    fs.mkdir('/work');
-    fs.chdir('/work');
-    for (const [name, bytes] of inputs) {
-      const slash = name.lastIndexOf('/');
-      if (slash > 0) fs.mkdirTree('/work/' + name.slice(0, slash));
-      fs.writeFile('/work/' + name, bytes);
-    }
+  const byId = (id) => document.getElementById(id);
+  const workerUrl = (id) => URL.createObjectURL(
+    new Blob([byId(id).textContent], { type: 'text/javascript' }));
+  const convertWorkerUrl = workerUrl('convert-worker');
+  const zipWorkerUrl = workerUrl('zip-worker');
+  // The converter's worker for the next run, started and compiling its
+  // WebAssembly while the page waits for statements. Null when the browser
+  // refuses to start one: a run then says so.
+  let spare = null;
+  function startSpare() {
     try {
-      const returned = module.callMain(args);
-      if (status === null && typeof returned === 'number') status = returned;
-    } catch (e) {
-      if (!(e && e.name === 'ExitStatus')) throw e;
-      status = e.status;
+      const worker = new Worker(convertWorkerUrl);
+      // Its start may fail before it has a run: the run will say so.
+      worker.onerror = (event) => {
+        event.preventDefault();
+        worker.failure = event.message || t.workerBlocked;
+      };
+      spare = worker;
+    } catch (error) {
+      spare = null;
     }
-    const files = new Map();
-    (function collect(folder, prefix) {
-      for (const entry of fs.readdir(folder)) {
-        if (entry === '.' || entry === '..') continue;
-        const path = folder + '/' + entry;
-        const mode = fs.stat(path).mode;
-        if (fs.isDir(mode)) collect(path, prefix + entry + '/');
-        else if (fs.isFile(mode)) files.set(prefix + entry, fs.readFile(path));
-      }
-    })('/work', '');
-    return { status, output: utf8.decode(new Uint8Array(output)),
-             error: utf8.decode(new Uint8Array(error)), consoles, files };
+  }
+  function takeWorker() {
+    const worker = spare;
+    startSpare();
+    return worker;
+  }
+  startSpare();
+
+  // The report looked at is shown from its start, its first lines only
+  // when it is long: the whole of it is in Save.
+  const decoder = new TextDecoder('windows-1251');
+  async function view(report) {
+    const viewer = byId('viewer');
+    const pre = byId('report');
+    const shownRun = run;
+    const text = decoder.decode(await report.blob.slice(0, report.cut).arrayBuffer());
+    // New statements given meanwhile: this report is no longer the page's.
+    if (run !== shownRun) return false;
+    byId('viewer-title').textContent = t.reportOf + report.name;
+    // In blocks the browser lays out only when they come into sight: 5,000
+    // lines at once would hold the page up.
+    const blocks = [];
+    const lines = text.split(/(?<=\n)/);
+    for (let at = 0; at < lines.length; at += 200) {
+      const block = document.createElement('span');
+      block.className = 'block';
+      block.textContent = lines.slice(at, at + 200).join('');
+      blocks.push(block);
+    }
+    pre.replaceChildren(...blocks);
+    const rest = byId('report-rest');
+    rest.hidden = report.lines <= report.shownLines;
+    rest.textContent = rest.hidden ? '' : t.reportRest(report.shownLines, report.lines);
+    viewer.hidden = false;
+    document.body.classList.add('viewing');
+    pre.scrollTop = 0;
+    pre.scrollLeft = 0;
+    viewer.scrollIntoView({ block: 'start' });
+    pre.focus({ preventScroll: true });
+    return true;
   }
 
-  const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
-
-  // What the user gave, as `tolvek_m -- NAME...` is given it: the files
-  // (path -> bytes; a folder's files under its name) and the names, in the
-  // order given. Every file is in the working folder; the converter decides
-  // which statements there are, how each is converted and what it writes.
-  async function convertAll(given, names) {
-    const status = document.getElementById('status');
-    document.getElementById('results').hidden = false;
-    status.textContent = t.converting;
-    if (names.length === 0) {
-      status.textContent = t.noStatements;
-      return;
-    }
-    const run = await runConverter(given, ['--', ...names]);
-    // The reports: the files the run wrote, new or with new bytes.
-    const reports = [];
-    for (const [path, bytes] of [...run.files].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0))) {
-      if (!given.has(path) || !sameBytes(given.get(path), bytes)) reports.push({ name: path, bytes });
-    }
-    show(run, reports);
-    status.textContent = (run.error ? run.error + ' ' : '') + t.status(run.status);
-  }
-
-  function download(name, bytes, type) {
-    const url = URL.createObjectURL(new Blob([bytes], { type }));
+  function download(name, blob) {
+    const url = URL.createObjectURL(blob);
     const link = document.createElement('a');
     link.href = url;
     link.download = name.slice(name.lastIndexOf('/') + 1);
@@ -162,14 +95,13 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
-  const decoder = new TextDecoder('windows-1251');
-
-  function view(report) {
-    document.getElementById('viewer').hidden = false;
-    document.getElementById('viewer-title').textContent = t.reportOf + report.name;
-    const pre = document.getElementById('report');
-    pre.textContent = decoder.decode(report.bytes);
-    pre.focus();
+  function button(label, action, describedName) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = label;
+    b.setAttribute('aria-label', label + ': ' + describedName);
+    b.addEventListener('click', action);
+    return b;
   }
 
   // The console's rows on a text screen of 25 rows of 80 columns: each row
@@ -186,136 +118,281 @@
     }).join('\n');
   }
 
-  let shownReports = [];
-
-  function button(label, action, describedName) {
-    const b = document.createElement('button');
-    b.type = 'button';
-    b.textContent = label;
-    b.setAttribute('aria-label', label + ': ' + describedName);
-    b.addEventListener('click', action);
-    return b;
-  }
-
-  function show(run, reports) {
-    shownReports = reports;
-    const outcomes = document.getElementById('outcomes');
-    outcomes.replaceChildren();
-    for (const line of run.output.split('\n')) {
-      if (line === '') continue;
-      const item = document.createElement('li');
-      item.textContent = line;
-      outcomes.append(item);
-    }
-    const rows = document.getElementById('rows');
-    rows.replaceChildren();
-    for (const report of reports) {
-      const row = document.createElement('tr');
-      const name = document.createElement('td');
-      name.textContent = report.name;
-      const actions = document.createElement('td');
+  // One outcome: done (a report in place), stopped (the run ended early,
+  // with rows on its screen), skipped (the converter did not convert it) or
+  // the page's own line.
+  const marks = { done: '✓', stopped: '✗', skipped: '!', page: '–' };
+  function addOutcome(slot, kind, line, report, rows) {
+    const item = document.createElement('li');
+    item.dataset.slot = slot;
+    item.className = kind;
+    const mark = document.createElement('span');
+    mark.className = 'mark';
+    mark.setAttribute('aria-hidden', 'true');
+    mark.textContent = marks[kind];
+    const text = document.createElement('span');
+    text.className = 'line';
+    text.textContent = line;
+    item.append(mark, text);
+    if (report) {
+      const actions = document.createElement('span');
+      actions.className = 'actions';
       actions.append(
         button(t.view, () => view(report), report.name),
-        button(t.print, () => { view(report); window.print(); }, report.name),
-        button(t.save, () => download(report.name, report.bytes, 'text/plain'), report.name));
-      row.append(name, actions);
-      rows.append(row);
+        button(t.print, () => view(report).then((shown) => { if (shown) window.print(); }), report.name),
+        button(t.save, () => download(report.name, report.blob), report.name));
+      item.append(actions);
     }
-    document.getElementById('reports').hidden = reports.length === 0;
-    document.getElementById('save-zip').disabled = reports.length === 0;
-    const screens = document.getElementById('screens');
-    screens.replaceChildren();
-    for (const { shown, rows: text } of run.consoles) {
-      const figure = document.createElement('figure');
-      const caption = document.createElement('figcaption');
-      caption.textContent = t.screenOf + shown;
+    if (rows) {
+      const details = document.createElement('details');
+      const summary = document.createElement('summary');
+      summary.textContent = t.screen;
       const screen = document.createElement('pre');
       screen.className = 'screen';
-      screen.dataset.statement = shown;
-      screen.textContent = screenOf(text);
-      figure.append(caption, screen);
-      screens.append(figure);
+      screen.dataset.statement = rows.shown;
+      screen.textContent = screenOf(rows.text);
+      details.append(summary, screen);
+      item.append(details);
     }
+    // In the order given, whichever came back first.
+    const list = byId('outcomes');
+    let after = list.lastElementChild;
+    while (after && Number(after.dataset.slot) > slot) after = after.previousElementSibling;
+    if (after) after.after(item);
+    else list.prepend(item);
   }
 
-  document.getElementById('save-zip').addEventListener('click', () => {
-    const members = {};
-    for (const report of shownReports) members[report.name] = report.bytes;
-    download('tolvek_m-reports.zip', fflate.zipSync(members), 'application/zip');
-  });
+  // The run in hand: its worker, its statements and what came back.
+  let run = null;
+  let reports = [];
+  // The .zip being made, if one is: ends it (new statements were given).
+  let zipping = null;
 
-  // The picker's files, or a chosen folder's (each under the folder's
-  // path): the names to convert are the files themselves, or the folder.
-  async function readFiles(fileList) {
-    const given = new Map();
-    const names = [];
-    for (const file of fileList) {
-      const path = file.webkitRelativePath || file.name;
-      given.set(path, new Uint8Array(await file.arrayBuffer()));
-      const name = file.webkitRelativePath ? path.slice(0, path.indexOf('/')) : path;
-      if (!names.includes(name)) names.push(name);
-    }
-    return [given, names];
+  function clearResults() {
+    byId('viewer').hidden = true;
+    byId('report').textContent = '';
+    byId('report-rest').hidden = true;
+    byId('viewer-title').textContent = '';
+    document.body.classList.remove('viewing');
+    byId('outcomes').replaceChildren();
+    byId('problem').hidden = true;
+    byId('problem').textContent = '';
+    byId('save-zip').hidden = true;
+    byId('cancel').hidden = true;
+    if (zipping) zipping();
+    reports = [];
   }
 
-  for (const id of ['pick', 'pick-folder']) {
-    const input = document.getElementById(id);
-    input.addEventListener('change', async () => {
-      const [given, names] = await readFiles(input.files);
-      await convertAll(given, names);
-      input.value = '';
-    });
+  function showStatus() {
+    const status = byId('status');
+    if (run.finished) status.textContent = t.summary(run.done, run.slots.length);
+    else if (run.cancelling) status.textContent = t.cancelling;
+    else if (!run.converting) status.textContent = t.reading;
+    else status.textContent = t.progress(run.answered, run.statements.length);
   }
 
-  // A dropped folder is read through its entries: the statements in it,
-  // not those of folders inside it.
-  function filesOfFolder(entry) {
-    return new Promise((resolve, reject) => {
-      const reader = entry.createReader();
-      const entries = [];
-      const more = () => reader.readEntries((batch) => {
-        if (batch.length === 0) resolve(entries);
-        else { entries.push(...batch); more(); }
-      }, reject);
-      more();
-    });
-  }
-  const fileOf = (entry) => new Promise((resolve, reject) => entry.file(resolve, reject));
-
-  const drop = document.getElementById('drop');
-  drop.addEventListener('dragover', (event) => {
-    event.preventDefault();
-    drop.classList.add('over');
-  });
-  drop.addEventListener('dragleave', () => drop.classList.remove('over'));
-  drop.addEventListener('drop', async (event) => {
-    event.preventDefault();
-    drop.classList.remove('over');
-    const given = new Map();
-    const names = [];
-    const entries = [...event.dataTransfer.items].map((item) =>
-      item.webkitGetAsEntry ? item.webkitGetAsEntry() : null);
-    for (const [index, entry] of entries.entries()) {
-      if (entry && entry.isDirectory) {
-        // The files at the folder's top: the converter looks no deeper.
-        for (const inner of await filesOfFolder(entry)) {
-          if (inner.isFile) {
-            const file = await fileOf(inner);
-            given.set(entry.name + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
-          }
-        }
-        names.push(entry.name);
-      } else {
-        const file = entry && entry.isFile ? await fileOf(entry) : event.dataTransfer.files[index];
-        if (file) {
-          given.set(file.name, new Uint8Array(await file.arrayBuffer()));
-          names.push(file.name);
-        }
+  // The end of a run, however it ends: every statement not answered is
+  // named with `why`, the summary is shown and the page takes new files.
+  function finish(why, problem) {
+    if (!run || run.finished) return;
+    run.worker.terminate();
+    for (const [index, slot] of run.slots.entries()) {
+      if (slot.path && !run.outcomes[index]) {
+        addOutcome(index, 'page', slot.path + ': ' + t.notConverted + why, null, null);
       }
     }
-    await convertAll(given, names);
+    run.finished = true;
+    if (problem) {
+      byId('problem').textContent = t.failed(problem);
+      byId('problem').hidden = false;
+    }
+    byId('cancel').hidden = true;
+    byId('save-zip').hidden = reports.length === 0;
+    showStatus();
+  }
+
+  function onMessage(message) {
+    if (run.finished) return;
+    switch (message.type) {
+      case 'unreadable':
+      case 'outcome': {
+        const index = message.index;
+        const slot = run.slots[index];
+        if (!slot || run.outcomes[index]) return;
+        run.outcomes[index] = true;
+        run.answered++;
+        if (message.type === 'unreadable') {
+          addOutcome(index, 'page', slot.path + ': ' + t.notConverted + t.unreadable, null, null);
+        } else if (message.report) {
+          run.done++;
+          reports.push(message.report);
+          addOutcome(index, 'done', message.line, message.report, message.rows);
+        } else {
+          addOutcome(index, message.rows ? 'stopped' : 'skipped', message.line, null, message.rows);
+        }
+        if (run.cancelling) finish(t.cancelled);
+        else showStatus();
+        break;
+      }
+      case 'read':
+        break;
+      case 'converting':
+        run.converting = true;
+        showStatus();
+        break;
+      case 'end':
+        // Every statement has its line by now, unless the converter refused
+        // the command line: its own words say why.
+        finish(message.error.trim() || t.converterStopped);
+        break;
+      case 'failed':
+        finish(t.converterStopped, message.reason === 'noWebAssembly' ? t.noWebAssembly : message.detail);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // New statements: the old results go at once, the viewer's report too,
+  // so that nothing of the last client's is left to print.
+  function convert(items) {
+    if (run && !run.finished) {
+      run.worker.terminate();
+      run.finished = true;
+    }
+    clearResults();
+    byId('results').hidden = false;
+    const { slots } = givenStatements(items);
+    const statements = slots.filter((slot) => slot.path);
+    run = { slots, statements, outcomes: [], answered: 0, done: 0, converting: false,
+            cancelling: false, finished: false, worker: null };
+    for (const [index, slot] of slots.entries()) {
+      if (!slot.path) {
+        run.outcomes[index] = true;
+        addOutcome(index, 'page', slot.name + ': ' + (slot.note === 'noStatementsIn' ? t.noStatementsIn
+                                                : t.notConverted + t.notAStatement), null, null);
+      }
+    }
+    if (slots.length === 0) {
+      run.finished = true;
+      byId('status').textContent = t.nothingGiven;
+      return;
+    }
+    if (statements.length === 0) {
+      run.finished = true;
+      showStatus();
+      return;
+    }
+    const thisRun = run;
+    run.worker = takeWorker();
+    if (!run.worker) {
+      run.worker = { terminate() {} };
+      finish(t.converterStopped, t.workerBlocked);
+      return;
+    }
+    run.worker.onmessage = ({ data }) => { if (run === thisRun) onMessage(data); };
+    run.worker.onerror = (event) => {
+      event.preventDefault();
+      if (run === thisRun) finish(t.converterStopped, event.message || t.workerBlocked);
+    };
+    if (run.worker.failure) {
+      finish(t.converterStopped, run.worker.failure);
+      return;
+    }
+    byId('cancel').hidden = false;
+    showStatus();
+    handOver(thisRun, slots.map((slot, index) => ({ index, path: slot.path, file: slot.file }))
+      .filter(({ path }) => path));
+  }
+
+  // The statements go to the worker a few at a time, a task each: handing
+  // a thousand files over in one message holds the page up for as long as
+  // it takes to copy their handles.
+  async function handOver(thisRun, statements) {
+    for (let at = 0; at < statements.length; at += 25) {
+      if (run !== thisRun || thisRun.finished) return;
+      thisRun.worker.postMessage({ statements: statements.slice(at, at + 25) });
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    if (run === thisRun && !thisRun.finished) thisRun.worker.postMessage({ russian });
+  }
+
+  byId('cancel').addEventListener('click', () => {
+    if (!run || run.finished) return;
+    if (!run.converting) {
+      finish(t.cancelled);
+      return;
+    }
+    run.cancelling = true;
+    showStatus();
   });
 
-  // For the browser test and the benchmark: the same path a drop takes.
-  window.tolvekConvert = (given) => convertAll(new Map(given), given.map(([name]) => name));
+  byId('save-zip').addEventListener('click', () => {
+    const zipButton = byId('save-zip');
+    zipButton.disabled = true;
+    zipButton.textContent = t.makingZip;
+    const worker = new Worker(zipWorkerUrl);
+    const done = () => {
+      worker.terminate();
+      zipping = null;
+      zipButton.disabled = false;
+      zipButton.textContent = t.saveZip;
+    };
+    zipping = done;
+    worker.onmessage = ({ data }) => {
+      done();
+      if (data.blob) download('tolvek_m-reports.zip', data.blob);
+      else {
+        byId('problem').textContent = t.zipFailed(data.error);
+        byId('problem').hidden = false;
+      }
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      done();
+      byId('problem').textContent = t.zipFailed(event.message || '');
+      byId('problem').hidden = false;
+    };
+    worker.postMessage({ reports: reports.map(({ name, blob }) => ({ name, blob })) });
+  });
+
+  for (const id of ['pick', 'pick-folder']) {
+    const input = byId(id);
+    input.addEventListener('change', () => {
+      const items = pickedItems(input.files);
+      // Taken: the same files picked again are a new pick.
+      input.value = '';
+      convert(items);
+    });
+  }
+
+  // The whole window takes a drop: one dropped beside the box would make
+  // the browser open the file in place of the page.
+  let dragDepth = 0;
+  window.addEventListener('dragenter', (event) => {
+    event.preventDefault();
+    dragDepth++;
+    document.body.classList.add('dragging');
+  });
+  window.addEventListener('dragleave', () => {
+    dragDepth = Math.max(0, dragDepth - 1);
+    if (dragDepth === 0) document.body.classList.remove('dragging');
+  });
+  window.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
+  });
+  window.addEventListener('drop', (event) => {
+    event.preventDefault();
+    dragDepth = 0;
+    document.body.classList.remove('dragging');
+    if (!event.dataTransfer) return;
+    droppedItems(event.dataTransfer).then(convert, (error) => {
+      clearResults();
+      byId('results').hidden = false;
+      byId('status').textContent = '';
+      byId('problem').textContent = t.failed(String(error && error.message || error));
+      byId('problem').hidden = false;
+    });
+  });
 })();

@@ -1,50 +1,47 @@
 // SPDX-License-Identifier: MIT
 // tolvek_m.html in Debian's Chromium, headless, driven by playwright-core:
 // opened from file:// with every request but file:, data: and blob: ones
-// aborted, given statements as a user gives them, its reports saved and
-// compared byte for byte with those of the native binary.
+// aborted, given statements only as a user gives them (its buttons' file
+// chooser, a folder pick, drops on the window), its reports saved and
+// compared byte for byte with those of the native binary. Cases whose words
+// matter run in English and in Russian; screenshots, saved reports and the
+// measured stalls stay in the output folder.
 //   node page_test.js --page HTML --examples DIR --modules NODE_MODULES
 //                     --out FOLDER --version V [--chromium PATH]
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const assert = require('assert');
+const texts = require('../../web/texts.js');
+const statements = require('./statements.js');
+const zipEntries = require('./zip_entries.js');
 
 const options = { chromium: '/usr/bin/chromium' };
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
   options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 }
 const { chromium } = require(path.resolve(options.modules, 'playwright-core'));
-const fflate = require(path.resolve(options.modules, 'fflate'));
 
 fs.rmSync(options.out, { recursive: true, force: true });
 fs.mkdirSync(options.out, { recursive: true });
-const example = (name) => fs.readFileSync(path.join(options.examples, name));
-const expected = example('expected.txt');
-const statement = example('statement.htm');
-
-// Windows-1251 bytes of a text, through the decoder's own table.
-const cp1251 = new Map();
-{
-  const decoder = new TextDecoder('windows-1251');
-  for (let byte = 0; byte < 256; byte++) cp1251.set(decoder.decode(Uint8Array.of(byte)), byte);
-}
-const encode1251 = (text) => Buffer.from([...text].map((c) => cp1251.get(c)));
-
-// The example with another telephone in its call sheet's title: the
-// converter refuses it with the mismatch message.
-function mismatchStatement() {
-  const title = encode1251('Ведомость разговоров. Телефон: 3452 41-27-93');
-  const at = statement.indexOf(title);
-  assert.ok(at > 0, 'the example has no call sheet title');
-  const changed = Buffer.from(statement);
-  encode1251('Ведомость разговоров. Телефон: 3452 41-27-39').copy(changed, at);
-  return changed;
-}
+const made = statements(options.examples);
+const { expected, statement } = made;
+const decode1251 = (bytes) => new TextDecoder('windows-1251').decode(bytes);
 
 const allowed = (url) => /^(file|data|blob):/.test(url);
 
-async function openPage(browser, locale) {
+// The page, or a copy of it changed by `edit` (a policy, a fault).
+function pageFile(edit) {
+  if (!edit) return path.resolve(options.page);
+  const copy = path.resolve(options.out, 'edited-' + Math.random().toString(36).slice(2) + '.html');
+  const text = fs.readFileSync(options.page, 'utf8');
+  const edited = edit(text);
+  assert.notStrictEqual(edited, text, 'the edit changed nothing');
+  fs.writeFileSync(copy, edited);
+  return copy;
+}
+
+async function openPage(browser, locale, file) {
   const context = await browser.newContext({ acceptDownloads: true, locale });
   const requests = [];
   const errors = [];
@@ -57,29 +54,64 @@ async function openPage(browser, locale) {
   const page = await context.newPage();
   page.on('request', (request) => { if (!allowed(request.url())) requests.push(request.url()); });
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto('file://' + path.resolve(options.page));
+  await page.goto('file://' + file);
   return { context, page, requests, errors };
 }
 
-// Waits for the run the page was given to end; gives its outcome lines.
+// The page's texts in its language.
+const say = (page) => {
+  const ru = page.locale === 'ru';
+  const t = {};
+  for (const [key, text] of Object.entries(texts)) t[key] = ru ? text.ru : text.en;
+  return t;
+};
+
+// Waits for the run the page was given to end (the summary in place of the
+// progress); gives its outcome lines.
 async function outcomes(page) {
   await page.waitForFunction(() => {
     const status = document.getElementById('status').textContent;
     return status !== '' && !status.endsWith('…');
   });
-  return page.$$eval('#outcomes li', (items) => items.map((item) => item.textContent));
+  return page.$$eval('#outcomes li .line', (items) => items.map((item) => item.textContent));
 }
 
-// Gives the page files as its picker does; gives the outcome lines.
-async function give(page, files) {
+// Files written into a fresh folder of the output folder; their paths.
+function write(files) {
   const folder = fs.mkdtempSync(path.join(options.out, 'given-'));
-  const paths = files.map(([name, bytes]) => {
+  return files.map(([name, bytes]) => {
     const file = path.join(folder, name);
+    fs.mkdirSync(path.dirname(file), { recursive: true });
     fs.writeFileSync(file, bytes);
     return file;
   });
-  await page.setInputFiles('#pick', paths);
+}
+
+// Gives the page files as a user does: its button, the file chooser.
+async function choose(page, paths, label) {
+  const [chooser] = await Promise.all([
+    page.waitForEvent('filechooser'),
+    page.getByText(label || say(page).pickLabel, { exact: true }).click(),
+  ]);
+  await chooser.setFiles(paths);
+}
+
+async function give(page, files) {
+  await choose(page, write(files));
   return outcomes(page);
+}
+
+// Drops files made in the page on `target` (the page's own drop carries
+// files, not folders: a folder takes a real drag).
+async function drop(page, target, files) {
+  const dataTransfer = await page.evaluateHandle((given) => {
+    const transfer = new DataTransfer();
+    for (const [name, bytes] of given) transfer.items.add(new File([new Uint8Array(bytes)], name));
+    return transfer;
+  }, files.map(([name, bytes]) => [name, [...bytes]]));
+  await page.dispatchEvent(target, 'dragenter', { dataTransfer });
+  await page.dispatchEvent(target, 'dragover', { dataTransfer });
+  await page.dispatchEvent(target, 'drop', { dataTransfer });
 }
 
 async function saved(page, buttonName) {
@@ -92,120 +124,387 @@ async function saved(page, buttonName) {
   return { name: download.suggestedFilename(), bytes: fs.readFileSync(file) };
 }
 
-const cases = [];
-const test = (name, body) => cases.push([name, body]);
+const shot = (page, name) =>
+  page.screenshot({ path: path.join(options.out, name + '-' + page.locale + '.png'), fullPage: true });
 
-test('the example statement gives the expected report, saved byte for byte', async (page) => {
+// The longest the page's main thread went without running a timer, while
+// `during` runs: a 10 ms timer and the browser's long tasks, both.
+async function longestStall(page, during) {
+  await page.evaluate(() => {
+    window.stallProbe = { longest: 0, longTask: 0, running: true };
+    let last = performance.now();
+    const tick = () => {
+      const now = performance.now();
+      window.stallProbe.longest = Math.max(window.stallProbe.longest, now - last);
+      last = now;
+      if (window.stallProbe.running) setTimeout(tick, 10);
+    };
+    setTimeout(tick, 10);
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        window.stallProbe.longTask = Math.max(window.stallProbe.longTask, entry.duration);
+      }
+    }).observe({ type: 'longtask', buffered: false });
+  });
+  await during();
+  return page.evaluate(() => {
+    window.stallProbe.running = false;
+    return { timer: window.stallProbe.longest, longTask: window.stallProbe.longTask };
+  });
+}
+const measurements = [];
+
+const cases = [];
+// name, the locales it runs in, body(page, t), and how the page is changed
+// for it, if it is.
+const test = (name, locales, body, edit) => cases.push({ name, locales, body, edit });
+const both = ['en-US', 'ru-RU'];
+const english = ['en-US'];
+
+test('the example statement gives the expected report, saved byte for byte', english, async (page) => {
   assert.deepStrictEqual(await give(page, [['statement.htm', statement]]), ['statement.htm: done']);
   const report = await saved(page, 'Save: statement.txt');
   assert.strictEqual(report.name, 'statement.txt');
   assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
   // Looked at: decoded from Windows-1251, in a monospaced font.
   await page.getByRole('button', { name: 'View: statement.txt', exact: true }).click();
-  const shown = await page.textContent('#report');
-  assert.strictEqual(shown, new TextDecoder('windows-1251').decode(expected));
-  const font = await page.$eval('#report', (e) => getComputedStyle(e).fontFamily);
-  assert.match(font, /mono/i);
-  await page.screenshot({ path: path.join(options.out, 'screenshot.png'), fullPage: true });
+  await page.waitForFunction(() => document.getElementById('report').textContent !== '');
+  assert.strictEqual(await page.textContent('#report'), decode1251(expected));
+  assert.match(await page.$eval('#report', (e) => getComputedStyle(e).fontFamily), /mono/i);
+  assert.ok(await page.isHidden('#report-rest'), 'a short report says it is cut');
+  await shot(page, 'example');
+  // Printed: the report alone.
+  await page.getByRole('button', { name: 'Print: statement.txt', exact: true }).click();
+  await page.emulateMedia({ media: 'print' });
+  const printed = await page.evaluate(() => document.body.innerText);
+  assert.ok(printed.includes('Приложение') && !printed.includes('statement.htm: done'), printed);
+  assert.ok(await page.isHidden('#results'), 'the results print with the report');
+  await shot(page, 'example-printed');
 });
 
-test('a statement whose telephones differ shows the mismatch message on the grid', async (page) => {
-  assert.deepStrictEqual(await give(page, [['mismatch.htm', mismatchStatement()]]),
-                         ['mismatch.htm: refused']);
+test('a refused statement: its screen folded under its outcome line, no report', both, async (page, t) => {
+  const refused = page.locale === 'ru' ? 'mismatch.htm: отказ' : 'mismatch.htm: refused';
+  assert.deepStrictEqual(await give(page, [['mismatch.htm', made.mismatch()]]), [refused]);
+  const item = page.locator('#outcomes li', { hasText: 'mismatch.htm' });
+  assert.strictEqual(await item.getAttribute('class'), 'stopped');
+  assert.strictEqual(await item.locator('button').count(), 0, 'a refused statement has actions');
+  assert.ok(!(await item.locator('details').evaluate((d) => d.open)), 'the screen is not folded');
+  assert.ok(await item.locator('.screen').isHidden(), 'the folded screen is shown');
+  await item.getByText(t.screen, { exact: true }).click();
   const screen = await page.textContent('.screen[data-statement="mismatch.htm"]');
   const rows = screen.split('\n');
   assert.strictEqual(rows.length, 25);
   for (const row of rows) assert.strictEqual([...row].length, 80);
   assert.ok(rows.some((row) => row.startsWith('НОМЕРА ТЛФ НЕ СОВПАДАЮТ')), screen);
-  await page.screenshot({ path: path.join(options.out, 'mismatch.png'), fullPage: true });
+  assert.strictEqual(await page.textContent('#status'), t.summary(0, 1));
+  await shot(page, 'mismatch');
 });
 
-test('two statements whose reports would be one file are both refused', async (page) => {
+test('two statements whose reports would be one file are both refused', english, async (page) => {
   const lines = await give(page, [['a.htm', statement], ['a.HTM', statement]]);
   assert.deepStrictEqual(lines.slice().sort(), [
     'a.HTM: not converted: its report would overwrite the report of a.htm',
     'a.htm: not converted: its report would overwrite the report of a.HTM',
   ]);
-  assert.strictEqual(await page.$$eval('#rows tr', (rows) => rows.length), 0, 'a report was written');
+  assert.strictEqual(await page.locator('#outcomes button').count(), 0, 'a report was offered');
 });
 
-test('several reports are saved as one .zip, each member byte for byte', async (page) => {
-  assert.deepStrictEqual(await give(page, [['statement.htm', statement], ['other.htm', statement]]),
-                         ['statement.htm: done', 'other.htm: done']);
-  const zip = await saved(page, (await page.textContent('#save-zip')).trim());
-  const members = fflate.unzipSync(new Uint8Array(zip.bytes));
-  assert.deepStrictEqual(Object.keys(members).sort(), ['other.txt', 'statement.txt']);
-  for (const name of Object.keys(members)) {
-    assert.ok(Buffer.from(members[name]).equals(expected), name + ' differs');
+// Reports offered only for done, whatever else happened beside them.
+test('only the reports of statements done are offered and zipped', both, async (page, t) => {
+  const given = [
+    ['done.htm', statement], ['mismatch.htm', made.mismatch()], ['empty.htm', Buffer.alloc(0)],
+    ['nohead.htm', made.withoutHead()], ['utf8.htm', Buffer.from('Телефон:\r\n', 'utf8')],
+    ['notes.txt', Buffer.from('not a statement')],
+  ];
+  const lines = await give(page, given);
+  assert.strictEqual(lines.length, given.length, lines.join('\n'));
+  for (const [name] of given) assert.ok(lines.some((line) => line.startsWith(name + ': ')), name + ' not named');
+  assert.strictEqual(lines[5], 'notes.txt: ' + t.notConverted + t.notAStatement);
+  const kinds = await page.$$eval('#outcomes li', (items) => items.map((item) => item.className));
+  assert.deepStrictEqual(kinds, ['done', 'stopped', 'skipped', 'skipped', 'skipped', 'page']);
+  const actions = await page.$$eval('#outcomes li', (items) => items.map((item) => item.querySelectorAll('button').length));
+  assert.deepStrictEqual(actions, [3, 0, 0, 0, 0, 0]);
+  assert.strictEqual(await page.textContent('#status'), t.summary(1, 6));
+  const zip = await saved(page, t.saveZip);
+  assert.deepStrictEqual(zipEntries(zip.bytes).map(({ name }) => name), ['done.txt']);
+  await shot(page, 'partial');
+});
+
+test('the .zip: each report byte for byte, names unique in any letter case and in UTF-8', english, async (page, t) => {
+  assert.deepStrictEqual(
+    await give(page, [['Иванов.htm', statement], ['a.htm', statement], ['A.htm', statement]]),
+    ['Иванов.htm: done', 'a.htm: done', 'A.htm: done']);
+  const zip = await saved(page, t.saveZip);
+  const entries = zipEntries(zip.bytes);
+  assert.deepStrictEqual(entries.map(({ name }) => name), ['Иванов.txt', 'a.txt', 'A (2).txt']);
+  for (const entry of entries) {
+    assert.ok(entry.localFlags & 0x800 && entry.centralFlags & 0x800, entry.name + ': flag bit 11 not set');
+    assert.ok(entry.data.equals(expected), entry.name + ' differs');
   }
 });
 
-test('a chosen folder gives its statements, not those of folders inside it', async (page) => {
-  const folder = fs.mkdtempSync(path.join(options.out, 'folder-'));
-  fs.mkdirSync(path.join(folder, 'march', 'old'), { recursive: true });
-  fs.writeFileSync(path.join(folder, 'march', 'a.htm'), statement);
-  fs.writeFileSync(path.join(folder, 'march', 'notes.txt'), 'not a statement');
-  fs.writeFileSync(path.join(folder, 'march', 'old', 'b.htm'), statement);
-  await page.setInputFiles('#pick-folder', path.join(folder, 'march'));
-  assert.deepStrictEqual(await outcomes(page), ['a.htm: done']);
-  const names = await page.$$eval('#rows tr td:first-child', (cells) => cells.map((c) => c.textContent));
-  assert.deepStrictEqual(names, ['march/a.txt']);
+test('a chosen folder gives its top-level statements and reads nothing below', english, async (page, t) => {
+  const [top, , , below] = write([['march/a.htm', statement], ['march/notes.txt', 'x'],
+                                  ['march/b.HTM', made.mismatch()], ['march/old/c.htm', statement]]);
+  const [chooser] = await Promise.all([
+    page.waitForEvent('filechooser'),
+    page.getByText(t.pickFolderLabel, { exact: true }).click(),
+  ]);
+  await chooser.setFiles(path.dirname(top));
+  // A file the page read would now fail to read: the one below is gone.
+  fs.unlinkSync(below);
+  assert.deepStrictEqual(await outcomes(page), ['march/a.htm: done', 'march/b.HTM: refused']);
   const report = await saved(page, 'Save: march/a.txt');
   assert.strictEqual(report.name, 'a.txt');
   assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
 });
 
-test('a dropped statement is converted as a chosen one', async (page) => {
-  // A drop made by the page's own script: its items carry files but no
-  // entries, so this takes the drop's file path (a folder needs a real drag).
-  const dataTransfer = await page.evaluateHandle((bytes) => {
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([new Uint8Array(bytes)], 'dropped.htm'));
-    return transfer;
-  }, [...statement]);
-  await page.dispatchEvent('#drop', 'dragover', { dataTransfer });
-  await page.dispatchEvent('#drop', 'drop', { dataTransfer });
-  assert.deepStrictEqual(await outcomes(page), ['dropped.htm: done']);
-  const report = await saved(page, 'Save: dropped.txt');
+test('a drop anywhere on the window is taken; two dropped files of one name both converted', english, async (page) => {
+  await drop(page, 'header', [['a.htm', statement], ['a.htm', made.mismatch()]]);
+  assert.deepStrictEqual(await outcomes(page), ['a.htm: done', '2/a.htm: refused']);
+  const report = await saved(page, 'Save: a.txt');
   assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
 });
+
+test('new statements clear the report looked at, so that it cannot be printed', english, async (page) => {
+  await give(page, [['first.htm', statement]]);
+  await page.getByRole('button', { name: 'View: first.txt', exact: true }).click();
+  await page.waitForFunction(() => document.getElementById('report').textContent !== '');
+  await choose(page, write([['second.htm', made.mismatch()]]));
+  // At once, before the run ends.
+  assert.deepStrictEqual(await page.evaluate(() => [document.getElementById('viewer').hidden,
+    document.getElementById('report').textContent, document.querySelectorAll('#outcomes button').length]),
+  [true, '', 0]);
+  await outcomes(page);
+  await page.emulateMedia({ media: 'print' });
+  const printed = await page.evaluate(() => document.body.innerText);
+  assert.ok(!printed.includes('Приложение'), 'the last report still prints');
+  assert.ok(printed.includes('second.htm'), 'the print has not the results');
+  await shot(page, 'print-after-new');
+});
+
+test('a long report: View starts at its top with its first 5,000 lines, the rest in Save', both, async (page, t) => {
+  const long = made.sized(2 * 1024 * 1024);
+  await give(page, [['long.htm', long], ['short.htm', statement]]);
+  await page.getByRole('button', { name: t.view + ': long.txt', exact: true }).click();
+  await page.waitForFunction(() => document.getElementById('report').textContent !== '');
+  const shown = (await page.textContent('#report')).split('\n');
+  assert.strictEqual(shown.length, 5001, 'lines shown');
+  const report = await saved(page, t.save + ': long.txt');
+  const all = decode1251(report.bytes).split('\n').length - 1;
+  assert.ok(all > 5000, 'the long report has ' + all + ' lines');
+  assert.strictEqual((await page.textContent('#report-rest')).trim(), t.reportRest(5000, all));
+  // Looked at down to its end, then another: it starts at its top.
+  await page.$eval('#report', (pre) => { pre.scrollTop = pre.scrollHeight; });
+  await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+  await page.getByRole('button', { name: t.view + ': short.txt', exact: true }).click();
+  await page.waitForFunction(() => document.getElementById('viewer-title').textContent.endsWith('short.txt'));
+  const { scrollTop, top } = await page.$eval('#report', (pre) => ({
+    scrollTop: pre.scrollTop, top: document.getElementById('viewer').getBoundingClientRect().top }));
+  assert.strictEqual(scrollTop, 0);
+  assert.ok(top >= 0 && top < 100, 'the viewer is not at the window\'s top: ' + top);
+  await shot(page, 'long-report');
+});
+
+test('a 20 MB statement never stalls the page more than 100 ms; progress counts', english, async (page, t) => {
+  const big = made.sized(20 * 1024 * 1024);
+  const files = write([['big.htm', big], ['one.htm', statement], ['two.htm', statement]]);
+  const seen = [];
+  await page.exposeFunction('noteStatus', (text) => seen.push(text));
+  await page.evaluate(() => new MutationObserver(() => window.noteStatus(document.getElementById('status').textContent))
+    .observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true }));
+  const stall = await longestStall(page, async () => {
+    await choose(page, files);
+    assert.deepStrictEqual(await outcomes(page), ['big.htm: done', 'one.htm: done', 'two.htm: done']);
+    await page.getByRole('button', { name: 'View: big.txt', exact: true }).click();
+    await page.waitForFunction(() => document.getElementById('report').textContent !== '');
+    await saved(page, t.saveZip);
+  });
+  measurements.push('20 MB run, View and .zip: longest timer gap ' + stall.timer.toFixed(1) +
+                    ' ms, longest long task ' + stall.longTask.toFixed(1) + ' ms');
+  assert.ok(stall.timer <= 100 && stall.longTask <= 100, JSON.stringify(stall));
+  assert.ok(seen.includes(t.progress(0, 3)) && seen.includes(t.progress(1, 3)), seen.join(' | '));
+});
+
+test('Cancel stops after the statement in hand; the rest named, the reports done kept', both, async (page, t) => {
+  const big = made.sized(8 * 1024 * 1024);
+  const names = ['s1.htm', 's2.htm', 's3.htm', 's4.htm', 's5.htm', 's6.htm', 's7.htm', 's8.htm'];
+  await choose(page, write(names.map((name) => [name, big])));
+  await page.waitForSelector('#outcomes li');
+  await page.getByRole('button', { name: t.cancel, exact: true }).click();
+  const lines = await outcomes(page);
+  assert.strictEqual(lines.length, names.length, lines.join('\n'));
+  const done = lines.filter((line) => !line.endsWith(t.notConverted + t.cancelled));
+  assert.ok(done.length >= 1 && done.length < names.length, lines.join('\n'));
+  lines.forEach((line, i) => assert.ok(line.startsWith(names[i] + ': '), line));
+  assert.strictEqual(await page.textContent('#status'), t.summary(done.length, names.length));
+  assert.ok(await page.isHidden('#cancel'));
+  const report = await saved(page, t.save + ': s1.txt');
+  assert.ok(report.bytes.length > 0);
+  await shot(page, 'cancelled');
+});
+
+test('a file that cannot be read is named, the others converted, the page ready', both, async (page, t) => {
+  // Gone once chosen, and read after a first batch of files long enough to
+  // read that it is surely gone by then: a large statement saved as UTF-8,
+  // which the converter refuses at its first bytes, and fifteen others.
+  const large = Buffer.alloc(64 * 1024 * 1024, 'Телефон: ');
+  const given = [['large.htm', large]];
+  for (let i = 1; i < 16; i++) given.push(['s' + String(i).padStart(2, '0') + '.htm', statement]);
+  given.push(['gone.htm', statement]);
+  const paths = write(given);
+  const gone = paths[paths.length - 1];
+  await choose(page, paths);
+  fs.unlinkSync(gone);
+  const lines = await outcomes(page);
+  fs.unlinkSync(paths[0]);
+  assert.strictEqual(lines.length, given.length, lines.join('\n'));
+  assert.ok(lines[0].startsWith('large.htm: ' + t.notConverted), lines[0]);
+  const done = page.locale === 'ru' ? 'готово' : 'done';
+  assert.deepStrictEqual(lines.slice(1, 16), given.slice(1, 16).map(([name]) => name + ': ' + done));
+  assert.strictEqual(lines[16], 'gone.htm: ' + t.notConverted + t.unreadable);
+  assert.strictEqual(await page.textContent('#status'), t.summary(15, 17));
+  // Ready again.
+  fs.writeFileSync(gone, statement);
+  await choose(page, [gone]);
+  assert.deepStrictEqual(await outcomes(page), ['gone.htm: ' + done]);
+});
+
+// The page copies: WebAssembly or the converter's worker refused by the
+// page's policy; a converter whose file system fails once a report is put
+// in place.
+const noWasm = (html) => html.replace(" 'wasm-unsafe-eval'", '');
+const noWorker = (html) => html.replace(' worker-src blob:;', '');
+const failingRename = (html) => html.replace('FS.rename(old_path,new_path);return 0',
+  'if(FS.renamed){throw new Error("a fault made by the test")}FS.renamed=1;FS.rename(old_path,new_path);return 0');
+
+for (const [what, edit, problem] of [
+  ['WebAssembly', noWasm, (t, text) => text.startsWith(t.failed('').split(':')[0] + ':')],
+  ["the converter's worker", noWorker, (t, text) => text === t.failed(t.workerBlocked)],
+]) {
+  test(what + ' refused by the policy: said in words, every statement named, ready again', both, async (page, t) => {
+    const files = write([['a.htm', statement], ['b.htm', statement]]);
+    await choose(page, files);
+    const lines = await outcomes(page);
+    assert.deepStrictEqual(lines, ['a.htm: ' + t.notConverted + t.converterStopped,
+                                   'b.htm: ' + t.notConverted + t.converterStopped]);
+    const text = await page.textContent('#problem');
+    assert.ok(problem(t, text), text);
+    assert.ok(await page.isHidden('#cancel'));
+    assert.strictEqual(await page.textContent('#status'), t.summary(0, 2));
+    await shot(page, 'refused-' + edit.name);
+    // Ready again: the same files chosen again are a new run (the chooser
+    // gives no change for the files it already holds).
+    await page.evaluate(() => document.getElementById('status').replaceChildren());
+    await choose(page, files);
+    assert.deepStrictEqual(await outcomes(page), lines);
+  }, edit);
+}
+
+test('a converter that fails mid-run: said in words, the reports done kept, none half-made', english, async (page, t) => {
+  const lines = await give(page, [['a.htm', statement], ['b.htm', statement], ['c.htm', statement]]);
+  assert.deepStrictEqual(lines, ['a.htm: done', 'b.htm: ' + t.notConverted + t.converterStopped,
+                                 'c.htm: ' + t.notConverted + t.converterStopped]);
+  assert.ok((await page.textContent('#problem')).includes('a fault made by the test'));
+  const offered = await page.$$eval('#outcomes button', (buttons) => buttons.map((b) => b.getAttribute('aria-label')));
+  assert.deepStrictEqual(offered, ['View: a.txt', 'Print: a.txt', 'Save: a.txt']);
+}, failingRename);
+
+test('a hundred outcomes: a summary, a mark each, screens folded, the page short', both, async (page, t) => {
+  const given = [];
+  for (let i = 0; i < 100; i++) {
+    given.push([String(i).padStart(3, '0') + '.htm', i % 5 === 0 ? statement : made.mismatch()]);
+  }
+  const lines = await give(page, given);
+  assert.strictEqual(lines.length, 100);
+  assert.strictEqual(await page.textContent('#status'), t.summary(20, 100));
+  assert.strictEqual(await page.locator('#outcomes details[open]').count(), 0);
+  assert.strictEqual(await page.locator('#outcomes li.stopped details').count(), 80);
+  const marks = await page.$$eval('#outcomes li', (items) => [...new Set(items.map((item) =>
+    item.className + ' ' + item.querySelector('.mark').textContent + ' ' + getComputedStyle(item).borderLeftColor))]);
+  assert.strictEqual(marks.length, 2, marks.join('\n'));
+  const height = await page.evaluate(() => document.documentElement.scrollHeight);
+  assert.ok(height < 100 * 40, 'the page is ' + height + ' px tall');
+  const zipTop = await page.$eval('#save-zip', (b) => b.getBoundingClientRect().top);
+  assert.ok(zipTop < 720, 'the .zip button is ' + zipTop + ' px down');
+  const words = await page.evaluate(() => document.body.innerText);
+  for (const gone of ['код завершения', 'exit status', 'Экран прогона', 'Screen of the run']) {
+    assert.ok(!words.includes(gone), gone);
+  }
+  await shot(page, 'hundred');
+});
+
+test("the page's own buttons in its language over hidden file inputs", both, async (page, t) => {
+  for (const [id, label] of [['pick', t.pickLabel], ['pick-folder', t.pickFolderLabel]]) {
+    const width = await page.$eval('#' + id, (input) => input.getBoundingClientRect().width);
+    assert.ok(width <= 1, '#' + id + ' shows the browser\'s own button: ' + width + ' px');
+    assert.ok(await page.getByText(label, { exact: true }).isVisible(), label);
+  }
+  assert.strictEqual(await page.textContent('#drop-title'), t.dropTitle);
+  assert.strictEqual(await page.getAttribute('html', 'lang'), page.locale);
+  await shot(page, 'start');
+});
+
+// What the page's file holds and lacks.
+function pageChecks() {
+  const html = fs.readFileSync(options.page, 'utf8');
+  const policy = html.match(/http-equiv="Content-Security-Policy"\s+content="([^"]*)"/)[1];
+  const directives = new Map(policy.split(';').map((d) => d.trim().split(/\s+/)).map(([k, ...v]) => [k, v]));
+  assert.ok(!directives.get('script-src').includes("'unsafe-inline'"), policy);
+  assert.ok(directives.get('script-src').some((source) => source.startsWith("'sha256-")), policy);
+  assert.deepStrictEqual(directives.get('base-uri'), ["'none'"]);
+  assert.deepStrictEqual(directives.get('form-action'), ["'none'"]);
+  assert.deepStrictEqual(directives.get('worker-src'), ['blob:']);
+  assert.ok(!html.includes('tolvekConvert'), 'a test hook ships in the page');
+  assert.ok(/@page\s*\{/.test(html), 'no @page rule');
+  const noscript = html.match(/<noscript>([\s\S]*?)<\/noscript>/);
+  assert.ok(noscript && noscript[1].includes(texts.noscript.en) && noscript[1].includes(texts.noscript.ru));
+  // Every text in both languages; in Russian one term for statements.
+  for (const [key, text] of Object.entries(texts)) {
+    assert.deepStrictEqual(Object.keys(text).sort(), ['en', 'ru'], key);
+    assert.strictEqual(typeof text.en, typeof text.ru, key);
+  }
+  const russian = Object.values(texts).map(({ ru }) => (typeof ru === 'function' ? ru('X', 'Y') : ru)).join('\n');
+  assert.ok(russian.includes('телефонные выписки'), 'the Russian texts never say «телефонные выписки»');
+  for (const other of ['разговор', 'ведомост', 'распечатк', 'счёт', 'счет']) {
+    assert.ok(!russian.toLowerCase().includes(other), 'a Russian text says ' + other);
+  }
+}
 
 (async () => {
   const browser = await chromium.launch({ executablePath: options.chromium });
   let failed = 0;
   try {
-    for (const [name, body] of cases) {
-      const { context, page, requests, errors } = await openPage(browser, 'en-US');
-      try {
-        assert.strictEqual((await page.textContent('#version')).trim(), options.version);
-        await body(page);
-        assert.deepStrictEqual(requests, [], 'requests for other than file:, data: or blob:');
-        assert.deepStrictEqual(errors, [], 'errors on the page');
-        console.log('ok: ' + name);
-      } catch (error) {
-        failed++;
-        console.log('FAILED: ' + name + '\n' + (error.stack || error));
-      } finally {
-        await context.close();
-      }
-    }
-    // The browser's language chooses the page's: Russian for ru.
-    const { context, page } = await openPage(browser, 'ru-RU');
     try {
-      assert.strictEqual(await page.getAttribute('html', 'lang'), 'ru');
-      assert.strictEqual(await page.textContent('#drop-title'), 'Выписки');
-      // The converter's own outcome lines, in the page's language too.
-      assert.deepStrictEqual(await give(page, [['statement.htm', statement]]),
-                             ['statement.htm: готово']);
-      console.log('ok: the page and the outcome lines speak Russian to a Russian browser');
+      pageChecks();
+      console.log('ok: the page file: its policy, no test hook, @page, <noscript>, its texts');
     } catch (error) {
       failed++;
-      console.log('FAILED: Russian page\n' + (error.stack || error));
-    } finally {
-      await context.close();
+      console.log('FAILED: the page file\n' + (error.stack || error));
+    }
+    for (const { name, locales, body, edit } of cases) {
+      for (const locale of locales) {
+        const { context, page, requests, errors } = await openPage(browser, locale, pageFile(edit));
+        page.locale = locale.slice(0, 2);
+        try {
+          assert.strictEqual((await page.textContent('#version')).trim(), options.version);
+          await body(page, say(page));
+          assert.deepStrictEqual(requests, [], 'requests for other than file:, data: or blob:');
+          assert.deepStrictEqual(errors, [], 'errors on the page');
+          console.log('ok: ' + name + ' (' + locale + ')');
+        } catch (error) {
+          failed++;
+          console.log('FAILED: ' + name + ' (' + locale + ')\n' + (error.stack || error));
+          await shot(page, 'failed').catch(() => {});
+        } finally {
+          await context.close();
+        }
+      }
     }
   } finally {
     await browser.close();
   }
+  fs.writeFileSync(path.join(options.out, 'measurements.txt'), measurements.join('\n') + '\n');
+  for (const line of measurements) console.log('measured: ' + line);
   process.exit(failed === 0 ? 0 : 1);
 })();

@@ -6,7 +6,8 @@
 #     over the POSIX backend, once on the page's in-memory file system and
 #     once on Node's raw access to the real one (tolvek_m.js's);
 #   - the Linux end-to-end suite pointed at `node tolvek_m.js`;
-#   - the page in headless Chromium (page_test.js).
+#   - the page in headless Chromium (page_test.js, with the statements it
+#     makes in statements.js and its .zip reader in zip_entries.js).
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   if("$ENV{CI}" STREQUAL "true")
     message(FATAL_ERROR "Node.js not found (package nodejs): under CI the web tests must run")

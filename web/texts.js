@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+// Every text the page itself says, in English and Russian, in one table:
+// the page picks one language for all of them (the browser's), the build
+// takes the <noscript> message from here, and the page's test checks that
+// each text has both. The converter's own outcome lines are not here: they
+// come from the converter, in the same language. In Russian a statement is
+// always «телефонная выписка», «выписка» for short, as the converter says.
+'use strict';
+
+const texts = {
+  noscript: {
+    en: 'This page converts telephone statements with JavaScript, which is switched off in this browser.',
+    ru: 'Эта страница преобразует телефонные выписки с помощью JavaScript, а он в этом браузере отключён.',
+  },
+  intro: {
+    en: 'Converts telephone statements (.htm, Windows-1251) into their one-page reports, here in the browser: nothing leaves this computer.',
+    ru: 'Преобразует телефонные выписки (.htm, Windows-1251) в отчёты на одну страницу, прямо в браузере: ничто не покидает этот компьютер.',
+  },
+  dropTitle: { en: 'Statements', ru: 'Выписки' },
+  dropHint: {
+    en: 'Drop statements or a folder of statements anywhere on this page, or choose them.',
+    ru: 'Перетащите выписки или папку с выписками в любое место страницы или выберите их.',
+  },
+  pickLabel: { en: 'Choose statements…', ru: 'Выбрать выписки…' },
+  pickFolderLabel: { en: 'Choose a folder…', ru: 'Выбрать папку…' },
+  resultsTitle: { en: 'Results', ru: 'Результаты' },
+  cancel: { en: 'Cancel', ru: 'Отменить' },
+  cancelling: {
+    en: 'Stopping after the statement in hand…',
+    ru: 'Остановка после выписки, которая в работе…',
+  },
+  reading: { en: 'Reading the statements…', ru: 'Чтение выписок…' },
+  progress: {
+    en: (done, all) => 'Converting: ' + done + ' of ' + all + '…',
+    ru: (done, all) => 'Идёт преобразование: ' + done + ' из ' + all + '…',
+  },
+  summary: {
+    en: (done, all) => 'Converted ' + done + ' of ' + all,
+    ru: (done, all) => 'Преобразовано ' + done + ' из ' + all,
+  },
+  nothingGiven: { en: 'No statements were given.', ru: 'Выписки не переданы.' },
+  saveZip: { en: 'Save all reports as one .zip', ru: 'Сохранить все отчёты одним .zip' },
+  makingZip: { en: 'Making the .zip…', ru: 'Создаётся .zip…' },
+  zipFailed: {
+    en: (detail) => 'The .zip could not be made: ' + detail,
+    ru: (detail) => 'Не удалось создать .zip: ' + detail,
+  },
+  view: { en: 'View', ru: 'Показать' },
+  print: { en: 'Print', ru: 'Печать' },
+  save: { en: 'Save', ru: 'Сохранить' },
+  screen: { en: 'What the screen showed', ru: 'Что было на экране' },
+  reportOf: { en: 'Report ', ru: 'Отчёт ' },
+  reportRest: {
+    en: (shown, all) => 'Shown: the first ' + shown + ' of ' + all + ' lines. The whole report is in Save.',
+    ru: (shown, all) => 'Показаны первые ' + shown + ' строк из ' + all + '. Весь отчёт — в «Сохранить».',
+  },
+  // The page's own outcome lines take the converter's form: NAME: WHAT.
+  notConverted: { en: 'not converted: ', ru: 'не преобразована: ' },
+  cancelled: { en: 'cancelled', ru: 'отменено' },
+  unreadable: { en: 'the file cannot be read', ru: 'файл нельзя прочитать' },
+  notAStatement: { en: 'not a statement (.htm)', ru: 'это не выписка (.htm)' },
+  converterStopped: {
+    en: 'the converter stopped with an error',
+    ru: 'программа преобразования остановилась с ошибкой',
+  },
+  noStatementsIn: { en: 'no statements (.htm) in this folder', ru: 'в этой папке нет выписок (.htm)' },
+  failed: {
+    en: (detail) => 'The converter stopped with an error: ' + detail + '. The page is ready for new statements.',
+    ru: (detail) => 'Программа преобразования остановилась с ошибкой: ' + detail + '. Страница готова к новым выпискам.',
+  },
+  noWebAssembly: {
+    en: 'this browser does not allow WebAssembly here',
+    ru: 'этот браузер не разрешает здесь WebAssembly',
+  },
+  workerBlocked: {
+    en: 'this browser does not allow the page to start its converter',
+    ru: 'этот браузер не разрешает странице запустить программу преобразования',
+  },
+};
+
+if (typeof module === 'object' && module.exports) module.exports = texts;
