@@ -338,11 +338,11 @@ Conversion runInto(const Statement& statement, const std::string& reportPath) {
 // into a draft beside it and put in place whole, and only when the
 // statement is done and the report holds something: any other outcome
 // leaves the report as it was, or absent.
-Conversion convert(const Statement& statement) {
+Conversion convert(const Statement& statement, const os::PathFacts& report) {
   // A report the converter refuses to write (read-only) is refused by its
   // own open, before anything is written, with the code and console a run
   // from the settings file gives.
-  if (os::refusedAsReport(statement.reportPath)) {
+  if (report.refusedAsReport) {
     return runInto(statement, statement.reportPath);
   }
   const std::string draft = os::createDraft(statement.reportPath);
@@ -435,7 +435,7 @@ Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t i
     *status = exitRefused;
     return outcome;
   }
-  const Conversion conversion = convert(statement);
+  const Conversion conversion = convert(statement, report);
   guard.reportWritten(index);
   outcome = conversion.outcome;
   *status = conversion.status;

@@ -37,8 +37,11 @@ enum class FileKind : std::uint8_t {
 };
 
 struct PathFacts {
-  bool exists = false;                // anything by that name, a dangling link too
-  bool tooLong = false;               // nothing: the name is longer than the host allows
+  bool exists = false;   // anything by that name, a dangling link too
+  bool tooLong = false;  // nothing: the name is longer than the host allows
+  // An existing file the converter's report open refuses, as
+  // refusedAsReport tells, told by the same look.
+  bool refusedAsReport = false;
   bool link = false;                  // the name itself is a symbolic link
   FileKind kind = FileKind::missing;  // what it leads to
   bool folder() const { return kind == FileKind::folder; }

@@ -161,6 +161,7 @@ PathFacts pathFacts(const std::string& path) {
     return facts;
   }
   facts.identified = true;
+  facts.refusedAsReport = reached.file != nullptr && reached.file->readOnly;
   if (reached.file != nullptr) {
     if (reached.file->identity == 0) {
       reached.file->identity = ++world().identitiesGiven;

@@ -241,6 +241,10 @@ TEST_F(StatementHostContract, aReadOnlyFileIsRefusedAsAReport) {
   EXPECT_FALSE(os::refusedAsReport("W.TXT"));
   EXPECT_FALSE(os::refusedAsReport("MISSING.TXT")) << "a new report";
   EXPECT_FALSE(os::refusedAsReport("SUB")) << "the open names a folder's failure itself";
+  // The facts of a name say the same.
+  for (const char* name : {"R.TXT", "W.TXT", "MISSING.TXT", "SUB"}) {
+    EXPECT_EQ(os::pathFacts(name).refusedAsReport, os::refusedAsReport(name)) << name;
+  }
   EXPECT_EQ(contract::bytesOf("R.TXT"), "keep me");
 }
 

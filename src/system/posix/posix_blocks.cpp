@@ -107,7 +107,9 @@ int readInBlocks(int fd, std::uint8_t* buffer, int wanted, int* delivered) {
       }
       entry.position = 0;
       entry.count = static_cast<int>(got);
-      entry.ended = got == 0;
+      // Only regular files are read in blocks, and a read of one comes back
+      // short only at its end: no second read is needed to learn it.
+      entry.ended = got < static_cast<ssize_t>(sizeof entry.bytes);
       continue;
     }
     const int piece = std::min(wanted - total, entry.count - entry.position);

@@ -141,6 +141,7 @@ PathFacts pathFacts(const std::string& path) {
     return facts;  // a dangling link
   }
   facts.kind = kindOf(info.st_mode);
+  facts.refusedAsReport = readOnlyFile(info);
   facts.size = static_cast<std::uint64_t>(info.st_size);
   facts.identified = true;
   facts.volume = static_cast<std::uint64_t>(info.st_dev);

@@ -236,6 +236,9 @@ PathFacts pathFacts(const std::string& path) {
   }
   facts.exists = true;
   facts.link = (attributes.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  // As refusedAsReport judges it, from the same attributes.
+  facts.refusedAsReport = (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                          (attributes.dwFileAttributes & attributesNoReportOverwrites) != 0;
   const HANDLE file =
       ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
