@@ -330,9 +330,10 @@ TEST(StatementModeFiles, aNameTheHostCannotTakeExactlyIsNeverOpenedUnderAnother)
   folder.write("d/plain.htm", example("statement.htm"));
   const RunResult result = runIn(folder, {"d"});
   if (e2e::binaryIsNode()) {
-    EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(result.standardOutput, "");
-    EXPECT_EQ(result.standardError, "tolvek_m: d: the folder cannot be read\n");
+    // A folder that cannot be listed whole is said, and counts as not done.
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardOutput, "d: the folder cannot be read\n");
+    EXPECT_EQ(result.standardError, "");
     EXPECT_FALSE(folder.exists("d/plain.txt"));
   } else {
     EXPECT_EQ(result.exitStatus, 0);

@@ -183,7 +183,9 @@ test('the example statement gives the expected report, saved byte for byte', eng
 });
 
 test('a refused statement: its screen folded under its outcome line, no report', both, async (page, t) => {
-  const refused = page.locale === 'ru' ? 'mismatch.htm: отказ' : 'mismatch.htm: refused';
+  const refused = page.locale === 'ru'
+    ? 'mismatch.htm: не преобразована: в шапке и в ведомости разные номера телефонов — сохраните выписку заново со страницы оператора'
+    : 'mismatch.htm: refused';
   assert.deepStrictEqual(await give(page, [['mismatch.htm', made.mismatch()]]), [refused]);
   const item = page.locator('#outcomes li', { hasText: 'mismatch.htm' });
   assert.strictEqual(await item.getAttribute('class'), 'stopped');
@@ -253,7 +255,8 @@ test('a chosen folder gives its top-level statements and reads nothing below', e
   await chooser.setFiles(path.dirname(top));
   // A file the page read would now fail to read: the one below is gone.
   fs.unlinkSync(below);
-  assert.deepStrictEqual(await outcomes(page), ['march/a.htm: done', 'march/b.HTM: refused']);
+  // Each line names its statement alone: no other of the run has its name.
+  assert.deepStrictEqual(await outcomes(page), ['a.htm: done', 'b.HTM: refused']);
   const report = await saved(page, 'Save: march/a.txt');
   assert.strictEqual(report.name, 'a.txt');
   assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
@@ -360,7 +363,7 @@ test('a file that cannot be read is named, the others converted, the page ready'
   fs.unlinkSync(paths[0]);
   assert.strictEqual(lines.length, given.length, lines.join('\n'));
   assert.ok(lines[0].startsWith('large.htm: ' + t.notConverted), lines[0]);
-  const done = page.locale === 'ru' ? 'готово' : 'done';
+  const done = page.locale === 'ru' ? 'преобразована' : 'done';
   assert.deepStrictEqual(lines.slice(1, 16), given.slice(1, 16).map(([name]) => name + ': ' + done));
   assert.strictEqual(lines[16], 'gone.htm: ' + t.notConverted + t.unreadable);
   assert.strictEqual(await page.textContent('#status'), t.summary(15, 17));
