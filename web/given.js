@@ -35,7 +35,7 @@ function givenStatements(items) {
   for (const item of items) {
     if (item.file) {
       if (isStatementName(item.file.name)) slots.push({ path: place(item.file.name), file: item.file });
-      else slots.push({ name: item.file.name, note: 'notAStatement' });
+      else slots.push({ name: item.file.name, note: 'skipped' });
       continue;
     }
     const statements = item.files.filter((file) => isStatementName(file.name))

@@ -270,7 +270,7 @@
       if (!slot.path) {
         run.outcomes[index] = true;
         addOutcome(index, 'page', slot.name + ': ' + (slot.note === 'noStatementsIn' ? t.noStatementsIn
-                                                : t.notConverted + t.notAStatement), null, null);
+                                                : t.skipped), null, null);
       }
     }
     if (slots.length === 0) {

@@ -48,7 +48,7 @@ const texts = {
   view: { en: 'View', ru: 'Показать' },
   print: { en: 'Print', ru: 'Печать' },
   save: { en: 'Save', ru: 'Сохранить' },
-  screen: { en: 'What the screen showed', ru: 'Что было на экране' },
+  screen: { en: 'Screen', ru: 'Экран' },
   reportOf: { en: 'Report ', ru: 'Отчёт ' },
   reportRest: {
     en: (shown, all) => 'Shown: the first ' + shown + ' of ' + all + ' lines. The whole report is in Save.',
@@ -57,8 +57,12 @@ const texts = {
   // The page's own outcome lines take the converter's form: NAME: WHAT.
   notConverted: { en: 'not converted: ', ru: 'не преобразована: ' },
   cancelled: { en: 'cancelled', ru: 'отменено' },
-  unreadable: { en: 'the file cannot be read', ru: 'файл нельзя прочитать' },
-  notAStatement: { en: 'not a statement (.htm)', ru: 'это не выписка (.htm)' },
+  unreadable: { en: 'the file cannot be read', ru: 'не удалось прочитать файл' },
+  // As the converter says it of a name given that is no statement.
+  skipped: {
+    en: 'skipped: not a statement (.htm)',
+    ru: 'пропущен: это не выписка: нужен файл .htm или папка',
+  },
   converterStopped: {
     en: 'the converter stopped with an error',
     ru: 'программа преобразования остановилась с ошибкой',

@@ -107,7 +107,7 @@ const char usageRussian[] =
 const Entry entries[] = {
     {Message::done, "done", "преобразована"},
     {Message::refused, "refused",
-     "не преобразована: в шапке и в ведомости разные номера телефонов" SAVE_AGAIN_RU},
+     "не преобразована: в шапке и в ведомости разные номера" SAVE_AGAIN_RU},
     {Message::failedWithCode, "failed with code %s", "не преобразована, код ошибки %s"},
     {Message::notConverted, "not converted: %s", "не преобразована: %s"},
     {Message::noTelephoneHead, "the statement has no telephone head",

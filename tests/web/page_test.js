@@ -184,7 +184,7 @@ test('the example statement gives the expected report, saved byte for byte', eng
 
 test('a refused statement: its screen folded under its outcome line, no report', both, async (page, t) => {
   const refused = page.locale === 'ru'
-    ? 'mismatch.htm: не преобразована: в шапке и в ведомости разные номера телефонов — сохраните выписку заново со страницы оператора'
+    ? 'mismatch.htm: не преобразована: в шапке и в ведомости разные номера — сохраните выписку заново со страницы оператора'
     : 'mismatch.htm: refused';
   assert.deepStrictEqual(await give(page, [['mismatch.htm', made.mismatch()]]), [refused]);
   const item = page.locator('#outcomes li', { hasText: 'mismatch.htm' });
@@ -221,7 +221,7 @@ test('only the reports of statements done are offered and zipped', both, async (
   const lines = await give(page, given);
   assert.strictEqual(lines.length, given.length, lines.join('\n'));
   for (const [name] of given) assert.ok(lines.some((line) => line.startsWith(name + ': ')), name + ' not named');
-  assert.strictEqual(lines[5], 'notes.txt: ' + t.notConverted + t.notAStatement);
+  assert.strictEqual(lines[5], 'notes.txt: ' + t.skipped);
   const kinds = await page.$$eval('#outcomes li', (items) => items.map((item) => item.className));
   assert.deepStrictEqual(kinds, ['done', 'stopped', 'skipped', 'skipped', 'skipped', 'page']);
   const actions = await page.$$eval('#outcomes li', (items) => items.map((item) => item.querySelectorAll('button').length));
