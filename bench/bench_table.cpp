@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "driver_support.h"
 #include "statement_generator.h"
 #include "support/strict_mode.h"
 
@@ -105,15 +106,6 @@ struct Row {
   std::vector<Series> builds;  // in the order of Options::builds
 };
 
-[[noreturn]] void die(const std::string& message) {
-  std::fprintf(stderr, "bench_table: %s\n", message.c_str());
-  std::exit(1);
-}
-
-double milliseconds(const timeval& t) {
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-}
-
 void checkStatus(int status, const std::vector<std::string>& command, const std::string& folder) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     die(command.back() + " ended with " + statusText(status) + " in " + folder);
@@ -171,12 +163,6 @@ std::vector<std::string> commandFor(const Options& options, const std::string& p
   return command;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 template <typename Field>
 double medianOf(const std::vector<Sample>& samples, Field field) {
   std::vector<double> values;
@@ -194,22 +180,11 @@ std::vector<double> ratiosOf(const Series& series) {
   return ratios;
 }
 
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void writeWhole(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   if (!out) {
     die("cannot write " + path);
-  }
-}
-
-void makeFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
-    die("cannot make folder " + path);
   }
 }
 
@@ -485,40 +460,6 @@ Instructions countInstructions(const Options& options, std::size_t b, const Row&
 
 // --- The table.
 
-std::string machine() {
-  std::string cpu = "unknown CPU";
-  std::ifstream info("/proc/cpuinfo");
-  for (std::string line; std::getline(info, line);) {
-    if (line.rfind("model name", 0) == 0) {
-      cpu = line.substr(line.find(':') + 2);
-      break;
-    }
-  }
-  utsname names{};
-  uname(&names);
-  return cpu + ", " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " CPUs, " + names.sysname +
-         " " + names.release + " " + names.machine;
-}
-
-std::string loadAverage() {
-  std::ifstream in("/proc/loadavg");
-  double one = 0;
-  double five = 0;
-  double fifteen = 0;
-  if (!(in >> one >> five >> fifteen)) {
-    return "unknown";
-  }
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
-  return text;
-}
-
-std::string format(const char* pattern, double a, double b = 0, double c = 0) {
-  char text[128];
-  std::snprintf(text, sizeof text, pattern, a, b, c);
-  return text;
-}
-
 void printTable(const Options& options, const std::vector<Row>& rows) {
   std::string head = "| Statement | Bytes | Call lines | Rounds |";
   std::string rule = "|---|---:|---:|---:|";
@@ -606,16 +547,6 @@ std::string today() {
   char buffer[64];
   std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
   return buffer;
-}
-
-std::string absolute(const std::string& path) {
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) {
-    die("no such file or folder: " + path);
-  }
-  std::string result = resolved;
-  std::free(resolved);
-  return result;
 }
 
 [[noreturn]] void usage() {

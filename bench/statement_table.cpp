@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "driver_support.h"
 #include "statement_generator.h"
 
 namespace {
@@ -79,29 +80,6 @@ struct Sample {
   double userMs = 0;
   double systemMs = 0;
 };
-
-[[noreturn]] void die(const std::string& message) {
-  std::fprintf(stderr, "statement_table: %s\n", message.c_str());
-  std::exit(1);
-}
-
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    die("cannot read " + path);
-  }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void makeFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
-    die("cannot make folder " + path);
-  }
-}
-
-double milliseconds(const timeval& t) {
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-}
 
 std::vector<std::string> commandOf(const Program& program, const Set& set) {
   std::vector<std::string> command = program.command;
@@ -234,12 +212,6 @@ void checkSet(const Options& options, const Set& set, const std::vector<Program>
 
 // --- Measuring.
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 struct Measured {
   std::vector<std::vector<Sample>> samples;  // per program, per round
   std::vector<long> peakKiB;                 // per program; 0: not measured
@@ -317,12 +289,6 @@ double instructionsOf(const Program& program, const Set& set, const std::string&
 }
 
 // --- The table.
-
-std::string format(const char* pattern, double a, double b = 0, double c = 0) {
-  char text[160];
-  std::snprintf(text, sizeof text, pattern, a, b, c);
-  return text;
-}
 
 std::string spread(const std::vector<double>& values) {
   return format("%.3f [%.3f-%.3f]", median(values), *std::min_element(values.begin(), values.end()),
@@ -474,40 +440,6 @@ void timeSpread(const Options& options, Set& set) {
 }
 
 // --- Options.
-
-std::string machine() {
-  std::string cpu = "unknown CPU";
-  std::ifstream info("/proc/cpuinfo");
-  for (std::string line; std::getline(info, line);) {
-    if (line.rfind("model name", 0) == 0) {
-      cpu = line.substr(line.find(':') + 2);
-      break;
-    }
-  }
-  utsname names{};
-  uname(&names);
-  return cpu + ", " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " CPUs, " + names.sysname +
-         " " + names.release + " " + names.machine;
-}
-
-std::string loadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one;
-  std::string five;
-  std::string fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
-
-std::string absolute(const std::string& path) {
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) {
-    die("no such file or folder: " + path);
-  }
-  std::string result = resolved;
-  std::free(resolved);
-  return result;
-}
 
 Set parseSet(const std::string& label) {
   Set set;
