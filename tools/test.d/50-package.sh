@@ -362,7 +362,7 @@ if have x86_64-w64-mingw32-g++-posix || have x86_64-w64-mingw32-g++; then
   (cd "$work/zip" && cmake -E tar xf "$root/$zip")
   top=$(basename "$(theOne "$work/zip"/*)")
   unpacked=$work/zip/$top
-  for file in tolvek_m.exe tolvek_m-folder.cmd README.txt LICENSE.txt examples/tolvek_m.ini \
+  for file in tolvek_m.exe tolvek_m-folder.cmd README.txt README-ru.txt LICENSE.txt examples/tolvek_m.ini \
     examples/statement.htm examples/expected.txt; do
     [ -f "$unpacked/$file" ] || fail "the .zip lacks $top/$file"
   done
@@ -378,12 +378,16 @@ if have x86_64-w64-mingw32-g++-posix || have x86_64-w64-mingw32-g++; then
       fail "$text in the .zip is not plain ASCII with CR LF line ends"
     fi
   done
-  # README.txt: UTF-8 with a byte-order mark, for Notepad to show the
-  # mismatch message in Cyrillic (docs/CMakeLists.txt says why).
-  if [ "$(head -c 3 "$unpacked/README.txt" | od -An -tx1 | tr -d ' ')" != efbbbf ] ||
-    ! iconv -f UTF-8 -t UTF-8 "$unpacked/README.txt" >/dev/null 2>&1 || ! crlfOnly "$unpacked/README.txt"; then
-    fail "README.txt in the .zip is not UTF-8 with a byte-order mark and CR LF line ends"
-  fi
+  # README.txt and the clerk's README-ru.txt: UTF-8 with a byte-order mark,
+  # for Notepad to show the Cyrillic on any Windows (docs/CMakeLists.txt
+  # says why).
+  for readme in README.txt README-ru.txt; do
+    if [ "$(head -c 3 "$unpacked/$readme" | od -An -tx1 | tr -d ' ')" != efbbbf ] ||
+      ! iconv -f UTF-8 -t UTF-8 "$unpacked/$readme" >/dev/null 2>&1 || ! crlfOnly "$unpacked/$readme"; then
+      fail "$readme in the .zip is not UTF-8 with a byte-order mark and CR LF line ends"
+    fi
+  done
+  grep -qF 'Отправить' "$unpacked/README-ru.txt" || fail "README-ru.txt in the .zip does not say «Отправить»"
   for phrase in "tolvek_m $version for Windows" 'НОМЕРА ТЛФ НЕ СОВПАДАЮТ' 'NOMERA TLF NE SOVPADAYUT'; do
     grep -qF "$phrase" "$unpacked/README.txt" || fail "README.txt in the .zip lacks \"$phrase\""
   done
