@@ -415,10 +415,11 @@ expectStatus dragcmd 0
 # with status 0 whatever its program's.
 mkdir -p "$work/ctrlc"
 cp "$examples/statement.htm" "$work/ctrlc/a.htm"
-# The last call line (the last one that begins with a date) 200,000 times
-# more: some 17 MB.
+# The last call line (the last one that begins with a date) 800,000 times
+# more: some 80 MB, several seconds under Wine, so that the key comes while
+# it is converted also on a loaded machine.
 calls=$(grep -an '^[0-9][0-9]\.[0-9][0-9]\.' "$examples/statement.htm" | tail -n 1 | cut -d: -f1)
-awk -v calls="$calls" '{ print } NR == calls + 0 { for (i = 0; i < 200000; i++) print }' \
+awk -v calls="$calls" '{ print } NR == calls + 0 { for (i = 0; i < 800000; i++) print }' \
   "$examples/statement.htm" >"$work/ctrlc/b.htm"
 cp "$examples/statement.htm" "$work/ctrlc/c.htm"
 startCase ctrlc 80 25 "'$run' a.htm b.htm c.htm"
