@@ -26,15 +26,6 @@ struct OpenFile {
 std::map<os::Handle, OpenFile> handles;
 os::Handle nextHandle = 100;
 
-std::string upper(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return name;
-}
-
 std::string keyFor(const std::string& name) {
   for (const auto& [key, file] : theWorld.files) {
     if (upper(key) == upper(name)) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 namespace tolvek::fake {
-namespace {
 
 std::string upper(std::string name) {
   for (char& c : name) {
@@ -16,6 +15,8 @@ std::string upper(std::string name) {
   }
   return name;
 }
+
+namespace {
 
 // A folder is known by its key with a '/' at its end: "" is the current
 // one, "/" the root, "../" the parent.

@@ -14,6 +14,9 @@
 
 namespace tolvek::fake {
 
+// The name with its letters a to z raised, as names are compared here.
+std::string upper(std::string name);
+
 enum class PathKind {
   file,      // an entry of World::files
   folder,    // a folder (named with a '/' at its end, or as "." or "..")
