@@ -195,15 +195,17 @@ bool found(const NameLine& line) {
 }
 
 // The name an outcome line gives: the file's own name where no other of the
-// run's names has it (Explorer hands over whole paths), else the path as
-// given, so that jan/anna.htm and feb/anna.htm stay apart.
+// run's names is spelled the same (Explorer hands over whole paths), else
+// the path as given, so that jan/anna.htm and feb/anna.htm stay apart.
+// Spelled, not compared as the host compares names: same.htm and same.HTM
+// read apart on any screen.
 void nameTheLines(Listing& listing) {
   std::vector<std::string> keys;
   for (const Statement& statement : listing.statements) {
-    keys.push_back(os::nameKey(os::baseName(statement.path)));
+    keys.push_back(os::baseName(statement.path));
   }
   for (const NameLine& line : listing.others) {
-    keys.push_back(found(line) ? os::nameKey(os::baseName(line.path)) : std::string());
+    keys.push_back(found(line) ? os::baseName(line.path) : std::string());
   }
   std::vector<std::string> sorted = keys;
   std::sort(sorted.begin(), sorted.end());
