@@ -94,7 +94,7 @@ bool scanPiece(void* context, const std::uint8_t* bytes, int count) {
   scan.total += static_cast<std::uint64_t>(count);
   for (int i = 0; i < count; ++i) {
     // Checked between bytes too: a statement is often one piece.
-    if (!scan.validUtf8 && scan.carriageReturn && scan.total >= utf16Window) {
+    if (verdictFixed(scan)) {
       break;
     }
     const std::uint8_t byte = bytes[i];
@@ -129,10 +129,6 @@ std::string kindName(os::FileKind kind) {
 }
 
 }  // namespace
-
-std::string notAFileReason(const Statement& statement) {
-  return notAFileReason(statement, os::pathFacts(statement.reportPath));
-}
 
 std::string notAFileReason(const Statement& statement, const os::PathFacts& report) {
   const os::FileKind kind = os::openedKind(statement.path);
@@ -257,10 +253,6 @@ void ReportGuard::reportWritten(std::size_t index) {
     reportSeen_[index] = true;
     reportBuckets_[bucketOf(reportFiles_[index])].push_back(index);
   }
-}
-
-std::string ReportGuard::overwritten(std::size_t index) {
-  return overwritten(index, os::pathFacts(statements_[index].reportPath));
 }
 
 std::string ReportGuard::overwritten(std::size_t index, const os::PathFacts& mine) {

@@ -29,9 +29,7 @@ struct Statement {
 // folder (judged on a handle opened without waiting) or a link in a loop; a
 // report name that is a symbolic link, or leads to anything but a regular
 // file. A statement that cannot be opened is left to the converter, which
-// names its own failure.
-std::string notAFileReason(const Statement& statement);
-// The same with the report's facts as the caller just took them.
+// names its own failure. `report` is what the report's name leads to now.
 std::string notAFileReason(const Statement& statement, const os::PathFacts& report);
 
 // Why the statement is in no form the converter reads, joined by "; ", or
@@ -50,7 +48,6 @@ class ReportGuard {
   // itself", another statement's name, "the report of" another), in the
   // user's language, or empty; `report` is what its name leads to now.
   std::string overwritten(std::size_t index, const os::PathFacts& report);
-  std::string overwritten(std::size_t index);
 
   // After statement `index`'s run: its report may now exist, or lead
   // elsewhere.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include "batch/messages.h"
 #include "batch/outcome.h"
@@ -47,11 +48,12 @@ std::string settingsIn(const std::string& folder, const std::vector<std::string>
   return found.empty() ? found : os::joined(folder, found);
 }
 
-Statement statementAt(const std::string& path, const std::string& shown,
-                      const std::string& settingsPath, const os::PathFacts& facts) {
+// The statement at `path`; the name its line shows is given once the whole
+// list is known (nameTheLines).
+Statement statementAt(const std::string& path, const std::string& settingsPath,
+                      const os::PathFacts& facts) {
   Statement statement;
   statement.path = path;
-  statement.shown = shown;
   // The report is named after the statement's own name, also when it was
   // named by its short one (BUDG~VD4.htm for "Budget 2026.htm").
   const std::string own = os::longPathOf(path);
@@ -106,24 +108,13 @@ struct RepeatKey {
 };
 
 bool keyBefore(const RepeatKey& a, const RepeatKey& b) {
-  if (a.identified != b.identified) {
-    return a.identified < b.identified;
-  }
-  if (a.volume != b.volume) {
-    return a.volume < b.volume;
-  }
-  if (a.index != b.index) {
-    return a.index < b.index;
-  }
-  if (a.name != b.name) {
-    return a.name < b.name;
-  }
-  return a.at < b.at;
+  return std::tie(a.identified, a.volume, a.index, a.name, a.at) <
+         std::tie(b.identified, b.volume, b.index, b.name, b.at);
 }
 
 bool sameKey(const RepeatKey& a, const RepeatKey& b) {
-  return a.identified == b.identified && a.volume == b.volume && a.index == b.index &&
-         a.name == b.name;
+  return std::tie(a.identified, a.volume, a.index, a.name) ==
+         std::tie(b.identified, b.volume, b.index, b.name);
 }
 
 // A statement named twice (a folder and a file in it, say) is converted
@@ -257,7 +248,7 @@ Listing listStatements(const std::vector<std::string>& names) {
         // A folder named like a statement is no statement; a dangling link
         // is one the converter cannot open, and it says so with its code.
         const std::string path = os::joined(name, entry);
-        const Statement statement = statementAt(path, entry, settings, os::pathFacts(path));
+        const Statement statement = statementAt(path, settings, os::pathFacts(path));
         if (statement.facts.folder()) {
           continue;
         }
@@ -288,7 +279,7 @@ Listing listStatements(const std::vector<std::string>& names) {
       settingsOfFolder.emplace_back(folder, settingsIn(folder, entries));
       known = settingsOfFolder.end() - 1;
     }
-    listing.statements.push_back(statementAt(name, name, known->second, facts));
+    listing.statements.push_back(statementAt(name, known->second, facts));
     lastNamedAFile = true;
   }
   listing.oneStatementAlone = names.size() == 1 && listing.statements.size() == 1 && lastNamedAFile;

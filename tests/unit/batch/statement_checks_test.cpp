@@ -19,6 +19,13 @@
 namespace tolvek {
 namespace {
 
+// What the guard says of statement `index` with its report as it is now,
+// as the statement mode asks it.
+std::string overwrittenNow(ReportGuard& guard, const std::vector<Statement>& statements,
+                           std::size_t index) {
+  return guard.overwritten(index, os::pathFacts(statements[index].reportPath));
+}
+
 Statement statementAt(const std::string& path, const std::string& settingsPath = {}) {
   Statement statement;
   statement.path = path;
@@ -161,7 +168,7 @@ TEST(NotAFile, aStatementOrReportThatIsNoRegularFileIsNamed) {
   for (const auto& c : cases) {
     fake::resetWorld();
     c.make();
-    EXPECT_EQ(notAFileReason(statementAt("s.htm")), c.reason) << c.what;
+    EXPECT_EQ(notAFileReason(statementAt("s.htm"), os::pathFacts("s.txt")), c.reason) << c.what;
   }
 }
 
@@ -263,7 +270,8 @@ TEST(ReportGuard, aReportThatWouldOverwriteAnInputOrAnotherReportIsNamed) {
     }
     ReportGuard guard(statements);
     for (std::size_t i = 0; i < statements.size(); ++i) {
-      EXPECT_EQ(guard.overwritten(i), c.said[i]) << c.what << ": " << c.statements[i];
+      EXPECT_EQ(overwrittenNow(guard, statements, i), c.said[i])
+          << c.what << ": " << c.statements[i];
     }
   }
 }
@@ -277,11 +285,11 @@ TEST(ReportGuard, aReportWrittenInThisRunIsNotWrittenTwice) {
   fake::world().links["b.txt"] = "a.txt";
   const std::vector<Statement> statements = {statementAt("a.htm"), statementAt("b.htm")};
   ReportGuard guard(statements);
-  EXPECT_EQ(guard.overwritten(0), "");
-  EXPECT_EQ(guard.overwritten(1), "") << "nothing there yet";
+  EXPECT_EQ(overwrittenNow(guard, statements, 0), "");
+  EXPECT_EQ(overwrittenNow(guard, statements, 1), "") << "nothing there yet";
   fake::putFile("a.txt", "a's new report\r\n");  // a.htm's run
   guard.reportWritten(0);
-  EXPECT_EQ(guard.overwritten(1), "its report would overwrite the report of a.htm");
+  EXPECT_EQ(overwrittenNow(guard, statements, 1), "its report would overwrite the report of a.htm");
 }
 
 // A report replaced by a rename is another file than the one first seen:
@@ -294,14 +302,14 @@ TEST(ReportGuard, aReplacedReportIsFollowedToItsNewFile) {
   fake::world().links["c.txt"] = "a.txt";
   const std::vector<Statement> statements = {statementAt("a.htm"), statementAt("c.htm")};
   ReportGuard guard(statements);
-  ASSERT_EQ(guard.overwritten(1), "its report would overwrite the report of a.htm");
+  ASSERT_EQ(overwrittenNow(guard, statements, 1), "its report would overwrite the report of a.htm");
   // a.htm's report put in place: a new file under the old name, which the
   // link still leads to.
   const std::string draft = os::createDraft("a.txt");
   fake::putFile(draft, "new report\r\n");
   ASSERT_TRUE(os::replaceReport(draft, "a.txt"));
   guard.reportWritten(0);
-  EXPECT_EQ(guard.overwritten(1), "its report would overwrite the report of a.htm");
+  EXPECT_EQ(overwrittenNow(guard, statements, 1), "its report would overwrite the report of a.htm");
 }
 
 // Another run may replace a report this one wrote, and the system may then
@@ -322,7 +330,7 @@ TEST(ReportGuard, aFileNumberFreedByAnotherRunIsNoOtherReport) {
   fake::putFile("b.txt", "the other run's report of b\r\n");
   fake::world().files["b.txt"].identity = freed;
   ASSERT_EQ(os::pathFacts("b.txt").index, freed);
-  EXPECT_EQ(guard.overwritten(1), "");
+  EXPECT_EQ(overwrittenNow(guard, statements, 1), "");
 }
 
 }  // namespace
