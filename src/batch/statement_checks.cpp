@@ -2,6 +2,7 @@
 #include "batch/statement_checks.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "batch/messages.h"
 #include "batch/outcome.h"
@@ -27,6 +28,13 @@ struct ByteScan {
   std::uint8_t first[2] = {0, 0};
   int evenNuls = 0;
   int oddNuls = 0;
+  // The end of the data, for a statement cut short: its last byte before
+  // the end (the file's, or a 1Ah), and whether the line it ends holds a
+  // closing tag. The last few bytes, lowered, are where a tag is matched.
+  bool dataEnded = false;
+  std::uint8_t lastByte = '\n';
+  bool closingTagInLine = false;
+  char tail[8] = {};
 };
 
 constexpr std::uint64_t utf16Window = 512;
@@ -72,12 +80,53 @@ void scanUtf8(ByteScan& scan, std::uint8_t byte) {
   }
 }
 
-// Whether nothing later in the file can change what the scan says: the
-// UTF-16 window is past, a byte that cannot be UTF-8 was seen (a
-// Windows-1251 letter, in a real statement, within its first lines) and so
-// was a CR. The length, beyond being more than nothing, no longer counts.
+// Whether the UTF-16 window (or a byte-order mark) already tells.
+bool utf16Known(const ByteScan& scan) {
+  return scan.total >= utf16Window ||
+         (scan.total >= 2 && ((scan.first[0] == 0xFF && scan.first[1] == 0xFE) ||
+                              (scan.first[0] == 0xFE && scan.first[1] == 0xFF)));
+}
+
+// Whether nothing later in the file can change what the scan says: it is
+// UTF-16, which no other verdict follows; or the UTF-16 window is past, a
+// byte that cannot be UTF-8 was seen (a Windows-1251 letter, in a real
+// statement, within its first lines), so was a CR, and the data has ended,
+// so that its last line is known.
 bool verdictFixed(const ByteScan& scan) {
-  return scan.total >= utf16Window && !scan.validUtf8 && scan.carriageReturn;
+  if (utf16Known(scan) && savedAsUtf16(scan)) {
+    return true;
+  }
+  return scan.total >= utf16Window && !scan.validUtf8 && scan.carriageReturn && scan.dataEnded;
+}
+
+// One byte of the data, for its last line.
+void scanEnd(ByteScan& scan, std::uint8_t byte) {
+  if (byte == 0x1A) {
+    scan.dataEnded = true;
+    return;
+  }
+  scan.lastByte = byte;
+  if (byte == '\r' || byte == '\n') {
+    scan.closingTagInLine = false;
+    return;
+  }
+  for (std::size_t i = 0; i + 1 < sizeof scan.tail; ++i) {
+    scan.tail[i] = scan.tail[i + 1];
+  }
+  scan.tail[sizeof scan.tail - 1] =
+      static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+  const std::string_view tail(scan.tail, sizeof scan.tail);
+  for (const std::string_view tag : {"</html>", "</body>", "</pre>"}) {
+    if (tail.substr(tail.size() - tag.size()) == tag) {
+      scan.closingTagInLine = true;
+    }
+  }
+}
+
+// Cut short: the data's last byte is no line end, and its last line holds
+// no closing tag of the page. A cut that falls on a line end cannot be told.
+bool cutShort(const ByteScan& scan) {
+  return scan.lastByte != '\r' && scan.lastByte != '\n' && !scan.closingTagInLine;
 }
 
 bool scanPiece(void* context, const std::uint8_t* bytes, int count) {
@@ -108,6 +157,9 @@ bool scanPiece(void* context, const std::uint8_t* bytes, int count) {
     }
     if (scan.validUtf8) {
       scanUtf8(scan, byte);
+    }
+    if (!scan.dataEnded) {
+      scanEnd(scan, byte);
     }
   }
   return !verdictFixed(scan);
@@ -187,6 +239,11 @@ std::string unfitReason(const Statement& statement) {
     const std::string lineEnds = messageFor(scan.lineFeed ? Message::lfOnly : Message::noCrLf);
     reason = reason.empty() ? lineEnds : reason + "; " + lineEnds;
   }
+  // A copy or a save that broke off: its report would lack calls, and the
+  // last one would be cut too.
+  if (reason.empty() && cutShort(scan)) {
+    reason = messageFor(Message::cutShort);
+  }
   return reason;
 }
 
@@ -247,8 +304,14 @@ void ReportGuard::reportWritten(std::size_t index) {
     }
     reportSeen_[index] = false;
   }
-  const os::PathFacts facts = os::pathFacts(statements_[index].reportPath);
-  if (facts.identified) {
+  // A report name that is a link, or the short name of a file of another
+  // name, is refused for that statement alone: it marks no file as the
+  // report of it.
+  const std::string& reportPath = statements_[index].reportPath;
+  const os::PathFacts facts = os::pathFacts(reportPath);
+  if (facts.identified && !facts.link &&
+      os::nameKey(os::baseName(os::longPathOf(reportPath))) ==
+          os::nameKey(os::baseName(reportPath))) {
     reportFiles_[index] = {facts.volume, facts.index};
     reportSeen_[index] = true;
     reportBuckets_[bucketOf(reportFiles_[index])].push_back(index);

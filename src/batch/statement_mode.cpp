@@ -7,11 +7,9 @@
 
 #include "batch/messages.h"
 #include "batch/outcome.h"
+#include "batch/report_place.h"
 #include "batch/statement_checks.h"
-#include "failure/locations.h"
 #include "files/ending.h"
-#include "run/statement_run.h"
-#include "system/failure_codes.h"
 #include "system/path_names.h"
 #include "system/statement_host.h"
 
@@ -82,6 +80,16 @@ int ending(int status) {
     return status == exitDone ? exitRefused : status;
   }
   return status;
+}
+
+// The answer to --help or --version, alone on the command line: status 1,
+// with one line on standard error, when it could not all be written.
+int answered(const std::string& option, const std::string& text) {
+  if (!os::writeText(false, text)) {
+    os::writeText(true, messageFor(Message::answerLost, option));
+    return exitRefused;
+  }
+  return exitDone;
 }
 
 // The same statement under the same name in the same folder, however the
@@ -288,88 +296,6 @@ Listing listStatements(const std::vector<std::string>& names) {
   return listing;
 }
 
-// The outcome of a run that was made. An empty report is judged from what
-// the run wrote, not by a second copy of the head rule.
-Outcome judgeRun(const StatementRun& run, const std::string& writtenPath) {
-  const os::PathFacts report = os::pathFacts(writtenPath);
-  return outcomeOfRun(run.exitStatus, run.refusal, run.failureLocation,
-                      report.regular() && report.size == 0);
-}
-
-struct Conversion {
-  Outcome outcome;
-  int status = exitDone;
-};
-
-Conversion converted(const StatementRun& run, const Outcome& outcome) {
-  Conversion conversion;
-  conversion.outcome = outcome;
-  conversion.status = outcome.kind == OutcomeKind::emptyReport ? exitRefused : run.exitStatus;
-  return conversion;
-}
-
-// A report that cannot be put in place, as the converter names one it
-// cannot open for writing.
-Conversion reportUnwritable() {
-  Conversion conversion;
-  conversion.status = failure::accessDenied;
-  conversion.outcome.kind = OutcomeKind::failed;
-  conversion.outcome.text =
-      messageFor(Message::failedWithCode, std::to_string(conversion.status)) + " (" +
-      failureWhat(conversion.status, locationNumber(Location::reportOpen)) + ")";
-  return conversion;
-}
-
-// The statement converted into `reportPath`: the real report, or a draft.
-Conversion runInto(const Statement& statement, const std::string& reportPath) {
-  const StatementRun run = runStatement(statement.path, reportPath);
-  os::statementConsole(statement.shown, run.consoleText);
-  return converted(run, judgeRun(run, reportPath));
-}
-
-// One statement through the one conversion path. Its report is written
-// into a draft beside it and put in place whole, and only when the
-// statement is done and the report holds something: any other outcome
-// leaves the report as it was, or absent.
-Conversion convert(const Statement& statement, const os::PathFacts& report) {
-  // A report the converter refuses to write (read-only) is refused by its
-  // own open, before anything is written, with the code and console a run
-  // from the settings file gives.
-  if (report.refusedAsReport) {
-    return runInto(statement, statement.reportPath);
-  }
-  const std::string draft = os::createDraft(statement.reportPath);
-  if (draft.empty()) {
-    // With no report there is nothing to lose: the converter's own create
-    // names why it fails.
-    return os::pathFacts(statement.reportPath).exists ? reportUnwritable()
-                                                      : runInto(statement, statement.reportPath);
-  }
-  Conversion conversion = runInto(statement, draft);
-  if (conversion.outcome.kind != OutcomeKind::done) {
-    os::removeDraft(draft);
-    return conversion;
-  }
-  if (!os::replaceReport(draft, statement.reportPath)) {
-    os::removeDraft(draft);
-    return reportUnwritable();
-  }
-  return conversion;
-}
-
-// What the outcome line of a conversion that did not end done adds when a
-// report of that name is left as it was: nobody should print last month's
-// report taking it for the new one. (A statement refused by the checks
-// before any conversion says why; its report was never in question.)
-std::string keptNote(const Statement& statement) {
-  const os::PathFacts report = os::pathFacts(statement.reportPath);
-  // A read-only report's refusal says itself that it was not written.
-  if (report.link || !report.regular() || os::refusedAsReport(statement.reportPath)) {
-    return {};
-  }
-  return "; " + messageFor(Message::earlierReportKept);
-}
-
 // The statement names of the command line, the options taken out: true,
 // or false with the status of a command line answered (--help, --version)
 // or refused.
@@ -384,8 +310,8 @@ bool parseArguments(const std::vector<std::string>& arguments, std::vector<std::
     }
     if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
       if (arguments.size() == 1 && (argument == "--help" || argument == "--version")) {
-        say(false, argument == "--help" ? messageFor(Message::usage) : std::string(versionText));
-        *status = ending(exitDone);
+        *status = answered(argument, argument == "--help" ? messageFor(Message::usage)
+                                                          : std::string(versionText));
         return false;
       }
       const bool answer = argument == "--help" || argument == "--version";
@@ -411,27 +337,37 @@ bool parseArguments(const std::vector<std::string>& arguments, std::vector<std::
 }
 
 // One statement of the list: the checks, then the conversion; its outcome
-// and the status it ends with when it is alone.
+// and the status it ends with when it is alone. A statement not done says
+// so of a report of that name it left as it was.
 Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t index, int* status) {
-  Outcome outcome;
   const os::PathFacts report = os::pathFacts(statement.reportPath);
-  std::string reason = guard.overwritten(index, report);
+  // A report name that is a link is refused as one, whatever it leads to.
+  std::string reason = report.link ? messageFor(Message::reportIsLink) : std::string();
+  if (reason.empty()) {
+    reason = guard.overwritten(index, report);
+  }
   if (reason.empty()) {
     reason = notAFileReason(statement, report);
   }
-  if (reason.empty()) {
-    reason = unfitReason(statement);
-  }
+  Outcome outcome;
   if (!reason.empty()) {
+    // Its report is another file, or none: there is nothing to say of it.
     outcome.kind = OutcomeKind::notConverted;
     outcome.text = messageFor(Message::notConverted, reason);
     *status = exitRefused;
     return outcome;
   }
-  const Conversion conversion = convert(statement, report);
-  guard.reportWritten(index);
-  outcome = conversion.outcome;
-  *status = conversion.status;
+  reason = unfitReason(statement);
+  if (!reason.empty()) {
+    outcome.kind = OutcomeKind::notConverted;
+    outcome.text = messageFor(Message::notConverted, reason);
+    *status = exitRefused;
+  } else {
+    const Conversion conversion = convertIntoPlace(statement, report);
+    guard.reportWritten(index);
+    outcome = conversion.outcome;
+    *status = conversion.status;
+  }
   if (outcome.kind != OutcomeKind::done) {
     outcome.text += keptNote(statement);
   }
@@ -458,6 +394,8 @@ int convertAll(const Listing& listing) {
     const Outcome outcome = convertOne(guard, statement, i, &lastStatus);
     allDone = allDone && outcome.kind == OutcomeKind::done;
     say(false, outcomeLine(statement.shown, outcome));
+    // A report put in place is said before an ending signal may end the run.
+    os::letEndingsCome();
   }
   if (os::interruptRequested()) {
     say(true, messageFor(Message::interrupted));

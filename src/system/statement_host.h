@@ -95,29 +95,68 @@ char pathSeparator();
 // run from the settings file.
 bool refusedAsReport(const std::string& path);
 
-// A new, empty regular file in the folder of `reportPath`, created
-// exclusively, for the report to be written into and then put in place
-// whole: its path, or empty when none can be made there. Its name begins
-// with a dot, says what it is, and ends in neither .htm nor .txt. Until
-// replaceReport or removeDraft, it is the draft in hand, which an ending
-// signal removes.
-std::string createDraft(const std::string& reportPath);
+// What holding or placing a report comes to: 0 when it went well, a
+// failure code a run from the settings file gives for the same cause (51
+// another run holds the report; 75 the runner may not write the report or
+// make a file beside it; 70 a read-only disk; 61 a full disk), or one of
+// these two.
+inline constexpr int placeCollided = -1;          // every fresh name for a draft was taken
+inline constexpr int placeStatementChanged = -2;  // the statement changed while it was converted
 
-// Puts the draft in the report's place in one step (POSIX rename, Windows
-// MoveFileExW), with the permission bits the report had, or those of a new
-// file when there was none. False when that fails; the draft is then still
-// there, and no longer in hand.
-bool replaceReport(const std::string& draftPath, const std::string& reportPath);
+// Begins one statement's conversion into a draft, in the folder of
+// `reportPath` (the statement's own folder), which is opened once: a
+// folder moved meanwhile takes the draft and the report with it.
+// - The statement at `statementPath` is opened without waiting, for the
+//   converter's own open to take over, and its file, size and time of last
+//   change are noted. When it cannot be opened, nothing is taken: the
+//   converter's open names why.
+// - Where a report exists, it is opened for writing without being emptied
+//   and locked as a run from the settings file locks its report, and its
+//   name is checked to lead still to the file locked (another run may have
+//   renamed it away: then it is looked at again).
+// - The draft is made beside it under a name nobody can predict, created
+//   exclusively and never through a link. Where it will replace a report,
+//   only its owner may read it; a new report's draft is made as the
+//   settings run makes a report (the umask, the folder's default ACL).
+// `*draftPath` names the draft, for the converter's create to take over.
+// Gives 0 or a code above; nothing is held or left behind when it fails.
+// Until placeReport or dropReport, the draft is in hand, and an ending
+// signal removes it.
+int holdReport(const std::string& statementPath, const std::string& reportPath,
+               std::string* draftPath);
 
-// Removes the draft; it is no longer in hand.
-void removeDraft(const std::string& draftPath);
+// How many bytes the converter left in the draft in hand.
+std::uint64_t draftSize();
+
+// Puts the draft in hand in the report's place. From its start until
+// letEndingsCome, an ending signal waits, so that the line that says the
+// report is in place is written before the process ends. It checks that the
+// statement's name still leads to the file taken, with the size and time it
+// had (placeStatementChanged when not); gives the draft the replaced
+// report's owner and group, permission bits (never setuid, setgid or
+// sticky), ACL and extended attributes, as far as the runner may set them;
+// and renames it over the report held or, where there was none, onto a name
+// nothing took meanwhile (a report that appeared is held as above and
+// replaced). Gives 0 or a code above; on a failure the draft is removed and
+// the old report stays as it was.
+int placeReport();
+
+// Removes the draft in hand, and lets the statement and the report go.
+void dropReport();
+
+// An ending signal that came while placeReport held it off ends the
+// process now.
+void letEndingsCome();
 
 // From now on, an interrupt (Ctrl+C) is noted instead of ending the
-// process. A second one, or an ending signal (SIGTERM, SIGHUP; on Windows
-// Ctrl+Break, the console window closed, logoff, shutdown), removes the
-// draft in hand, writes `message` to standard error and ends the process:
-// with interruptedStatus() for an interrupt, 128 plus the signal's number
-// for the others (143, 129).
+// process. A second one, or an ending signal (on POSIX SIGHUP, SIGQUIT,
+// SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL,
+// SIGPWR and the real-time signals; on Windows Ctrl+Break, the console
+// window closed, logoff, shutdown), removes the draft in hand, writes
+// `message` to standard error and ends the process: with
+// interruptedStatus() for an interrupt, 128 plus the signal's number for
+// the others (143, 129). A signal the process was started with ignored
+// stays ignored (nohup). A crash's signals keep their own action.
 void watchInterrupt(const std::string& message);
 bool interruptRequested();
 // The exit status of a process ended by an interrupt: 130 on every host.

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -122,9 +123,13 @@ struct World {
   std::map<std::string, os::FileKind> otherKinds;
   std::vector<std::string> arguments;  // what programArguments gives
   std::size_t readPieceSize = 4096;    // readPieces hands the bytes in pieces of this size
-  std::string draftInHand;             // createDraft's, until put in place or removed
+  std::string draftInHand;             // holdReport's, until put in place or removed
+  std::string reportInHand;            // the report it is for
+  // The statement as holdReport found it, for placeReport's look at it.
+  std::optional<FakeFile> statementAtHold;
+  std::string statementAtHoldPath;
   int draftsMade = 0;
-  bool replaceFails = false;     // replaceReport's rename fails
+  bool replaceFails = false;     // placeReport's rename fails
   std::string interruptMessage;  // watchInterrupt's, once watched
   // interruptRequested answers yes from its Nth question on (0: never).
   int interruptAtAsk = 0;

@@ -11,6 +11,7 @@
 
 #include "fake/fake_os.h"
 #include "system/display_charset.h"
+#include "system/failure_codes.h"
 #include "system/path_names.h"
 #include "system/statement_host.h"
 
@@ -266,28 +267,60 @@ bool refusedAsReport(const std::string& path) {
   return reached.file != nullptr && reached.file->readOnly;
 }
 
-std::string createDraft(const std::string& reportPath) {
+int holdReport(const std::string& statementPath, const std::string& reportPath,
+               std::string* draftPath) {
   const std::string folder = folderPart(reportPath);
   if (!folder.empty() && !isFolderName(folder)) {
-    return {};
+    return failure::pathNotFound;
   }
+  // Another run's hold on the report, by any spelling of its name.
+  for (const auto& [name, writing] : world().heldByAnotherRun) {
+    if (pathFacts(reportPath).exists && nameKey(name) == nameKey(reportPath)) {
+      return failure::systemError;
+    }
+  }
+  const auto statement = entryAt(world().files, statementPath);
+  world().statementAtHold =
+      statement != world().files.end() ? std::optional<FakeFile>(statement->second) : std::nullopt;
+  world().statementAtHoldPath = statementPath;
   for (;;) {
     const std::string draft =
         folder + ".tolvek_m-unfinished-report-" + std::to_string(++world().draftsMade);
     if (!pathFacts(draft).exists) {
       world().files[draft] = FakeFile();
       world().draftInHand = draft;
-      return draft;
+      world().reportInHand = reportPath;
+      *draftPath = draft;
+      return 0;
     }
   }
 }
 
-bool replaceReport(const std::string& draftPath, const std::string& reportPath) {
-  world().draftInHand.clear();
+std::uint64_t draftSize() {
+  const auto draft = entryAt(world().files, world().draftInHand);
+  return draft != world().files.end() ? draft->second.bytes.size() : 0;
+}
+
+int placeReport() {
+  const std::string draftPath = world().draftInHand;
+  const std::string reportPath = world().reportInHand;
+  const auto statement = entryAt(world().files, world().statementAtHoldPath);
+  const bool unchanged =
+      !world().statementAtHold ||
+      (statement != world().files.end() &&
+       statement->second.identity == world().statementAtHold->identity &&
+       statement->second.bytes == world().statementAtHold->bytes);
+  if (!unchanged) {
+    dropReport();
+    return placeStatementChanged;
+  }
   const auto draft = entryAt(world().files, draftPath);
   if (world().replaceFails || draft == world().files.end() || isFolderName(reportPath)) {
-    return false;
+    dropReport();
+    return failure::accessDenied;
   }
+  world().draftInHand.clear();
+  world().reportInHand.clear();
   const FakeFile moved = draft->second;
   world().files.erase(draft);
   // A rename replaces the name: a link of that name too, not what it leads to.
@@ -300,16 +333,19 @@ bool replaceReport(const std::string& draftPath, const std::string& reportPath) 
     world().files.erase(old);
   }
   world().files[reportPath] = moved;
-  return true;
+  return 0;
 }
 
-void removeDraft(const std::string& draftPath) {
-  world().draftInHand.clear();
-  const auto draft = entryAt(world().files, draftPath);
+void dropReport() {
+  const auto draft = entryAt(world().files, world().draftInHand);
   if (draft != world().files.end()) {
     world().files.erase(draft);
   }
+  world().draftInHand.clear();
+  world().reportInHand.clear();
 }
+
+void letEndingsCome() {}
 
 void watchInterrupt(const std::string& message) {
   world().interruptMessage = message;

@@ -248,56 +248,79 @@ TEST_F(StatementHostContract, aReadOnlyFileIsRefusedAsAReport) {
   EXPECT_EQ(contract::bytesOf("R.TXT"), "keep me");
 }
 
-TEST_F(StatementHostContract, aDraftIsANewEmptyHiddenFileBesideTheReport) {
+TEST_F(StatementHostContract, aHeldReportHasANewEmptyHiddenDraftBesideIt) {
   contract::makeFolder("SUB");
-  for (const char* report : {"R.TXT", "SUB/R.TXT"}) {
-    const std::string first = os::createDraft(report);
-    const std::string second = os::createDraft(report);
-    ASSERT_FALSE(first.empty()) << report;
-    ASSERT_FALSE(second.empty()) << report;
-    EXPECT_NE(first, second) << "one draft per call";
-    for (const std::string& draft : {first, second}) {
-      EXPECT_EQ(os::folderOf(draft), os::folderOf(report)) << draft;
-      const std::string name = os::baseName(draft);
-      EXPECT_EQ(name[0], '.') << draft;
-      EXPECT_FALSE(os::endsWithIgnoringAsciiCase(name, ".htm")) << draft;
-      EXPECT_FALSE(os::endsWithIgnoringAsciiCase(name, ".txt")) << draft;
-      EXPECT_TRUE(os::pathFacts(draft).regular()) << draft;
-      EXPECT_EQ(contract::bytesOf(draft), "") << draft;
-    }
-    EXPECT_EQ(contract::bytesOf(report), std::nullopt) << "no report yet";
-    os::removeDraft(first);
-    os::removeDraft(second);
-    EXPECT_FALSE(os::pathFacts(first).exists) << first;
-    EXPECT_FALSE(os::pathFacts(second).exists) << second;
+  contract::makeFile("S.HTM", "statement");
+  contract::makeFile("SUB/S.HTM", "statement");
+  contract::makeFile("SUB/R.TXT", "old report");
+  std::vector<std::string> drafts;
+  for (const char* report : {"R.TXT", "SUB/R.TXT", "R.TXT", "SUB/R.TXT"}) {
+    const std::string statement = os::folderOf(report) == "." ? "S.HTM" : "SUB/S.HTM";
+    std::string draft;
+    ASSERT_EQ(os::holdReport(statement, report, &draft), 0) << report;
+    EXPECT_EQ(os::folderOf(draft), os::folderOf(report)) << draft;
+    const std::string name = os::baseName(draft);
+    EXPECT_EQ(name[0], '.') << draft;
+    EXPECT_FALSE(os::endsWithIgnoringAsciiCase(name, ".htm")) << draft;
+    EXPECT_FALSE(os::endsWithIgnoringAsciiCase(name, ".txt")) << draft;
+    EXPECT_TRUE(os::pathFacts(draft).regular()) << draft;
+    EXPECT_EQ(contract::bytesOf(draft), "") << draft;
+    EXPECT_EQ(os::draftSize(), 0u) << draft;
+    os::dropReport();
+    EXPECT_FALSE(os::pathFacts(draft).exists) << draft;
+    EXPECT_EQ(std::count(drafts.begin(), drafts.end(), draft), 0) << "a fresh name: " << draft;
+    drafts.push_back(draft);
   }
-  EXPECT_EQ(os::createDraft("NOWHERE/R.TXT"), "") << "no folder for it";
+  EXPECT_EQ(contract::bytesOf("R.TXT"), std::nullopt) << "no report yet";
+  EXPECT_EQ(contract::bytesOf("SUB/R.TXT"), "old report");
+  std::string draft;
+  EXPECT_NE(os::holdReport("NOWHERE/S.HTM", "NOWHERE/R.TXT", &draft), 0) << "no folder for it";
 }
 
-TEST_F(StatementHostContract, replaceReportPutsTheDraftInTheReportsPlace) {
+TEST_F(StatementHostContract, placeReportPutsTheDraftInTheReportsPlace) {
   contract::makeFolder("SUB");
+  contract::makeFile("S.HTM", "statement");
+  contract::makeFile("SUB/S.HTM", "statement");
   contract::makeFile("OLD.TXT", "yesterday's report");
   struct Case {
+    const char* statement;
     const char* report;
     const char* bytes;
   };
   const Case cases[] = {
-      {"NEW.TXT", "a new report\r\n"},
-      {"OLD.TXT", "today's report\r\n"},
-      {"SUB/NEW.TXT", "in a folder\r\n"},
+      {"S.HTM", "NEW.TXT", "a new report\r\n"},
+      {"S.HTM", "OLD.TXT", "today's report\r\n"},
+      {"SUB/S.HTM", "SUB/NEW.TXT", "in a folder\r\n"},
   };
   for (const Case& c : cases) {
-    const std::string draft = os::createDraft(c.report);
-    ASSERT_FALSE(draft.empty()) << c.report;
+    std::string draft;
+    ASSERT_EQ(os::holdReport(c.statement, c.report, &draft), 0) << c.report;
     contract::makeFile(draft, c.bytes);
-    EXPECT_TRUE(os::replaceReport(draft, c.report)) << c.report;
+    EXPECT_EQ(os::placeReport(), 0) << c.report;
+    os::letEndingsCome();
     EXPECT_EQ(contract::bytesOf(c.report), c.bytes) << c.report;
     EXPECT_EQ(contract::bytesOf(draft), std::nullopt) << "the draft is gone: " << draft;
     EXPECT_FALSE(os::pathFacts(draft).exists) << draft;
   }
   bool whole = false;
-  EXPECT_EQ(listed(".", &whole), (std::vector<std::string>{"NEW.TXT", "OLD.TXT", "SUB"}));
-  EXPECT_EQ(listed("SUB", &whole), std::vector<std::string>{"NEW.TXT"});
+  EXPECT_EQ(listed(".", &whole),
+            (std::vector<std::string>{"NEW.TXT", "OLD.TXT", "S.HTM", "SUB"}));
+  EXPECT_EQ(listed("SUB", &whole), (std::vector<std::string>{"NEW.TXT", "S.HTM"}));
+}
+
+// A statement that changed after its reading began is no statement the
+// draft is the report of: the old report stays, and the draft goes.
+TEST_F(StatementHostContract, aStatementChangedSinceItWasHeldIsNotPutInPlace) {
+  contract::makeFile("S.HTM", "statement");
+  contract::makeFile("R.TXT", "old report");
+  std::string draft;
+  ASSERT_EQ(os::holdReport("S.HTM", "R.TXT", &draft), 0);
+  contract::makeFile(draft, "new report");
+  contract::makeFile("S.HTM", "another, longer statement");
+  EXPECT_EQ(os::placeReport(), os::placeStatementChanged);
+  os::letEndingsCome();
+  EXPECT_EQ(contract::bytesOf("R.TXT"), "old report");
+  EXPECT_FALSE(os::pathFacts(draft).exists) << draft;
 }
 
 TEST_F(StatementHostContract, writeTextPutsEveryByteOnAFileOrAPipe) {

@@ -246,7 +246,12 @@ int openFile(const char* name, Handle* handle) {
   if (!passesExactly(path)) {
     return dosError(Operation::open, ENOENT, path);
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (named ? O_NONBLOCK | O_NOCTTY : 0));
+  // The statement mode opened its statement a moment before, without
+  // waiting, and noted which file it is: that descriptor is read.
+  int fd = named ? takeStatement(path) : -1;
+  if (fd < 0) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (named ? O_NONBLOCK | O_NOCTTY : 0));
+  }
   if (fd < 0) {
     return dosError(Operation::open, errno, path);
   }

@@ -76,6 +76,10 @@ int holdReport(int fd, const struct stat* info) {
   return lockWhole(fd, F_WRLCK, F_OFD_SETLK);
 }
 
+int lockAsReport(int fd) {
+  return lockWhole(fd, F_WRLCK, F_OFD_SETLK);
+}
+
 void forgetInputs() {
   inputCount = 0;
   inputUnknown = false;

@@ -38,10 +38,20 @@ int holdInput(int fd, const struct stat* info, InputLock lock);
 // it is one; 32 when another run reads or writes it.
 int holdReport(int fd, const struct stat* info);
 
-// The descriptor of the statement mode's draft at `path` (system/
-// statement_host.h), made a moment before and empty, which the caller takes
-// over; -1 when `path` is not the draft in hand or it was taken already.
+// Holds a report open for writing on `fd` exclusive, as holdReport holds
+// the report of a run: 0, or MS-DOS error 32 when another run reads or
+// writes it.
+int lockAsReport(int fd);
+
+// A descriptor of the statement mode's draft at `path` (system/
+// statement_host.h), made a moment before and empty, for the caller to
+// take over; -1 when `path` is not the draft in hand or it was taken.
 int takeDraft(const std::string& path);
+
+// The statement mode's statement at `path`, opened without waiting a
+// moment before, for the caller to take over; -1 when `path` is not the
+// statement taken or it was taken already.
+int takeStatement(const std::string& path);
 
 // Forgets every input: for the contract tests, which make many runs' opens
 // in one process, and for the statement mode, which starts each run inside

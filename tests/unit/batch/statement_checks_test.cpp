@@ -305,9 +305,10 @@ TEST(ReportGuard, aReplacedReportIsFollowedToItsNewFile) {
   ASSERT_EQ(overwrittenNow(guard, statements, 1), "its report would overwrite the report of a.htm");
   // a.htm's report put in place: a new file under the old name, which the
   // link still leads to.
-  const std::string draft = os::createDraft("a.txt");
+  std::string draft;
+  ASSERT_EQ(os::holdReport("a.htm", "a.txt", &draft), 0);
   fake::putFile(draft, "new report\r\n");
-  ASSERT_TRUE(os::replaceReport(draft, "a.txt"));
+  ASSERT_EQ(os::placeReport(), 0);
   guard.reportWritten(0);
   EXPECT_EQ(overwrittenNow(guard, statements, 1), "its report would overwrite the report of a.htm");
 }
