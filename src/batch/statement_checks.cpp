@@ -339,9 +339,10 @@ std::string ReportGuard::overwritten(std::size_t index, const os::PathFacts& min
     }
   }
   // The first other statement whose report has the same name, or leads to
-  // the same file.
+  // the same file. A report name that is a link writes no other report: it
+  // is refused as a link.
   std::size_t first = firstOther(reportsByName_, os::nameKey(self.reportPath), index, none);
-  if (mine.identified) {
+  if (mine.identified && !mine.link) {
     for (const std::size_t other : reportBuckets_[bucketOf(file)]) {
       // Looked at again before it counts: another run may have replaced
       // that report since, and the system may have given its freed file

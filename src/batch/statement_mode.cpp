@@ -341,11 +341,7 @@ bool parseArguments(const std::vector<std::string>& arguments, std::vector<std::
 // so of a report of that name it left as it was.
 Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t index, int* status) {
   const os::PathFacts report = os::pathFacts(statement.reportPath);
-  // A report name that is a link is refused as one, whatever it leads to.
-  std::string reason = report.link ? messageFor(Message::reportIsLink) : std::string();
-  if (reason.empty()) {
-    reason = guard.overwritten(index, report);
-  }
+  std::string reason = guard.overwritten(index, report);
   if (reason.empty()) {
     reason = notAFileReason(statement, report);
   }

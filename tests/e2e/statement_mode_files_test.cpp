@@ -236,9 +236,13 @@ TEST(StatementModeFiles, lostOutcomeLinesAreAFailureButStopNothing) {
   ScratchFolder folder;
   e2e::RunOptions full;
   full.outputFile = "/dev/full";
-  const RunResult help = runIn(folder, {"--help"}, full);
-  EXPECT_EQ(help.exitStatus, 1);
-  EXPECT_EQ(help.standardError, "tolvek_m: the outcome lines could not all be written\n");
+  // An answer lost is named for what it was.
+  for (const char* option : {"--help", "--version"}) {
+    const RunResult answer = runIn(folder, {option}, full);
+    EXPECT_EQ(answer.exitStatus, 1) << option;
+    EXPECT_EQ(answer.standardError,
+              std::string("tolvek_m: the answer to ") + option + " could not be written\n");
+  }
 }
 
 // A run killed (SIGKILL) at any of 60 moments spread over three statements,

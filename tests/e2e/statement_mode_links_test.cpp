@@ -56,17 +56,18 @@ TEST(StatementModeLinux, aReportThatLeadsToAnInputOrAnotherReportIsNotWritten) {
             "first.htm: not converted: its report is a link\n"
             "hard.htm: not converted: its report would overwrite other.htm\n"
             "linked.htm: not converted: its report would overwrite alone.htm\n"
-            "one.htm: not converted: its report would overwrite the report of two.htm\n"
+            "one.htm: not converted: its report is a link\n"
             "other.htm: refused\n"
             "second.htm: refused\n"
             "self.htm: not converted: its report would overwrite the statement itself\n"
             "settings.htm: not converted: its report would overwrite tolvek_m.ini\n"
-            "two.htm: not converted: its report would overwrite the report of one.htm\n");
+            "two.htm: done\n");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(folder.read("alone.htm"), good);
   EXPECT_EQ(folder.read("self.htm"), good);
   EXPECT_EQ(folder.read("other.htm"), other);
-  EXPECT_EQ(folder.read("two.txt"), "old report\r\n");
+  // one.txt, a link to it, makes two.txt no report of one.htm's.
+  EXPECT_EQ(folder.read("two.txt"), example("expected.txt"));
   EXPECT_FALSE(folder.exists("second.txt"));
   EXPECT_EQ(folder.read("tolvek_m.ini"), "somebody.htm\r\nelse.txt\r\n");
   for (const char* link : {"linked.txt", "self.txt", "one.txt", "first.txt", "settings.txt"}) {

@@ -45,8 +45,10 @@ LoneRun loneRun(const std::string& statement, bool readOnlyReport = false) {
   return run;
 }
 
-std::string cutExample() {
-  return example("statement.htm").substr(0, 300);
+// The example's first 300 bytes, before its telephone head, ended at a line
+// end: a page with no head, not a statement cut short.
+std::string headlessExample() {
+  return example("statement.htm").substr(0, 300) + "\r\n";
 }
 
 // One process converts a refused statement, one that fails and then the
@@ -144,7 +146,7 @@ TEST(StatementMode, aStatementAloneEndsWithItsRunsStatus) {
       {"a mismatch", e2e::mismatchStatement().statement, false, 1, "refused"},
       {"a read-only report", example("statement.htm"), true, 75,
        "failed with code 75 (report cannot be written)"},
-      {"cut after 300 bytes", cutExample(), false, 1,
+      {"no telephone head", headlessExample(), false, 1,
        "not converted: the statement has no telephone head"},
       {"empty", "", false, 1, "not converted: the statement is empty"},
   };
@@ -163,13 +165,13 @@ TEST(StatementMode, aStatementAloneEndsWithItsRunsStatus) {
   }
 }
 
-// Where a lone run of a cut statement empties its report, the statement
-// mode writes none, and an earlier report keeps its bytes.
-TEST(StatementMode, aCutStatementLeavesNoEmptyReportWhereALoneRunLeavesOne) {
+// Where a lone run of a page with no telephone head empties its report,
+// the statement mode writes none, and an earlier report keeps its bytes.
+TEST(StatementMode, aHeadlessPageLeavesNoEmptyReportWhereALoneRunLeavesOne) {
   ScratchFolder folder;
-  folder.write("cut.htm", cutExample());
+  folder.write("cut.htm", headlessExample());
   runIn(folder, {"cut.htm"});
-  const LoneRun lone = loneRun(cutExample());
+  const LoneRun lone = loneRun(headlessExample());
   EXPECT_EQ(lone.result.exitStatus, 0);
   EXPECT_TRUE(lone.reportExists);
   EXPECT_EQ(lone.report, "");
@@ -347,7 +349,11 @@ TEST(StatementMode, statementsTheConverterWouldSpoilAreNotConverted) {
       folder.write(base + ".txt", "old report\r\n");
     }
     names.push_back(c.name);
-    expected += std::string(c.name) + ": " + c.outcome + "\n";
+    // An earlier report left as it was is named, so that nobody prints it
+    // as the new one.
+    const bool kept = base != "good" && base != "same";
+    expected += std::string(c.name) + ": " + c.outcome +
+                (kept ? "; the earlier report was left unchanged" : "") + "\n";
   }
   const RunResult result = runIn(folder, names);
   EXPECT_EQ(result.standardOutput, expected);
@@ -407,9 +413,12 @@ TEST(StatementMode, aStatementSavedAsUtf16IsNotConverted) {
   }
   const RunResult result = runIn(folder, {"little.htm", "big.htm", "bare.htm"});
   EXPECT_EQ(result.standardOutput,
-            "little.htm: not converted: saved as UTF-16, not Windows-1251\n"
-            "big.htm: not converted: saved as UTF-16, not Windows-1251\n"
-            "bare.htm: not converted: saved as UTF-16, not Windows-1251\n");
+            "little.htm: not converted: saved as UTF-16, not Windows-1251; the earlier report "
+            "was left unchanged\n"
+            "big.htm: not converted: saved as UTF-16, not Windows-1251; the earlier report was "
+            "left unchanged\n"
+            "bare.htm: not converted: saved as UTF-16, not Windows-1251; the earlier report was "
+            "left unchanged\n");
   EXPECT_EQ(result.exitStatus, 1);
   for (const char* report : {"little.txt", "big.txt", "bare.txt"}) {
     EXPECT_EQ(folder.read(report), "old report\r\n") << report;

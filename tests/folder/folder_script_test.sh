@@ -355,8 +355,7 @@ if [ "$mode" = posix ]; then
     'settings.htm: not converted: its report would overwrite tolvek_m.ini' \
     'self.htm: not converted: its report would overwrite the statement itself' \
     'hard.htm: not converted: its report would overwrite other.htm' 'other.htm: refused' \
-    'one.htm: not converted: its report would overwrite the report of two.htm' \
-    'two.htm: not converted: its report would overwrite the report of one.htm' \
+    'one.htm: not converted: its report is a link' 'two.htm: done' \
     'first.htm: not converted: its report is a link' 'second.htm: refused' \
     >>"$scratch/expected"
   LC_ALL=C sort -o "$scratch/expected" "$scratch/expected"
@@ -374,7 +373,8 @@ if [ "$mode" = posix ]; then
     same "$collide/self.htm" "$scratch/good.fixture"
   check "collide: the statement hard-linked to is unchanged" \
     same "$collide/other.htm" "$scratch/mismatch.fixture"
-  check "collide: the report two statements share is unchanged" same "$collide/two.txt" "$scratch/old.txt"
+  check "collide: two.txt, which one.txt links to, is two.htm's report" \
+    same "$collide/two.txt" "$goodReport"
   check "collide: nothing was written through first.txt" absent "$collide/second.txt"
   check "collide: the folder's settings file is unchanged" \
     [ "$(cat "$collide/tolvek_m.ini")" = "$(printf 'somebody.htm\r\nelse.txt\r')" ]
@@ -392,14 +392,16 @@ cp "$scratch/good.fixture" "$forms/good.htm"
 cp "$scratch/cr.fixture" "$forms/cr.htm"
 : >"$forms/empty.htm"
 cp "$scratch/old.txt" "$forms/empty.txt"
-expect 'good.htm: done' 'cr.htm: done' 'empty.htm: not converted: the statement is empty'
+expect 'good.htm: done' 'cr.htm: done' \
+  'empty.htm: not converted: the statement is empty; the earlier report was left unchanged'
 # The converter looks at the bytes itself, on every host.
 unfitForms='lf oneline utf8 utf8-lf'
 {
   while read -r form outcome; do
     cp "$scratch/$form.fixture" "$forms/$form.htm"
     cp "$scratch/old.txt" "$forms/$form.txt"
-    printf '%s.htm: not converted: %s\n' "$form" "$outcome" >>"$scratch/expected"
+    printf '%s.htm: not converted: %s; the earlier report was left unchanged\n' "$form" "$outcome" \
+      >>"$scratch/expected"
   done <<'FORMS'
 lf lines end with LF only, not CR LF
 oneline lines do not end with CR LF

@@ -548,7 +548,7 @@ int holdReport(const std::string& statement, const std::string& reportPath,
     letGo();
     return code;
   }
-  draftPath = joined(folder, draftName);
+  draftPath = reportPath.substr(0, nameStart(reportPath)) + draftName;
   *draft = draftPath;
   return 0;
 }

@@ -80,10 +80,11 @@ TEST(StrictUtf8, onlyWellFormedSequencesMakeAStatementUtf8) {
   }
 }
 
+// Cut short by the end, it is no UTF-8: it is a statement cut short.
 TEST(StrictUtf8, aSequenceCutShortByTheEndIsNoUtf8) {
   fake::resetWorld();
   fake::putFile("s.htm", head + "\xE2\x82");
-  EXPECT_EQ(unfitReason(statementAt("s.htm")), "");
+  EXPECT_EQ(unfitReason(statementAt("s.htm")), messageFor(Message::cutShort));
 }
 
 TEST(UnfitStatements, eachFormTheConverterWouldSpoilIsNamed) {
@@ -247,7 +248,7 @@ TEST(ReportGuard, aReportThatWouldOverwriteAnInputOrAnotherReportIsNamed) {
        {"a.htm", "A.htm"},
        {"its report would overwrite the report of A.htm",
         "its report would overwrite the report of a.htm"}},
-      {"two reports that are one file",
+      {"a report name that is a link to another statement's report",
        false,
        [] {
          fake::putFile("a.htm", head);
@@ -256,8 +257,9 @@ TEST(ReportGuard, aReportThatWouldOverwriteAnInputOrAnotherReportIsNamed) {
          fake::world().links["b.txt"] = "a.txt";
        },
        {"a.htm", "b.htm"},
-       {"its report would overwrite the report of b.htm",
-        "its report would overwrite the report of a.htm"}},
+       // b.htm's report is a link, which it is refused as, and which marks
+       // no file as its report: a.htm's own report is a.htm's to replace.
+       {"", ""}},
   };
   for (const GuardCase& c : cases) {
     fake::resetWorld();
@@ -276,9 +278,10 @@ TEST(ReportGuard, aReportThatWouldOverwriteAnInputOrAnotherReportIsNamed) {
   }
 }
 
-// A report written in this run is looked at again: a later statement whose
-// report name leads to it (a link that was dangling) would write it twice.
-TEST(ReportGuard, aReportWrittenInThisRunIsNotWrittenTwice) {
+// A report name that is a link (dangling until a.htm's run writes what it
+// leads to) is refused as a link, before and after: the guard marks no
+// report of another statement by it.
+TEST(ReportGuard, aReportNameThatIsALinkIsRefusedAsOneWhateverItLeadsTo) {
   fake::resetWorld();
   fake::putFile("a.htm", head);
   fake::putFile("b.htm", head);
@@ -286,31 +289,37 @@ TEST(ReportGuard, aReportWrittenInThisRunIsNotWrittenTwice) {
   const std::vector<Statement> statements = {statementAt("a.htm"), statementAt("b.htm")};
   ReportGuard guard(statements);
   EXPECT_EQ(overwrittenNow(guard, statements, 0), "");
-  EXPECT_EQ(overwrittenNow(guard, statements, 1), "") << "nothing there yet";
+  EXPECT_EQ(notAFileReason(statements[1], os::pathFacts("b.txt")),
+            messageFor(Message::reportIsLink))
+      << "nothing there yet";
   fake::putFile("a.txt", "a's new report\r\n");  // a.htm's run
   guard.reportWritten(0);
-  EXPECT_EQ(overwrittenNow(guard, statements, 1), "its report would overwrite the report of a.htm");
+  EXPECT_EQ(overwrittenNow(guard, statements, 1), "");
+  EXPECT_EQ(notAFileReason(statements[1], os::pathFacts("b.txt")),
+            messageFor(Message::reportIsLink));
 }
 
 // A report replaced by a rename is another file than the one first seen:
-// the guard follows it, and forgets the old one.
+// the guard follows it, and forgets the old one, which a second name (a
+// hard link) may still lead to.
 TEST(ReportGuard, aReplacedReportIsFollowedToItsNewFile) {
   fake::resetWorld();
   fake::putFile("a.htm", head);
   fake::putFile("a.txt", "old report\r\n");
   fake::putFile("c.htm", head);
-  fake::world().links["c.txt"] = "a.txt";
+  os::pathFacts("a.txt");  // its identity given
+  fake::world().files["c.txt"] = fake::world().files["a.txt"];
   const std::vector<Statement> statements = {statementAt("a.htm"), statementAt("c.htm")};
   ReportGuard guard(statements);
   ASSERT_EQ(overwrittenNow(guard, statements, 1), "its report would overwrite the report of a.htm");
-  // a.htm's report put in place: a new file under the old name, which the
-  // link still leads to.
+  // a.htm's report put in place: a new file under the old name.
   std::string draft;
   ASSERT_EQ(os::holdReport("a.htm", "a.txt", &draft), 0);
   fake::putFile(draft, "new report\r\n");
   ASSERT_EQ(os::placeReport(), 0);
   guard.reportWritten(0);
-  EXPECT_EQ(overwrittenNow(guard, statements, 1), "its report would overwrite the report of a.htm");
+  EXPECT_NE(os::pathFacts("a.txt").index, os::pathFacts("c.txt").index);
+  EXPECT_EQ(overwrittenNow(guard, statements, 1), "");
 }
 
 // Another run may replace a report this one wrote, and the system may then

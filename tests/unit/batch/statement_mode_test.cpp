@@ -171,7 +171,8 @@ TEST(StatementMode, statementsTheConverterWouldSpoilAreNotConvertedAndTheRestAre
   EXPECT_EQ(ran.output,
             "same.htm: not converted: its report would overwrite the report of same.HTM\n"
             "same.HTM: not converted: its report would overwrite the report of same.htm\n"
-            "utf8.htm: not converted: saved as UTF-8, not Windows-1251\n"
+            "utf8.htm: not converted: saved as UTF-8, not Windows-1251; the earlier report was "
+            "left unchanged\n"
             "self.htm: not converted: its report would overwrite the statement itself\n"
             "pipe.htm: not converted: it is a named pipe (FIFO), not a file\n"
             "good.htm: done\n");
