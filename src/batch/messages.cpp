@@ -185,6 +185,8 @@ const Entry entries[] = {
      "tolvek_m.ini)\n"},
     {Message::skippedNotAStatement, "skipped: not a statement (.htm)",
      "пропущен: это не выписка: нужен файл .htm или папка"},
+    {Message::skippedNameUnopenable, "skipped: its name is not UTF-8, which this host cannot open",
+     "пропущена: имя файла не в кодировке UTF-8, здесь его открыть нельзя"},
     {Message::nameNotFound, "not found", "файл или папка не найдены"},
     {Message::nameTooLong, "not found: the name is too long", "не найдено: слишком длинное имя"},
     {Message::folderUnlisted, "the folder cannot be read", "не удалось прочитать папку"},

@@ -64,6 +64,7 @@ enum class Message : std::uint8_t {
   optionNotAlone,
   nothingNamed,
   skippedNotAStatement,
+  skippedNameUnopenable,
   nameNotFound,
   nameTooLong,
   folderUnlisted,

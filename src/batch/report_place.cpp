@@ -15,8 +15,7 @@ namespace {
 // the run wrote, not by a second copy of the head rule.
 Conversion judged(const StatementRun& run, bool reportEmpty) {
   Conversion conversion;
-  conversion.outcome =
-      outcomeOfRun(run.exitStatus, run.refusal, run.failureLocation, reportEmpty);
+  conversion.outcome = outcomeOfRun(run.exitStatus, run.refusal, run.failureLocation, reportEmpty);
   conversion.status =
       conversion.outcome.kind == OutcomeKind::emptyReport ? exitRefused : run.exitStatus;
   return conversion;
@@ -30,8 +29,8 @@ Conversion placeFailed(int code) {
     conversion.status = exitRefused;
     conversion.outcome.kind = OutcomeKind::notConverted;
     conversion.outcome.text = messageFor(
-        Message::notConverted, messageFor(code == os::placeCollided ? Message::noPrivateFile
-                                                                    : Message::statementChanged));
+        Message::notConverted,
+        messageFor(code == os::placeCollided ? Message::noPrivateFile : Message::statementChanged));
     return conversion;
   }
   conversion.status = code;

@@ -242,9 +242,19 @@ Listing listStatements(const std::vector<std::string>& names) {
     if (facts.folder()) {
       listing.anyStatementOrFolder = true;
       std::vector<std::string> entries;
-      if (!os::listFolder(name, &entries)) {
+      std::vector<std::string> unopenable;
+      if (!os::listFolder(name, &entries, &unopenable)) {
         listing.others.push_back({name, {}, Message::folderUnlisted, true});
         continue;
+      }
+      // A statement the host cannot open by its name is named, and the
+      // rest of the folder converted.
+      std::sort(unopenable.begin(), unopenable.end());
+      for (const std::string& entry : unopenable) {
+        if (endsWithHtm(entry)) {
+          listing.others.push_back(
+              {os::joined(name, entry), {}, Message::skippedNameUnopenable, true});
+        }
       }
       std::sort(entries.begin(), entries.end());
       const std::string settings = settingsIn(name, entries);
@@ -283,7 +293,7 @@ Listing listStatements(const std::vector<std::string>& names) {
                               [&](const auto& entry) { return entry.first == folder; });
     if (known == settingsOfFolder.end()) {
       std::vector<std::string> entries;
-      os::listFolder(folder, &entries);
+      os::listFolder(folder, &entries, nullptr);
       settingsOfFolder.emplace_back(folder, settingsIn(folder, entries));
       known = settingsOfFolder.end() - 1;
     }
@@ -310,8 +320,8 @@ bool parseArguments(const std::vector<std::string>& arguments, std::vector<std::
     }
     if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
       if (arguments.size() == 1 && (argument == "--help" || argument == "--version")) {
-        *status = answered(argument, argument == "--help" ? messageFor(Message::usage)
-                                                          : std::string(versionText));
+        *status = answered(
+            argument, argument == "--help" ? messageFor(Message::usage) : std::string(versionText));
         return false;
       }
       const bool answer = argument == "--help" || argument == "--version";

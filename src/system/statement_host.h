@@ -69,9 +69,11 @@ bool sameFile(const PathFacts& a, const PathFacts& b);
 std::string nameKey(const std::string& path);
 
 // The names of a folder's entries but "." and "..", hidden ones too, in no
-// order. False when it cannot be listed to its end (the names found so far
-// stand) or holds a name the host cannot hand over exactly.
-bool listFolder(const std::string& path, std::vector<std::string>* names);
+// order. A name the host cannot hand over exactly (Node.js takes only
+// UTF-8) is not among them: its bytes go to `unopenable`. False when the
+// folder cannot be listed to its end (the names found so far stand).
+bool listFolder(const std::string& path, std::vector<std::string>* names,
+                std::vector<std::string>* unopenable);
 
 // What the file is, judged without waiting (a named pipe with no writer, a
 // device that never answers): by a look at the name where the host can

@@ -198,7 +198,8 @@ std::string nameKey(const std::string& path) {
   return key;
 }
 
-bool listFolder(const std::string& path, std::vector<std::string>* names) {
+bool listFolder(const std::string& path, std::vector<std::string>* names,
+                std::vector<std::string>*) {
   const Reached reached = reach(path);
   if (reached.kind != FileKind::folder) {
     return false;
@@ -305,11 +306,10 @@ int placeReport() {
   const std::string draftPath = world().draftInHand;
   const std::string reportPath = world().reportInHand;
   const auto statement = entryAt(world().files, world().statementAtHoldPath);
-  const bool unchanged =
-      !world().statementAtHold ||
-      (statement != world().files.end() &&
-       statement->second.identity == world().statementAtHold->identity &&
-       statement->second.bytes == world().statementAtHold->bytes);
+  const bool unchanged = !world().statementAtHold ||
+                         (statement != world().files.end() &&
+                          statement->second.identity == world().statementAtHold->identity &&
+                          statement->second.bytes == world().statementAtHold->bytes);
   if (!unchanged) {
     dropReport();
     return placeStatementChanged;

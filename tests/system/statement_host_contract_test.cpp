@@ -35,7 +35,7 @@ std::string varied(int size) {
 
 std::vector<std::string> listed(const std::string& folder, bool* whole) {
   std::vector<std::string> names;
-  *whole = os::listFolder(folder, &names);
+  *whole = os::listFolder(folder, &names, nullptr);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -149,7 +149,7 @@ TEST_F(StatementHostContract, symbolicLinksAreToldFromWhatTheyLeadTo) {
   EXPECT_EQ(os::openedKind("LOOP.TXT"), os::FileKind::loop);
   EXPECT_EQ(os::openedKind("DANGLING.TXT"), os::FileKind::missing);
   std::vector<std::string> names;
-  EXPECT_TRUE(os::listFolder("TO-SUB", &names));
+  EXPECT_TRUE(os::listFolder("TO-SUB", &names, nullptr));
   EXPECT_EQ(names, std::vector<std::string>{"IN.HTM"});
 }
 
@@ -303,8 +303,7 @@ TEST_F(StatementHostContract, placeReportPutsTheDraftInTheReportsPlace) {
     EXPECT_FALSE(os::pathFacts(draft).exists) << draft;
   }
   bool whole = false;
-  EXPECT_EQ(listed(".", &whole),
-            (std::vector<std::string>{"NEW.TXT", "OLD.TXT", "S.HTM", "SUB"}));
+  EXPECT_EQ(listed(".", &whole), (std::vector<std::string>{"NEW.TXT", "OLD.TXT", "S.HTM", "SUB"}));
   EXPECT_EQ(listed("SUB", &whole), (std::vector<std::string>{"NEW.TXT", "S.HTM"}));
 }
 

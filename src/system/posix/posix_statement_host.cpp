@@ -29,6 +29,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include "system/web/web_signals.h"
 #endif
 
 namespace tolvek::os {
@@ -61,6 +63,20 @@ EM_JS(int, folderNamesAreUtf8, (const char* path), {
 #endif
 
 volatile sig_atomic_t interrupted = 0;
+
+#ifdef __EMSCRIPTEN__
+// Node.js runs its own signal handlers (src/system/web/web_signals.h): it
+// is told the draft in hand and when the endings wait.
+void tellDraft(const std::string& path) {
+  web::draftInHand(path.c_str());
+}
+void tellEndingsHeld(bool held) {
+  web::endingsHeld(held);
+}
+#else
+void tellDraft(const std::string&) {}
+void tellEndingsHeld(bool) {}
+#endif
 
 // One statement's files while its report is held (holdReport until
 // placeReport or dropReport), kept where a signal handler may read them:
@@ -115,7 +131,7 @@ void endBySignal(int signal) {
 // a crash stays one and a sanitizer keeps its handlers) and the two the
 // converter ignores (SIGPIPE, SIGXFSZ). SIGINT is the interrupt.
 constexpr int endingSignals[] = {
-    SIGHUP, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGHUP,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
 #ifdef SIGVTALRM
     SIGVTALRM,
 #endif
@@ -220,7 +236,8 @@ std::string nameKey(const std::string& path) {
   return path;
 }
 
-bool listFolder(const std::string& path, std::vector<std::string>* names) {
+bool listFolder(const std::string& path, std::vector<std::string>* names,
+                std::vector<std::string>*) {
   DIR* folder = ::opendir(path.c_str());
   if (folder == nullptr) {
     return false;
@@ -344,6 +361,7 @@ void closeHeld(int* fd) {
 // Everything held for the statement let go; the draft no longer in hand.
 void letGo() {
   draftInHand = 0;
+  tellDraft({});
   closeHeld(&draftFd);
   closeHeld(&statementFd);
   closeHeld(&reportFd);
@@ -523,8 +541,7 @@ bool statementUnchanged() {
 
 }  // namespace
 
-int holdReport(const std::string& statement, const std::string& reportPath,
-               std::string* draft) {
+int holdReport(const std::string& statement, const std::string& reportPath, std::string* draft) {
   letGo();
   const std::string folder = folderOf(reportPath);
   folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -537,8 +554,8 @@ int holdReport(const std::string& statement, const std::string& reportPath,
   statementName = baseName(statement);
   reportName = baseName(reportPath);
   // A statement that cannot be opened is the converter's open to name.
-  statementFd = ::openat(folderFd, statementName.c_str(),
-                         O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  statementFd =
+      ::openat(folderFd, statementName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   statementNoted = statementFd >= 0 && ::fstat(statementFd, &statementSeen) == 0;
   int code = holdExistingReport();
   if (code == 0) {
@@ -550,6 +567,7 @@ int holdReport(const std::string& statement, const std::string& reportPath,
   }
   draftPath = reportPath.substr(0, nameStart(reportPath)) + draftName;
   *draft = draftPath;
+  tellDraft(draftPath);
   return 0;
 }
 
@@ -583,6 +601,7 @@ int placeReport() {
   const sigset_t endings = endingSet();
   ::sigprocmask(SIG_BLOCK, &endings, nullptr);
   endingsHeld = true;
+  tellEndingsHeld(true);
   if (statementNoted && !statementUnchanged()) {
     dropReport();
     return placeStatementChanged;
@@ -629,6 +648,7 @@ void dropReport() {
 void letEndingsCome() {
   if (endingsHeld) {
     endingsHeld = false;
+    tellEndingsHeld(false);
     const sigset_t endings = endingSet();
     ::sigprocmask(SIG_UNBLOCK, &endings, nullptr);
   }

@@ -313,7 +313,8 @@ std::string nameKey(const std::string& path) {
   return utf8OfWide(wide);
 }
 
-bool listFolder(const std::string& path, std::vector<std::string>* names) {
+bool listFolder(const std::string& path, std::vector<std::string>* names,
+                std::vector<std::string>*) {
   std::wstring pattern = widePath(path);
   if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/' &&
       pattern.back() != L':') {
