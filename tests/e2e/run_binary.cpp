@@ -251,6 +251,12 @@ pid_t launch(const std::string& folder, const std::vector<std::string>& argument
     ::setsid();  // no controlling terminal
     ::signal(SIGXFSZ, SIG_DFL);
     ::signal(SIGPIPE, SIG_DFL);
+    for (const int ignored : options.ignoredSignals) {
+      ::signal(ignored, SIG_IGN);
+    }
+    if (options.umask >= 0) {
+      ::umask(static_cast<mode_t>(options.umask));
+    }
     // A named file in place of the collected stream; 125 when it cannot be
     // opened.
     const auto streamFrom = [](const std::string& path, int flags, int fallback, int stream) {

@@ -60,6 +60,10 @@ struct RunOptions {
   std::string localePath;
   // Further variables for the child, NAME=VALUE; NAME alone unsets it.
   std::vector<std::string> environment;
+  // Signals the child starts with ignored, as nohup or a shell leaves them.
+  std::vector<int> ignoredSignals;
+  // The file mode creation mask in the child, when not -1.
+  int umask = -1;
 };
 
 // In a child about to start a program: the locale variables the options
@@ -121,6 +125,8 @@ class BackgroundRun {
   void signal(int number);
   // Waits for the end of the run.
   RunResult finish();
+  // The process started (the program itself, or what runs it).
+  pid_t pid() const { return pid_; }
 
  private:
   int pid_ = -1;
