@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -210,6 +211,143 @@ TEST(StatementModeFiles, aFullDiskLeavesTheEarlierReport) {
   EXPECT_EQ(result.exitStatus, 61);
   EXPECT_EQ(earlier, std::string(100, 'o') + "\r\n");
   EXPECT_TRUE(drafts.empty());
+}
+
+// The access list a report is given: its owner, the user nobody and the
+// mask may read and write, its owning group only read (the ACL's bytes as
+// Linux keeps them in system.posix_acl_access).
+std::string accessList() {
+  std::string bytes;
+  const auto put32 = [&](std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+      bytes.push_back(static_cast<char>(value >> (8 * i)));
+    }
+  };
+  const auto entry = [&](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
+    bytes.push_back(static_cast<char>(tag));
+    bytes.push_back(static_cast<char>(tag >> 8));
+    bytes.push_back(static_cast<char>(permissions));
+    bytes.push_back(static_cast<char>(permissions >> 8));
+    put32(id);
+  };
+  put32(2);                    // the format's version
+  entry(0x01, 6, 0xFFFFFFFF);  // the owner: rw-
+  entry(0x02, 6, 65534);       // nobody: rw-
+  entry(0x04, 4, 0xFFFFFFFF);  // the owning group: r--
+  entry(0x10, 6, 0xFFFFFFFF);  // the mask: rw-
+  entry(0x20, 0, 0xFFFFFFFF);  // others: ---
+  return bytes;
+}
+
+std::string attributeOf(const std::string& path, const char* name) {
+  char value[4096];
+  const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+  return size < 0 ? std::string("(none)") : std::string(value, static_cast<std::size_t>(size));
+}
+
+// A replaced report keeps what it was: its owner and group (where the
+// runner may set them), its ACL and its user's extended attributes; the
+// new bytes arrive with them, and the group gains no right it lacked.
+TEST(StatementModeFiles, aReplacedReportKeepsItsOwnerGroupAccessListAndAttributes) {
+  if (e2e::binaryIsNode()) {
+    GTEST_SKIP() << "Node.js's file system has no extended attributes";
+  }
+  if (::geteuid() != 0) {
+    if (fixtures::strictMode()) {
+      FAIL() << "a report of another owner needs root";
+    }
+    GTEST_SKIP() << "a report of another owner needs root";
+  }
+  ScratchFolder folder;
+  folder.write("a.htm", example("statement.htm"));
+  folder.write("a.txt", "last month's report\r\n");
+  const std::string report = folder.file("a.txt");
+  ASSERT_EQ(::chown(report.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(report.c_str(), 0640), 0);
+  if (::setxattr(report.c_str(), "user.checked-by", "clerk 4", 7, 0) != 0 ||
+      ::setxattr(report.c_str(), "system.posix_acl_access", accessList().data(),
+                 accessList().size(), 0) != 0) {
+    if (fixtures::strictMode()) {
+      FAIL() << "the scratch folder's file system takes no ACL or user attributes";
+    }
+    GTEST_SKIP() << "the scratch folder's file system takes no ACL or user attributes";
+  }
+  struct stat before;
+  ASSERT_EQ(::stat(report.c_str(), &before), 0);
+  const RunResult result = runIn(folder, {"a.htm"});
+  EXPECT_EQ(result.standardOutput, "a.htm: done\n");
+  EXPECT_EQ(folder.read("a.txt"), example("expected.txt"));
+  struct stat after;
+  ASSERT_EQ(::stat(report.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a new file";
+  EXPECT_EQ(after.st_uid, 65534u);
+  EXPECT_EQ(after.st_gid, 65534u);
+  EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+  EXPECT_EQ(attributeOf(report, "system.posix_acl_access"), accessList());
+  EXPECT_EQ(attributeOf(report, "user.checked-by"), "clerk 4");
+}
+
+// A report the runner may not write is refused as a run from the settings
+// file refuses it (75), even in a folder where anybody may make files:
+// the report's own rights count, not the folder's.
+TEST(StatementModeFiles, aReportTheRunnerMayNotWriteIsRefusedWith75) {
+  if (::geteuid() != 0) {
+    if (fixtures::strictMode()) {
+      FAIL() << "a run as another user needs root";
+    }
+    GTEST_SKIP() << "a run as another user needs root";
+  }
+  ScratchFolder folder;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  folder.write("a.htm", example("statement.htm"));
+  folder.write("a.txt", "root's report\r\n");
+  ASSERT_EQ(::chmod(folder.file("a.txt").c_str(), 0644), 0);
+  e2e::RunOptions options;
+  options.asNobody = true;
+  const RunResult result = runIn(folder, {"a.htm"}, options);
+  EXPECT_EQ(result.standardOutput,
+            "a.htm: failed with code 75 (report cannot be written); the earlier report was left "
+            "unchanged\n");
+  EXPECT_EQ(result.exitStatus, 75);
+  EXPECT_EQ(folder.read("a.txt"), "root's report\r\n");
+  struct stat info;
+  ASSERT_EQ(::stat(folder.file("a.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
+  EXPECT_TRUE(draftsIn(folder).empty());
+  // A run from the settings file says the same of it.
+  folder.write("tolvek_m.ini", "a.htm\r\na.txt\r\n");
+  const RunResult settings = e2e::runConverter(folder.path(), options);
+  EXPECT_EQ(settings.exitStatus, 75);
+}
+
+// On a read-only disk, the statement mode gives the code a run from the
+// settings file gives (70), with a report there or none.
+TEST(StatementModeFiles, aReadOnlyDiskIs70AsForARunFromTheSettingsFile) {
+  ScratchFolder folder;
+  ::mkdir(folder.file("disk").c_str(), 0755);
+  if (::mount("tmpfs", folder.file("disk").c_str(), "tmpfs", 0, "size=64k") != 0) {
+    if (fixtures::strictMode()) {
+      FAIL() << "cannot mount a file system (needs root): " << std::strerror(errno);
+    }
+    GTEST_SKIP() << "cannot mount a file system (needs root)";
+  }
+  folder.write("disk/a.htm", example("statement.htm"));
+  folder.write("disk/b.htm", example("statement.htm"));
+  folder.write("disk/b.txt", "last month's report\r\n");
+  folder.write("disk/tolvek_m.ini", "b.htm\r\nb.txt\r\n");
+  const bool remounted =
+      ::mount(nullptr, folder.file("disk").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  const RunResult result = remounted ? runIn(folder, {"disk/a.htm", "disk/b.htm"}) : RunResult{};
+  const RunResult settings = remounted ? e2e::runConverter(folder.file("disk")) : RunResult{};
+  const std::string earlier = folder.read("disk/b.txt");
+  ::umount(folder.file("disk").c_str());
+  ASSERT_TRUE(remounted) << std::strerror(errno);
+  EXPECT_EQ(result.standardOutput,
+            "a.htm: failed with code 70 (report cannot be written: write-protected)\n"
+            "b.htm: failed with code 70 (report cannot be written: write-protected); the "
+            "earlier report was left unchanged\n");
+  EXPECT_EQ(settings.exitStatus, 70);
+  EXPECT_EQ(earlier, "last month's report\r\n");
 }
 
 // Outcome lines that cannot be written (a full disk, a pipe nobody reads)

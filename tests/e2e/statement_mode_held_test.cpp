@@ -39,17 +39,17 @@ bool straceMissing() {
   return ::access(strace, X_OK) != 0;
 }
 
-#define NEED_STRACE()                                                      \
-  do {                                                                     \
-    if (straceMissing()) {                                                 \
-      if (fixtures::strictMode()) {                                        \
-        FAIL() << "strace is missing (Debian package strace)";             \
-      }                                                                    \
-      GTEST_SKIP() << "strace is missing (Debian package strace)";         \
-    }                                                                      \
-    if (e2e::binaryIsWindows() || e2e::binaryIsNode()) {                   \
-      GTEST_SKIP() << "the calls held are the Linux binary's own";         \
-    }                                                                      \
+#define NEED_STRACE()                                              \
+  do {                                                             \
+    if (straceMissing()) {                                         \
+      if (fixtures::strictMode()) {                                \
+        FAIL() << "strace is missing (Debian package strace)";     \
+      }                                                            \
+      GTEST_SKIP() << "strace is missing (Debian package strace)"; \
+    }                                                              \
+    if (e2e::binaryIsWindows() || e2e::binaryIsNode()) {           \
+      GTEST_SKIP() << "the calls held are the Linux binary's own"; \
+    }                                                              \
   } while (false)
 
 // Waits until `ready` holds, for at most a minute; false when it never did.
@@ -76,7 +76,8 @@ class StracedRun {
 
   // Waits until the converter is stopped by the SIGSTOP injected.
   bool stopped() {
-    return waitUntil([&] { return trace().find("--- stopped by SIGSTOP ---") != std::string::npos; });
+    return waitUntil(
+        [&] { return trace().find("--- stopped by SIGSTOP ---") != std::string::npos; });
   }
   // Lets a stopped converter go on.
   void resume() {
@@ -90,8 +91,12 @@ class StracedRun {
  private:
   std::vector<std::string> straceArguments(const std::string& calls, const std::string& injected,
                                            const std::vector<std::string>& arguments) const {
-    std::vector<std::string> all = {"-o", log_, "-e", "trace=" + calls,
-                                    "-e", "inject=" + calls + ":" + injected,
+    std::vector<std::string> all = {"-o",
+                                    log_,
+                                    "-e",
+                                    "trace=" + calls,
+                                    "-e",
+                                    "inject=" + calls + ":" + injected,
                                     e2e::converterPath()};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return all;
@@ -421,7 +426,7 @@ TEST(StatementModeHeld, aSignalAtTheRenameWaitsForTheOutcomeLine) {
     bool oldReport;
     int status;
   } cases[] = {
-      {"SIGTERM", true, 143}, {"SIGHUP", true, 129},  {"SIGTERM", false, 143},
+      {"SIGTERM", true, 143}, {"SIGHUP", true, 129},   {"SIGTERM", false, 143},
       {"SIGQUIT", true, 131}, {"SIGUSR1", false, 138},
   };
   for (const auto& c : cases) {

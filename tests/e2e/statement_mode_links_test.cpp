@@ -157,6 +157,17 @@ TEST(StatementModeLinux, anInterruptStopsAfterTheStatementInHand) {
       {"Ctrl+C twice", {SIGINT, SIGINT}, 130, false},
       {"SIGTERM", {SIGTERM}, 143, false},
       {"SIGHUP", {SIGHUP}, 129, false},
+      // Every other signal whose default ends a process, but a crash's.
+      {"SIGQUIT", {SIGQUIT}, 128 + SIGQUIT, false},
+      {"SIGUSR1", {SIGUSR1}, 128 + SIGUSR1, false},
+      {"SIGUSR2", {SIGUSR2}, 128 + SIGUSR2, false},
+      {"SIGALRM", {SIGALRM}, 128 + SIGALRM, false},
+      {"SIGVTALRM", {SIGVTALRM}, 128 + SIGVTALRM, false},
+      {"SIGPROF", {SIGPROF}, 128 + SIGPROF, false},
+      {"SIGXCPU", {SIGXCPU}, 128 + SIGXCPU, false},
+      {"SIGPOLL", {SIGPOLL}, 128 + SIGPOLL, false},
+      {"SIGPWR", {SIGPWR}, 128 + SIGPWR, false},
+      {"a real-time signal", {SIGRTMIN + 3}, 128 + SIGRTMIN + 3, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,6 +195,27 @@ TEST(StatementModeLinux, anInterruptStopsAfterTheStatementInHand) {
       names.push_back(name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"a.htm", "a.txt", "b.htm", "b.txt", "c.htm"}));
+  }
+}
+
+// A signal the run was started with ignored (nohup, a shell's background
+// job) stays ignored: the run goes on to its end.
+TEST(StatementModeLinux, aSignalIgnoredAtStartStaysIgnored) {
+  const std::string large = e2e::largeStatement(232000);  // some 20 MB
+  for (const int number : {SIGHUP, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(number);
+    ScratchFolder folder;
+    folder.write("a.htm", example("statement.htm"));
+    folder.write("b.htm", large);
+    e2e::RunOptions options;
+    options.ignoredSignals = {number};
+    e2e::BackgroundRun run(folder.path(), {"a.htm", "b.htm"}, options);
+    ASSERT_TRUE(run.awaitOutput("a.htm: done\n"));
+    run.signal(number);
+    const RunResult result = run.finish();
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardOutput, "a.htm: done\nb.htm: done\n");
+    EXPECT_EQ(result.standardError, "");
   }
 }
 

@@ -393,6 +393,86 @@ TEST(StatementMode, aShortNameOnWindowsLeadsToTheStatementsOwnReportAndNoOtherFi
   }
 }
 
+// A statement cut short (a copy or a save that broke off) is not converted:
+// its last byte is no line end and its last line holds no closing tag of
+// the page. A whole page is never taken for one, whatever its line ends and
+// its closing tags; a cut that falls on a line end cannot be told.
+TEST(StatementMode, aStatementCutShortIsNotConverted) {
+  const std::string whole = example("statement.htm");
+  const std::string cutShort =
+      "not converted: the statement is cut short (its last line breaks off): save it again from "
+      "the operator's page";
+  // The example's last line, "</PRE></BODY></HTML>" and its CR LF, in other forms.
+  const std::size_t lastLine = whole.rfind("</PRE>");
+  const std::string body = whole.substr(0, lastLine);
+  const struct {
+    const char* what;
+    std::string statement;
+    std::string outcome;
+  } cases[] = {
+      {"the example", whole, "done"},
+      {"no line end after the closing tags", body + "</PRE></BODY></HTML>", "done"},
+      {"the tags in small letters", body + "</pre></body></html>", "done"},
+      {"</body> alone", body + "</Body>", "done"},
+      {"</pre> alone", body + "</pre>", "done"},
+      {"no closing tags, a CR LF at the end", body, "done"},
+      {"no closing tags, a CR at the end", body.substr(0, body.size() - 1), "done"},
+      {"an end-of-file mark after the last line end", body + "\x1A", "done"},
+      {"cut in the middle of a call line", whole.substr(0, 5000), cutShort},
+      {"cut later", whole.substr(0, 7000), cutShort},
+      {"cut in the first closing tag", body + "</PR", cutShort},
+      {"cut, then an end-of-file mark", whole.substr(0, 5000) + "\x1A" + "\r\n", cutShort},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    folder.write("a.htm", c.statement);
+    folder.write("a.txt", "last month's report\r\n");
+    const RunResult result = runIn(folder, {"a.htm"});
+    const bool done = c.outcome == "done";
+    EXPECT_EQ(
+        result.standardOutput,
+        "a.htm: " + c.outcome + (done ? "" : "; the earlier report was left unchanged") + "\n");
+    EXPECT_EQ(result.exitStatus, done ? 0 : 1);
+    EXPECT_EQ(folder.read("a.txt"), done ? loneRun(c.statement).report : "last month's report\r\n");
+  }
+  // Cut at every offset of a range of the call sheet: never done unless
+  // the cut falls just after a line end.
+  ScratchFolder folder;
+  std::vector<std::string> names;
+  for (std::size_t at = 5000; at < 5600; at += 7) {
+    const std::string name = "cut" + std::to_string(at) + ".htm";
+    folder.write(name, whole.substr(0, at));
+    names.push_back(name);
+  }
+  const RunResult result = runIn(folder, names);
+  std::size_t line = 0;
+  for (std::size_t at = 5000; at < 5600; at += 7, ++line) {
+    const char last = whole[at - 1];
+    const bool atLineEnd = last == '\r' || last == '\n';
+    const std::string name = "cut" + std::to_string(at) + ".htm: ";
+    const std::size_t found = result.standardOutput.find(name);
+    ASSERT_NE(found, std::string::npos) << name;
+    const std::string outcome = result.standardOutput.substr(
+        found + name.size(), result.standardOutput.find('\n', found) - found - name.size());
+    EXPECT_EQ(outcome == "done", atLineEnd) << name << outcome;
+  }
+}
+
+// The UTF-16 verdict is fixed by the first bytes: a huge statement saved so
+// is refused at once, not read to its end.
+TEST(StatementMode, aHugeUtf16StatementIsRefusedWithoutReadingItAll) {
+  ScratchFolder folder;
+  folder.write("huge.htm", std::string("\xFF\xFE", 2) + std::string("T\0e\0l\0", 6));
+  // Some 64 GB, sparse: reading it would take minutes.
+  ASSERT_EQ(::truncate(folder.file("huge.htm").c_str(), 64LL << 30), 0);
+  e2e::RunOptions options;
+  options.timeLimit = 60;
+  const RunResult result = runIn(folder, {"huge.htm"}, options);
+  EXPECT_EQ(result.standardOutput, "huge.htm: not converted: saved as UTF-16, not Windows-1251\n");
+  EXPECT_EQ(result.exitStatus, 1);
+}
+
 // Statements saved as UTF-16 (Notepad's "Unicode"), by its byte-order mark
 // or by its NULs, are not converted; an earlier report stays as it was.
 TEST(StatementMode, aStatementSavedAsUtf16IsNotConverted) {
