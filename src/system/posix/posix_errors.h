@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "system/error_table.h"
 #include "system/host_errors.h"
 
 namespace tolvek::posix {
@@ -68,6 +69,9 @@ constexpr os::ErrorMeaning meaningOf(os::Operation operation, int error) {
     meaning.dosError = 0;  // the original host reported a full disk as a short write
   } else if (isFullDisk(error) && operation == Operation::create) {
     meaning.dosError = dos::accessDenied;  // no room for a new entry: that host denied access
+  } else if (isFullDisk(error) && operation == Operation::close) {
+    // Data the system kept back found no room at the close (NFS, quotas).
+    meaning.dosError = dos::diskFullAtClose;
   } else if (error == EFBIG && operation == Operation::write) {
     meaning.dosError = 0;  // past the file-size limit: a full disk to the writer
   } else if (error == EINTR && operation == Operation::close) {

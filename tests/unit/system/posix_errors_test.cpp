@@ -64,9 +64,11 @@ ErrnoRow row(const char* name, int error, Meaning meaning,
 }
 
 std::vector<ErrnoRow> rows() {
-  // A full disk: a short write, and no room for a new entry when creating.
+  // A full disk: a short write, no room for a new entry when creating, and
+  // a full disk at a close, which has no count to make short.
   const std::initializer_list<Except> fullDisk = {{Operation::create, {dos::accessDenied, none}},
-                                                  {Operation::write, {0, none}}};
+                                                  {Operation::write, {0, none}},
+                                                  {Operation::close, {dos::diskFullAtClose, none}}};
   std::vector<ErrnoRow> all = {
       row("ENOENT", ENOENT, {dos::fileNotFound, none}),
       row("ENOTDIR", ENOTDIR, {dos::pathNotFound, none}),
