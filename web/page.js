@@ -6,9 +6,10 @@
 // that is done) and the console's rows folded under it, and saves the
 // reports' bytes unchanged. Nothing heavy runs here: the reading, the
 // converting and the .zip are the workers' (zip_worker.js), so the page
-// answers at once whatever the size. texts (texts.js) and the statements'
-// paths (given.js) are put before this script when the page is made, and
-// the workers' sources into the page's two worker scripts.
+// answers at once whatever the size. texts (texts.js), the statements'
+// paths (given.js) and the layouts (layout.js) are put before this script
+// when the page is made, and the workers' sources into the page's two
+// worker scripts.
 'use strict';
 
 (function () {
@@ -102,20 +103,6 @@
     b.setAttribute('aria-label', label + ': ' + describedName);
     b.addEventListener('click', action);
     return b;
-  }
-
-  // The console's rows on a text screen of 25 rows of 80 columns: each row
-  // as the run ended it, the last 25 when more scrolled by.
-  function screenOf(consoleText) {
-    const rows = consoleText.split('\n');
-    if (rows[rows.length - 1] === '') rows.pop();
-    const shown = rows.slice(-25);
-    while (shown.length < 25) shown.push('');
-    return shown.map((row) => {
-      const cells = [...row].slice(0, 80);
-      while (cells.length < 80) cells.push(' ');
-      return cells.join('');
-    }).join('\n');
   }
 
   // One outcome: done (a report in place), stopped (the run ended early,
