@@ -329,21 +329,50 @@ test('a 20 MB statement never stalls the page more than 100 ms; progress counts'
   assert.ok(seen.includes(t.progress(0, 3)) && seen.includes(t.progress(1, 3)), seen.join(' | '));
 });
 
+// Put into the page before its own scripts: what the converter's worker
+// says after its first outcome waits until window.letWorkerOn() is called,
+// so that a run is surely under way, its second statement in hand, however
+// fast the converter is.
+function holdWorkerAfterFirstOutcome() {
+  const RealWorker = window.Worker;
+  const held = [];
+  let outcomesSeen = 0;
+  let holding = true;
+  window.letWorkerOn = () => {
+    holding = false;
+    for (const deliver of held.splice(0)) deliver();
+  };
+  window.Worker = class extends RealWorker {
+    set onmessage(handler) {
+      super.onmessage = (event) => {
+        if (holding && outcomesSeen > 0) {
+          held.push(() => handler.call(this, event));
+          return;
+        }
+        if (event.data && event.data.type === 'outcome') outcomesSeen++;
+        handler.call(this, event);
+      };
+    }
+  };
+}
+
 test('Cancel stops after the statement in hand; the rest named, the reports done kept', both, async (page, t) => {
-  const big = made.sized(8 * 1024 * 1024);
+  await page.addInitScript(holdWorkerAfterFirstOutcome);
+  await page.reload();
   const names = ['s1.htm', 's2.htm', 's3.htm', 's4.htm', 's5.htm', 's6.htm', 's7.htm', 's8.htm'];
-  await choose(page, write(names.map((name) => [name, big])));
+  await choose(page, write(names.map((name) => [name, statement])));
   await page.waitForSelector('#outcomes li');
   await page.getByRole('button', { name: t.cancel, exact: true }).click();
-  const lines = await outcomes(page);
-  assert.strictEqual(lines.length, names.length, lines.join('\n'));
-  const done = lines.filter((line) => !line.endsWith(t.notConverted + t.cancelled));
-  assert.ok(done.length >= 1 && done.length < names.length, lines.join('\n'));
-  lines.forEach((line, i) => assert.ok(line.startsWith(names[i] + ': '), line));
-  assert.strictEqual(await page.textContent('#status'), t.summary(done.length, names.length));
+  assert.strictEqual(await page.textContent('#status'), t.cancelling);
+  await page.evaluate(() => window.letWorkerOn());
+  // The first statement done, the one in hand finished, the rest named.
+  const done = page.locale === 'ru' ? 'преобразована' : 'done';
+  assert.deepStrictEqual(await outcomes(page), ['s1.htm: ' + done, 's2.htm: ' + done,
+    ...names.slice(2).map((name) => name + ': ' + t.notConverted + t.cancelled)]);
+  assert.strictEqual(await page.textContent('#status'), t.summary(2, names.length));
   assert.ok(await page.isHidden('#cancel'));
-  const report = await saved(page, t.save + ': s1.txt');
-  assert.ok(report.bytes.length > 0);
+  const report = await saved(page, t.save + ': s2.txt');
+  assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
   await shot(page, 'cancelled');
 });
 
