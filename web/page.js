@@ -133,7 +133,7 @@
     if (rows) {
       const details = document.createElement('details');
       const summary = document.createElement('summary');
-      summary.textContent = t.screen;
+      summary.textContent = t.converterScreen;
       const screen = document.createElement('pre');
       screen.className = 'screen';
       screen.dataset.statement = rows.shown;

@@ -48,7 +48,8 @@ const texts = {
   view: { en: 'View', ru: 'Показать' },
   print: { en: 'Print', ru: 'Печать' },
   save: { en: 'Save', ru: 'Сохранить' },
-  screen: { en: 'Screen', ru: 'Экран' },
+  // The fold that holds the converter's own 80x25 text screen.
+  converterScreen: { en: 'What the converter showed', ru: 'Что показала программа' },
   reportOf: { en: 'Report ', ru: 'Отчёт ' },
   reportRest: {
     en: (shown, all) => 'Shown: the first ' + shown + ' of ' + all + ' lines. The whole report is in Save.',

@@ -192,7 +192,10 @@ test('a refused statement: its screen folded under its outcome line, no report',
   assert.strictEqual(await item.locator('button').count(), 0, 'a refused statement has actions');
   assert.ok(!(await item.locator('details').evaluate((d) => d.open)), 'the screen is not folded');
   assert.ok(await item.locator('.screen').isHidden(), 'the folded screen is shown');
-  await item.getByText(t.screen, { exact: true }).click();
+  // The fold says whose screen it holds.
+  assert.strictEqual(await item.locator('summary').textContent(),
+                     page.locale === 'ru' ? 'Что показала программа' : 'What the converter showed');
+  await item.getByText(t.converterScreen, { exact: true }).click();
   const screen = await page.textContent('.screen[data-statement="mismatch.htm"]');
   const rows = screen.split('\n');
   assert.strictEqual(rows.length, 25);
