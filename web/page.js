@@ -3,10 +3,10 @@
 // hands what the user gives to the converter's worker (convert_worker.js),
 // shows each outcome line as the converter gives it, with a mark, the
 // report's actions when the converter put a report in place (a statement
-// that is done) and the console's rows folded under it, and saves the
-// reports' bytes unchanged. Nothing heavy runs here: the reading, the
-// converting and the .zip are the workers' (zip_worker.js), so the page
-// answers at once whatever the size. texts (texts.js), the statements'
+// that is done) and the console's rows folded under it, those not done
+// first once the run ends, and saves the reports' bytes unchanged. Nothing
+// heavy runs here: the reading, the converting and the .zip are the
+// workers' (zip_worker.js), so the page answers at once whatever the size. texts (texts.js), the statements'
 // paths (given.js) and the layouts (layout.js) are put before this script
 // when the page is made, and the workers' sources into the page's two
 // worker scripts.
@@ -162,6 +162,9 @@
     byId('viewer-title').textContent = '';
     document.body.classList.remove('viewing');
     byId('outcomes').replaceChildren();
+    byId('outcomes').classList.remove('only-not-done');
+    byId('only-not-done').checked = false;
+    byId('only-not-done-label').hidden = true;
     byId('problem').hidden = true;
     byId('problem').textContent = '';
     byId('save-zip').hidden = true;
@@ -177,6 +180,22 @@
     else if (!run.converting) status.textContent = t.reading;
     else status.textContent = t.progress(run.answered, run.statements.length);
   }
+
+  // A run's outcomes all in: those not done go first, in the order given,
+  // and can be shown alone.
+  function listNotDoneFirst() {
+    const list = byId('outcomes');
+    const notDone = [...list.children].filter((item) => item.className !== 'done');
+    if (notDone.length === 0) return;
+    const focused = document.activeElement;
+    list.prepend(...notDone);
+    if (focused && list.contains(focused)) focused.focus({ preventScroll: true });
+    byId('only-not-done-text').textContent = t.onlyNotDone(notDone.length);
+    byId('only-not-done-label').hidden = false;
+  }
+  byId('only-not-done').addEventListener('change', (event) => {
+    byId('outcomes').classList.toggle('only-not-done', event.target.checked);
+  });
 
   // The end of a run, however it ends: every statement not answered is
   // named with `why`, the summary is shown and the page takes new files.
@@ -195,6 +214,7 @@
     }
     byId('cancel').hidden = true;
     byId('save-zip').hidden = reports.length === 0;
+    listNotDoneFirst();
     showStatus();
   }
 
@@ -267,6 +287,7 @@
     }
     if (statements.length === 0) {
       run.finished = true;
+      listNotDoneFirst();
       showStatus();
       return;
     }

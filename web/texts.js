@@ -55,6 +55,10 @@ const texts = {
     en: (shown, all) => 'Shown: the first ' + shown + ' of ' + all + ' lines. The whole report is in Save.',
     ru: (shown, all) => 'Показаны первые ' + shown + ' строк из ' + all + '. Весь отчёт — в «Сохранить».',
   },
+  onlyNotDone: {
+    en: (count) => 'Show only those not converted (' + count + ')',
+    ru: (count) => 'Показать только непреобразованные (' + count + ')',
+  },
   // The page's own outcome lines take the converter's form: NAME: WHAT.
   notConverted: { en: 'not converted: ', ru: 'не преобразована: ' },
   cancelled: { en: 'cancelled', ru: 'отменено' },

@@ -224,11 +224,11 @@ test('only the reports of statements done are offered and zipped', both, async (
   const lines = await give(page, given);
   assert.strictEqual(lines.length, given.length, lines.join('\n'));
   for (const [name] of given) assert.ok(lines.some((line) => line.startsWith(name + ': ')), name + ' not named');
-  assert.strictEqual(lines[5], 'notes.txt: ' + t.skipped);
+  assert.strictEqual(lines[4], 'notes.txt: ' + t.skipped);
   const kinds = await page.$$eval('#outcomes li', (items) => items.map((item) => item.className));
-  assert.deepStrictEqual(kinds, ['done', 'stopped', 'skipped', 'skipped', 'skipped', 'page']);
+  assert.deepStrictEqual(kinds, ['stopped', 'skipped', 'skipped', 'skipped', 'page', 'done']);
   const actions = await page.$$eval('#outcomes li', (items) => items.map((item) => item.querySelectorAll('button').length));
-  assert.deepStrictEqual(actions, [3, 0, 0, 0, 0, 0]);
+  assert.deepStrictEqual(actions, [0, 0, 0, 0, 0, 3]);
   assert.strictEqual(await page.textContent('#status'), t.summary(1, 6));
   const zip = await saved(page, t.saveZip);
   assert.deepStrictEqual(zipEntries(zip.bytes).map(({ name }) => name), ['done.txt']);
@@ -259,7 +259,7 @@ test('a chosen folder gives its top-level statements and reads nothing below', e
   // A file the page read would now fail to read: the one below is gone.
   fs.unlinkSync(below);
   // Each line names its statement alone: no other of the run has its name.
-  assert.deepStrictEqual(await outcomes(page), ['a.htm: done', 'b.HTM: refused']);
+  assert.deepStrictEqual(await outcomes(page), ['b.HTM: refused', 'a.htm: done']);
   const report = await saved(page, 'Save: march/a.txt');
   assert.strictEqual(report.name, 'a.txt');
   assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
@@ -267,7 +267,7 @@ test('a chosen folder gives its top-level statements and reads nothing below', e
 
 test('a drop anywhere on the window is taken; two dropped files of one name both converted', english, async (page) => {
   await drop(page, 'header', [['a.htm', statement], ['a.htm', made.mismatch()]]);
-  assert.deepStrictEqual(await outcomes(page), ['a.htm: done', '2/a.htm: refused']);
+  assert.deepStrictEqual(await outcomes(page), ['2/a.htm: refused', 'a.htm: done']);
   const report = await saved(page, 'Save: a.txt');
   assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
 });
@@ -310,6 +310,30 @@ test('a long report: View starts at its top with its first 5,000 lines, the rest
   assert.strictEqual(scrollTop, 0);
   assert.ok(top >= 0 && top < 100, 'the viewer is not at the window\'s top: ' + top);
   await shot(page, 'long-report');
+});
+
+test('the statements not done: listed first, and shown alone at a click', both, async (page, t) => {
+  const done = page.locale === 'ru' ? 'преобразована' : 'done';
+  const lines = await give(page, [['a.htm', statement], ['mismatch.htm', made.mismatch()], ['b.htm', statement],
+                                  ['empty.htm', Buffer.alloc(0)], ['notes.txt', 'not a statement']]);
+  assert.deepStrictEqual(lines.map((line) => line.slice(0, line.indexOf(': '))),
+                         ['mismatch.htm', 'empty.htm', 'notes.txt', 'a.htm', 'b.htm']);
+  assert.deepStrictEqual(lines.slice(3), ['a.htm: ' + done, 'b.htm: ' + done]);
+  const shownLines = () => page.$$eval('#outcomes li', (items) => items.filter((item) => item.getClientRects().length > 0)
+    .map((item) => item.querySelector('.line').textContent));
+  const onlyNotDone = page.getByLabel(t.onlyNotDone(3), { exact: true });
+  assert.ok(!(await onlyNotDone.isChecked()), 'the statements done start hidden');
+  await onlyNotDone.check();
+  assert.deepStrictEqual(await shownLines(), lines.slice(0, 3));
+  assert.strictEqual(await page.textContent('#status'), t.summary(2, 5));
+  await shot(page, 'not-done-only');
+  await onlyNotDone.uncheck();
+  assert.deepStrictEqual(await shownLines(), lines);
+  // Every statement done: nothing to choose; the next run shows all.
+  await onlyNotDone.check();
+  assert.deepStrictEqual(await give(page, [['c.htm', statement]]), ['c.htm: ' + done]);
+  assert.deepStrictEqual(await shownLines(), ['c.htm: ' + done]);
+  assert.ok(await page.isHidden('#only-not-done-label'), 'a run with every statement done offers to hide them');
 });
 
 test('a 20 MB statement never stalls the page more than 100 ms; progress counts', english, async (page, t) => {
@@ -368,10 +392,12 @@ test('Cancel stops after the statement in hand; the rest named, the reports done
   await page.getByRole('button', { name: t.cancel, exact: true }).click();
   assert.strictEqual(await page.textContent('#status'), t.cancelling);
   await page.evaluate(() => window.letWorkerOn());
-  // The first statement done, the one in hand finished, the rest named.
+  // The first statement done, the one in hand finished, the rest named
+  // first as not done.
   const done = page.locale === 'ru' ? 'преобразована' : 'done';
-  assert.deepStrictEqual(await outcomes(page), ['s1.htm: ' + done, 's2.htm: ' + done,
-    ...names.slice(2).map((name) => name + ': ' + t.notConverted + t.cancelled)]);
+  assert.deepStrictEqual(await outcomes(page), [
+    ...names.slice(2).map((name) => name + ': ' + t.notConverted + t.cancelled),
+    's1.htm: ' + done, 's2.htm: ' + done]);
   assert.strictEqual(await page.textContent('#status'), t.summary(2, names.length));
   assert.ok(await page.isHidden('#cancel'));
   const report = await saved(page, t.save + ': s2.txt');
@@ -395,9 +421,9 @@ test('a file that cannot be read is named, the others converted, the page ready'
   fs.unlinkSync(paths[0]);
   assert.strictEqual(lines.length, given.length, lines.join('\n'));
   assert.ok(lines[0].startsWith('large.htm: ' + t.notConverted), lines[0]);
+  assert.strictEqual(lines[1], 'gone.htm: ' + t.notConverted + t.unreadable);
   const done = page.locale === 'ru' ? 'преобразована' : 'done';
-  assert.deepStrictEqual(lines.slice(1, 16), given.slice(1, 16).map(([name]) => name + ': ' + done));
-  assert.strictEqual(lines[16], 'gone.htm: ' + t.notConverted + t.unreadable);
+  assert.deepStrictEqual(lines.slice(2), given.slice(1, 16).map(([name]) => name + ': ' + done));
   assert.strictEqual(await page.textContent('#status'), t.summary(15, 17));
   // Ready again.
   fs.writeFileSync(gone, statement);
@@ -438,8 +464,8 @@ for (const [what, edit, problem] of [
 
 test('a converter that fails mid-run: said in words, the reports done kept, none half-made', english, async (page, t) => {
   const lines = await give(page, [['a.htm', statement], ['b.htm', statement], ['c.htm', statement]]);
-  assert.deepStrictEqual(lines, ['a.htm: done', 'b.htm: ' + t.notConverted + t.converterStopped,
-                                 'c.htm: ' + t.notConverted + t.converterStopped]);
+  assert.deepStrictEqual(lines, ['b.htm: ' + t.notConverted + t.converterStopped,
+                                 'c.htm: ' + t.notConverted + t.converterStopped, 'a.htm: done']);
   assert.ok((await page.textContent('#problem')).includes('a fault made by the test'));
   const offered = await page.$$eval('#outcomes button', (buttons) => buttons.map((b) => b.getAttribute('aria-label')));
   assert.deepStrictEqual(offered, ['View: a.txt', 'Print: a.txt', 'Save: a.txt']);
