@@ -3,9 +3,10 @@
 // opened from file:// with every request but file:, data: and blob: ones
 // aborted, given statements only as a user gives them (its buttons' file
 // chooser, a folder pick, drops on the window), its reports saved and
-// compared byte for byte with those of the native binary. Cases whose words
-// matter run in English and in Russian; screenshots, saved reports and the
-// measured stalls stay in the output folder.
+// compared byte for byte with those of the native binary, its prints made
+// into PDFs and their pages counted. Cases whose words matter run in English
+// and in Russian; screenshots, saved reports, the PDFs and the measured
+// stalls stay in the output folder.
 //   node page_test.js --page HTML --examples DIR --modules NODE_MODULES
 //                     --out FOLDER --version V [--chromium PATH]
 'use strict';
@@ -127,6 +128,47 @@ async function saved(page, buttonName) {
 const shot = (page, name) =>
   page.screenshot({ path: path.join(options.out, name + '-' + page.locale + '.png'), fullPage: true });
 
+// The page printed as Chromium prints it to a PDF, on the sheet its @page
+// rule sets, kept in the output folder: its pages' sizes in points, [width,
+// height] each, read from the file's page objects and checked against its
+// page tree's count.
+async function printedPages(page, name) {
+  const pdf = await page.pdf({ preferCSSPageSize: true });
+  fs.writeFileSync(path.join(options.out, name + '-' + page.locale + '.pdf'), pdf);
+  const objects = pdf.toString('latin1').split(/\bendobj\b/);
+  const pages = objects.filter((object) => /\/Type\s*\/Page(?![A-Za-z])/.test(object));
+  const counts = objects.filter((object) => /\/Type\s*\/Pages\b/.test(object))
+    .map((object) => Number((object.match(/\/Count\s+(\d+)/) || [0, 0])[1]));
+  assert.strictEqual(Math.max(0, ...counts), pages.length, 'the page tree counts other pages than it holds');
+  return pages.map((object) => {
+    const box = object.match(/\/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s*\]/);
+    assert.ok(box, 'a page has no /MediaBox');
+    return [Number(box[3]) - Number(box[1]), Number(box[4]) - Number(box[2])];
+  });
+}
+const a4 = { portrait: [595.3, 841.9], landscape: [841.9, 595.3] };
+const isA4 = (size, orientation) => size.every((side, i) => Math.abs(side - a4[orientation][i]) < 2);
+
+// window.print counted, not run: headless Chromium prints nothing, and a
+// print under way would hold page.pdf() off.
+const catchPrint = (page) => page.evaluate(() => {
+  window.printCalls = 0;
+  window.print = () => { window.printCalls++; };
+});
+const printCalls = (page) => page.evaluate(() => window.printCalls);
+
+// The window as large as an A4 sheet's printable area (10 mm margins), in
+// print media: the page laid out as on paper, for its measures and a
+// picture of the sheet.
+async function asOnPaper(page, orientation) {
+  const px = (mm) => Math.floor(mm * 96 / 25.4);
+  const [width, height] = orientation === 'portrait' ? [190, 277] : [277, 190];
+  await page.setViewportSize({ width: px(width), height: px(height) });
+  await page.emulateMedia({ media: 'print' });
+  await page.evaluate(() => window.scrollTo(0, 0));
+  return { width: px(width), height: px(height) };
+}
+
 // The longest the page's main thread went without running a timer, while
 // `during` runs: a 10 ms timer and the browser's long tasks, both.
 async function longestStall(page, during) {
@@ -180,6 +222,29 @@ test('the example statement gives the expected report, saved byte for byte', eng
   assert.ok(printed.includes('Приложение') && !printed.includes('statement.htm: done'), printed);
   assert.ok(await page.isHidden('#results'), 'the results print with the report');
   await shot(page, 'example-printed');
+});
+
+test("Print: the example's report on one A4 sheet, portrait, each line whole on its row", english, async (page, t) => {
+  await give(page, [['statement.htm', statement]]);
+  await catchPrint(page);
+  await page.getByRole('button', { name: t.print + ': statement.txt', exact: true }).click();
+  await page.waitForFunction(() => window.printCalls > 0);
+  assert.strictEqual(await printCalls(page), 1);
+  const sheets = await printedPages(page, 'print-example');
+  assert.strictEqual(sheets.length, 1, 'sheets: ' + JSON.stringify(sheets));
+  assert.ok(isA4(sheets[0], 'portrait'), 'the sheet is ' + sheets[0]);
+  // On the sheet's printable area: 71 rows, one a line (a line too wide
+  // would wrap), that end above its foot.
+  const area = await asOnPaper(page, 'portrait');
+  const laid = await page.$eval('#report', (pre) => ({
+    height: pre.getBoundingClientRect().height, bottom: pre.getBoundingClientRect().bottom,
+    line: parseFloat(getComputedStyle(pre).lineHeight), size: parseFloat(getComputedStyle(pre).fontSize) }));
+  const lines = decode1251(expected).split('\n').length - 1;
+  assert.strictEqual(Math.round(laid.height / laid.line), lines, JSON.stringify(laid));
+  assert.ok(laid.bottom <= area.height, JSON.stringify(laid));
+  // Larger than the 8.5 pt of a landscape sheet that takes two.
+  assert.ok(laid.size * 0.75 > 8, 'the font is ' + laid.size * 0.75 + ' pt');
+  await page.screenshot({ path: path.join(options.out, 'print-preview-example-' + page.locale + '.png') });
 });
 
 test('a refused statement: its screen folded under its outcome line, no report', both, async (page, t) => {
@@ -310,6 +375,39 @@ test('a long report: View starts at its top with its first 5,000 lines, the rest
   assert.strictEqual(scrollTop, 0);
   assert.ok(top >= 0 && top < 100, 'the viewer is not at the window\'s top: ' + top);
   await shot(page, 'long-report');
+});
+
+test('Print of a report longer than the page holds: said first, then what was said printed', both, async (page, t) => {
+  await give(page, [['long.htm', made.sized(2 * 1024 * 1024)]]);
+  const all = decode1251((await saved(page, t.save + ': long.txt')).bytes).split('\n').length - 1;
+  assert.ok(all > 5000, 'the long report has ' + all + ' lines');
+  await catchPrint(page);
+  const printButton = page.getByRole('button', { name: t.print + ': long.txt', exact: true });
+  const asked = page.locator('#print-cut');
+  // Not printed on the clerk's no.
+  await printButton.click();
+  await asked.waitFor();
+  await page.screenshot({ path: path.join(options.out, 'print-asked-' + page.locale + '.png') });
+  const said = await page.textContent('#print-cut-text');
+  await page.getByRole('button', { name: t.dontPrint, exact: true }).click();
+  assert.ok(await asked.isHidden(), 'the question stays');
+  assert.strictEqual(await printCalls(page), 0);
+  // Printed on the yes: the sheets said, the note on the first above the
+  // report's first line.
+  await printButton.click();
+  await asked.waitFor();
+  await page.getByRole('button', { name: t.printFirst(5000), exact: true }).click();
+  assert.ok(await asked.isHidden(), 'the question stays');
+  assert.strictEqual(await printCalls(page), 1);
+  const sheets = await printedPages(page, 'print-long');
+  assert.strictEqual(said, t.printCut('long.txt', 5000, all, sheets.length));
+  assert.ok(sheets.length > 1 && sheets.every((sheet) => isA4(sheet, 'portrait')), JSON.stringify(sheets));
+  await asOnPaper(page, 'portrait');
+  const note = await page.$eval('#report-rest', (rest) => ({
+    text: rest.textContent, shown: rest.getClientRects().length > 0,
+    above: rest.getBoundingClientRect().bottom <= document.getElementById('report').getBoundingClientRect().top }));
+  assert.deepStrictEqual(note, { text: t.reportRest(5000, all), shown: true, above: true });
+  await page.screenshot({ path: path.join(options.out, 'print-preview-long-' + page.locale + '.png') });
 });
 
 test('the statements not done: listed first, and shown alone at a click', both, async (page, t) => {
