@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Makes tolvek_m.html, one file that needs nothing else: page.html with
-// page.css, the page's scripts (texts.js, given.js, page.js), and the texts
-// of its two workers: the converter's (its module, its WebAssembly in
-// base64, convert_worker.js) and the .zip's (fflate, zip_worker.js). The
+// page.css, the page's scripts (texts.js, given.js, layout.js, page.js), and
+// the texts of its two workers: the converter's (its module, its
+// WebAssembly in base64, layout.js, convert_worker.js) and the .zip's
+// (fflate, zip_worker.js). The
 // page's own scripts are allowed by their hashes in its Content Security
 // Policy; the workers' texts are no scripts of the page (the page makes
 // its workers of them). Run by the build (cmake/web.cmake):
@@ -50,6 +51,7 @@ const scripts = [
   workerText('convert-worker', [
     [read(options.module), 'The converter, compiled to WebAssembly by Emscripten'],
     ['const TOLVEK_WASM = "' + fs.readFileSync(options.wasm).toString('base64') + '";', 'Its WebAssembly'],
+    [web('layout.js'), 'How much of a report is looked at'],
     [web('convert_worker.js'), "The converter's worker"],
   ]),
   workerText('zip-worker', [
@@ -58,6 +60,7 @@ const scripts = [
   ]),
   script(web('texts.js'), "The page's texts"),
   script(web('given.js'), 'What the user gave, as statements'),
+  script(web('layout.js'), 'How the page lays out what it shows'),
   script(web('page.js'), 'The page'),
 ].join('');
 

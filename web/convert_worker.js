@@ -5,24 +5,11 @@
 // there as `tolvek_m -- PATH...` is started, and hands each outcome back the
 // moment the converter writes its line, with the report when the converter
 // put one in place (it does so only for a statement that is done) and the
-// console rows when the run left any. createTolvekM (the module) and
-// TOLVEK_WASM (its WebAssembly in base64) are put before this script when
-// the page is made. One worker serves one run; the page ends it to cancel,
+// console rows when the run left any. createTolvekM (the module), TOLVEK_WASM
+// (its WebAssembly in base64) and linesOf (layout.js) are put before this
+// script when the page is made. One worker serves one run; the page ends it to cancel,
 // and has the next one started beforehand.
 'use strict';
-
-// Lines of a report, counted up to the first `lines`: where they end, and
-// how many lines there are in all.
-function linesOf(bytes, lines) {
-  let count = 0;
-  let cut = bytes.length;
-  for (let at = bytes.indexOf(10); at !== -1; at = bytes.indexOf(10, at + 1)) {
-    count++;
-    if (count === lines) cut = at + 1;
-  }
-  if (bytes.length > 0 && bytes[bytes.length - 1] !== 10) count++;
-  return { count, cut: count > lines ? cut : bytes.length };
-}
 
 function post(message, transfer) {
   self.postMessage(message, transfer || []);

@@ -98,3 +98,5 @@ async function droppedItems(dataTransfer) {
   }
   return items;
 }
+
+if (typeof module === 'object' && module.exports) module.exports = { givenStatements, pickedItems, droppedItems };

@@ -3,12 +3,14 @@
 // hands what the user gives to the converter's worker (convert_worker.js),
 // shows each outcome line as the converter gives it, with a mark, the
 // report's actions when the converter put a report in place (a statement
-// that is done) and the console's rows folded under it, and saves the
-// reports' bytes unchanged. Nothing heavy runs here: the reading, the
-// converting and the .zip are the workers' (zip_worker.js), so the page
-// answers at once whatever the size. texts (texts.js) and the statements'
-// paths (given.js) are put before this script when the page is made, and
-// the workers' sources into the page's two worker scripts.
+// that is done) and the console's rows folded under it, those not done
+// first once the run ends; it prints a report looked at on as few A4
+// sheets as its lines fit, and saves the reports' bytes unchanged. Nothing
+// heavy runs here: the reading, the converting and the .zip are the
+// workers' (zip_worker.js), so the page answers at once whatever the size.
+// texts (texts.js), the statements' paths (given.js) and the layouts
+// (layout.js) are put before this script when the page is made, and the
+// workers' sources into the page's two worker scripts.
 'use strict';
 
 (function () {
@@ -50,8 +52,28 @@
   }
   startSpare();
 
+  // The page's one @page rule: the sheet a report looked at prints on is
+  // set from its lines, the results print on the rule's own.
+  const pageRule = [...document.styleSheets].flatMap((styleSheet) => [...styleSheet.cssRules])
+    .find((rule) => rule instanceof CSSPageRule);
+  const resultsSheet = pageRule ? pageRule.style.getPropertyValue('size') : '';
+  function printOn(orientation) {
+    if (!pageRule) return;
+    pageRule.style.setProperty('size', orientation ? 'A4 ' + orientation : resultsSheet);
+    pageRule.style.setProperty('margin', printSheet.margin);
+  }
+
+  // A column of the report's font as a share of its size.
+  function columnWidth(pre) {
+    const context = document.createElement('canvas').getContext('2d');
+    if (!context) return 0.6;
+    context.font = '100px ' + getComputedStyle(pre).fontFamily;
+    return context.measureText('0').width / 100 || 0.6;
+  }
+
   // The report looked at is shown from its start, its first lines only
-  // when it is long: the whole of it is in Save.
+  // when it is long: the whole of it is in Save. Gives how it prints, or
+  // null when new statements came meanwhile.
   const decoder = new TextDecoder('windows-1251');
   async function view(report) {
     const viewer = byId('viewer');
@@ -59,30 +81,54 @@
     const shownRun = run;
     const text = decoder.decode(await report.blob.slice(0, report.cut).arrayBuffer());
     // New statements given meanwhile: this report is no longer the page's.
-    if (run !== shownRun) return false;
+    if (run !== shownRun) return null;
     byId('viewer-title').textContent = t.reportOf + report.name;
-    // In blocks the browser lays out only when they come into sight: 5,000
-    // lines at once would hold the page up.
-    const blocks = [];
-    const lines = text.split(/(?<=\n)/);
-    for (let at = 0; at < lines.length; at += 200) {
-      const block = document.createElement('span');
-      block.className = 'block';
-      block.textContent = lines.slice(at, at + 200).join('');
-      blocks.push(block);
-    }
-    pre.replaceChildren(...blocks);
     const rest = byId('report-rest');
     rest.hidden = report.lines <= report.shownLines;
     rest.textContent = rest.hidden ? '' : t.reportRest(report.shownLines, report.lines);
+    const lines = text.split(/(?<=\n)/);
+    const printed = sheetsOf(lines, columnWidth(pre), rest.textContent.length);
+    viewer.style.setProperty('--print-size', printed.size + 'pt');
+    viewer.style.setProperty('--print-line', printed.lineHeight + 'pt');
+    printOn(printed.orientation);
+    // A block a sheet, each laid out only when it comes into sight: 5,000
+    // lines at once would hold the page up.
+    const lineHeight = parseFloat(getComputedStyle(pre).lineHeight) || 16;
+    pre.replaceChildren(...printed.sheets.map(({ from, to }) => {
+      const block = document.createElement('span');
+      block.className = 'block';
+      block.style.containIntrinsicSize = 'auto ' + (to - from) * lineHeight + 'px';
+      block.textContent = lines.slice(from, to).join('');
+      return block;
+    }));
     viewer.hidden = false;
     document.body.classList.add('viewing');
     pre.scrollTop = 0;
     pre.scrollLeft = 0;
     viewer.scrollIntoView({ block: 'start' });
     pre.focus({ preventScroll: true });
-    return true;
+    return printed;
   }
+
+  // A report prints whole; one longer than the lines the viewer holds says
+  // first what prints, and prints on the clerk's word.
+  async function printReport(report) {
+    const printed = await view(report);
+    if (!printed) return;
+    if (report.lines <= report.shownLines) {
+      window.print();
+      return;
+    }
+    byId('print-cut-text').textContent = t.printCut(report.name, report.shownLines, report.lines,
+                                                    printed.sheets.length);
+    byId('print-cut-go').textContent = t.printFirst(report.shownLines);
+    byId('print-cut').showModal();
+  }
+  byId('print-cut-go').addEventListener('click', () => {
+    byId('print-cut').close();
+    window.print();
+  });
+  byId('print-cut-no').addEventListener('click', () => byId('print-cut').close());
 
   function download(name, blob) {
     const url = URL.createObjectURL(blob);
@@ -102,20 +148,6 @@
     b.setAttribute('aria-label', label + ': ' + describedName);
     b.addEventListener('click', action);
     return b;
-  }
-
-  // The console's rows on a text screen of 25 rows of 80 columns: each row
-  // as the run ended it, the last 25 when more scrolled by.
-  function screenOf(consoleText) {
-    const rows = consoleText.split('\n');
-    if (rows[rows.length - 1] === '') rows.pop();
-    const shown = rows.slice(-25);
-    while (shown.length < 25) shown.push('');
-    return shown.map((row) => {
-      const cells = [...row].slice(0, 80);
-      while (cells.length < 80) cells.push(' ');
-      return cells.join('');
-    }).join('\n');
   }
 
   // One outcome: done (a report in place), stopped (the run ended early,
@@ -139,14 +171,14 @@
       actions.className = 'actions';
       actions.append(
         button(t.view, () => view(report), report.name),
-        button(t.print, () => view(report).then((shown) => { if (shown) window.print(); }), report.name),
+        button(t.print, () => printReport(report), report.name),
         button(t.save, () => download(report.name, report.blob), report.name));
       item.append(actions);
     }
     if (rows) {
       const details = document.createElement('details');
       const summary = document.createElement('summary');
-      summary.textContent = t.screen;
+      summary.textContent = t.converterScreen;
       const screen = document.createElement('pre');
       screen.className = 'screen';
       screen.dataset.statement = rows.shown;
@@ -169,12 +201,17 @@
   let zipping = null;
 
   function clearResults() {
+    if (byId('print-cut').open) byId('print-cut').close();
+    printOn(null);
     byId('viewer').hidden = true;
     byId('report').textContent = '';
     byId('report-rest').hidden = true;
     byId('viewer-title').textContent = '';
     document.body.classList.remove('viewing');
     byId('outcomes').replaceChildren();
+    byId('outcomes').classList.remove('only-not-done');
+    byId('only-not-done').checked = false;
+    byId('only-not-done-label').hidden = true;
     byId('problem').hidden = true;
     byId('problem').textContent = '';
     byId('save-zip').hidden = true;
@@ -190,6 +227,22 @@
     else if (!run.converting) status.textContent = t.reading;
     else status.textContent = t.progress(run.answered, run.statements.length);
   }
+
+  // A run's outcomes all in: those not done go first, in the order given,
+  // and can be shown alone.
+  function listNotDoneFirst() {
+    const list = byId('outcomes');
+    const notDone = [...list.children].filter((item) => item.className !== 'done');
+    if (notDone.length === 0) return;
+    const focused = document.activeElement;
+    list.prepend(...notDone);
+    if (focused && list.contains(focused)) focused.focus({ preventScroll: true });
+    byId('only-not-done-text').textContent = t.onlyNotDone(notDone.length);
+    byId('only-not-done-label').hidden = false;
+  }
+  byId('only-not-done').addEventListener('change', (event) => {
+    byId('outcomes').classList.toggle('only-not-done', event.target.checked);
+  });
 
   // The end of a run, however it ends: every statement not answered is
   // named with `why`, the summary is shown and the page takes new files.
@@ -208,6 +261,7 @@
     }
     byId('cancel').hidden = true;
     byId('save-zip').hidden = reports.length === 0;
+    listNotDoneFirst();
     showStatus();
   }
 
@@ -280,6 +334,7 @@
     }
     if (statements.length === 0) {
       run.finished = true;
+      listNotDoneFirst();
       showStatus();
       return;
     }

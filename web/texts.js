@@ -48,11 +48,27 @@ const texts = {
   view: { en: 'View', ru: 'Показать' },
   print: { en: 'Print', ru: 'Печать' },
   save: { en: 'Save', ru: 'Сохранить' },
-  screen: { en: 'Screen', ru: 'Экран' },
+  // The fold that holds the converter's own 80x25 text screen.
+  converterScreen: { en: 'What the converter showed', ru: 'Что показала программа' },
   reportOf: { en: 'Report ', ru: 'Отчёт ' },
   reportRest: {
-    en: (shown, all) => 'Shown: the first ' + shown + ' of ' + all + ' lines. The whole report is in Save.',
-    ru: (shown, all) => 'Показаны первые ' + shown + ' строк из ' + all + '. Весь отчёт — в «Сохранить».',
+    en: (shown, all) => 'The first ' + shown + ' of ' + all + ' lines are shown and printed. The whole report is in Save.',
+    ru: (shown, all) => 'Показаны и печатаются первые ' + shown + ' строк из ' + all + '. Весь отчёт — в «Сохранить».',
+  },
+  printCut: {
+    en: (name, shown, all, sheets) => name + ' has ' + all + ' lines. Only its first ' + shown +
+      ' will print, on ' + sheets + ' A4 sheets. The whole report is in Save.',
+    ru: (name, shown, all, sheets) => 'В отчёте ' + name + ' строк: ' + all + '. Будут напечатаны первые ' +
+      shown + ' строк (листов A4: ' + sheets + '). Весь отчёт — в «Сохранить».',
+  },
+  printFirst: {
+    en: (shown) => 'Print the first ' + shown + ' lines',
+    ru: (shown) => 'Напечатать первые ' + shown + ' строк',
+  },
+  dontPrint: { en: 'Do not print', ru: 'Не печатать' },
+  onlyNotDone: {
+    en: (count) => 'Show only those not converted (' + count + ')',
+    ru: (count) => 'Показать только непреобразованные (' + count + ')',
   },
   // The page's own outcome lines take the converter's form: NAME: WHAT.
   notConverted: { en: 'not converted: ', ru: 'не преобразована: ' },

@@ -3,9 +3,10 @@
 // opened from file:// with every request but file:, data: and blob: ones
 // aborted, given statements only as a user gives them (its buttons' file
 // chooser, a folder pick, drops on the window), its reports saved and
-// compared byte for byte with those of the native binary. Cases whose words
-// matter run in English and in Russian; screenshots, saved reports and the
-// measured stalls stay in the output folder.
+// compared byte for byte with those of the native binary, its prints made
+// into PDFs and their pages counted. Cases whose words matter run in English
+// and in Russian; screenshots, saved reports, the PDFs and the measured
+// stalls stay in the output folder.
 //   node page_test.js --page HTML --examples DIR --modules NODE_MODULES
 //                     --out FOLDER --version V [--chromium PATH]
 'use strict';
@@ -127,6 +128,47 @@ async function saved(page, buttonName) {
 const shot = (page, name) =>
   page.screenshot({ path: path.join(options.out, name + '-' + page.locale + '.png'), fullPage: true });
 
+// The page printed as Chromium prints it to a PDF, on the sheet its @page
+// rule sets, kept in the output folder: its pages' sizes in points, [width,
+// height] each, read from the file's page objects and checked against its
+// page tree's count.
+async function printedPages(page, name) {
+  const pdf = await page.pdf({ preferCSSPageSize: true });
+  fs.writeFileSync(path.join(options.out, name + '-' + page.locale + '.pdf'), pdf);
+  const objects = pdf.toString('latin1').split(/\bendobj\b/);
+  const pages = objects.filter((object) => /\/Type\s*\/Page(?![A-Za-z])/.test(object));
+  const counts = objects.filter((object) => /\/Type\s*\/Pages\b/.test(object))
+    .map((object) => Number((object.match(/\/Count\s+(\d+)/) || [0, 0])[1]));
+  assert.strictEqual(Math.max(0, ...counts), pages.length, 'the page tree counts other pages than it holds');
+  return pages.map((object) => {
+    const box = object.match(/\/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s*\]/);
+    assert.ok(box, 'a page has no /MediaBox');
+    return [Number(box[3]) - Number(box[1]), Number(box[4]) - Number(box[2])];
+  });
+}
+const a4 = { portrait: [595.3, 841.9], landscape: [841.9, 595.3] };
+const isA4 = (size, orientation) => size.every((side, i) => Math.abs(side - a4[orientation][i]) < 2);
+
+// window.print counted, not run: headless Chromium prints nothing, and a
+// print under way would hold page.pdf() off.
+const catchPrint = (page) => page.evaluate(() => {
+  window.printCalls = 0;
+  window.print = () => { window.printCalls++; };
+});
+const printCalls = (page) => page.evaluate(() => window.printCalls);
+
+// The window as large as an A4 sheet's printable area (10 mm margins), in
+// print media: the page laid out as on paper, for its measures and a
+// picture of the sheet.
+async function asOnPaper(page, orientation) {
+  const px = (mm) => Math.floor(mm * 96 / 25.4);
+  const [width, height] = orientation === 'portrait' ? [190, 277] : [277, 190];
+  await page.setViewportSize({ width: px(width), height: px(height) });
+  await page.emulateMedia({ media: 'print' });
+  await page.evaluate(() => window.scrollTo(0, 0));
+  return { width: px(width), height: px(height) };
+}
+
 // The longest the page's main thread went without running a timer, while
 // `during` runs: a 10 ms timer and the browser's long tasks, both.
 async function longestStall(page, during) {
@@ -182,6 +224,29 @@ test('the example statement gives the expected report, saved byte for byte', eng
   await shot(page, 'example-printed');
 });
 
+test("Print: the example's report on one A4 sheet, portrait, each line whole on its row", english, async (page, t) => {
+  await give(page, [['statement.htm', statement]]);
+  await catchPrint(page);
+  await page.getByRole('button', { name: t.print + ': statement.txt', exact: true }).click();
+  await page.waitForFunction(() => window.printCalls > 0);
+  assert.strictEqual(await printCalls(page), 1);
+  const sheets = await printedPages(page, 'print-example');
+  assert.strictEqual(sheets.length, 1, 'sheets: ' + JSON.stringify(sheets));
+  assert.ok(isA4(sheets[0], 'portrait'), 'the sheet is ' + sheets[0]);
+  // On the sheet's printable area: 71 rows, one a line (a line too wide
+  // would wrap), that end above its foot.
+  const area = await asOnPaper(page, 'portrait');
+  const laid = await page.$eval('#report', (pre) => ({
+    height: pre.getBoundingClientRect().height, bottom: pre.getBoundingClientRect().bottom,
+    line: parseFloat(getComputedStyle(pre).lineHeight), size: parseFloat(getComputedStyle(pre).fontSize) }));
+  const lines = decode1251(expected).split('\n').length - 1;
+  assert.strictEqual(Math.round(laid.height / laid.line), lines, JSON.stringify(laid));
+  assert.ok(laid.bottom <= area.height, JSON.stringify(laid));
+  // Larger than the 8.5 pt of a landscape sheet that takes two.
+  assert.ok(laid.size * 0.75 > 8, 'the font is ' + laid.size * 0.75 + ' pt');
+  await page.screenshot({ path: path.join(options.out, 'print-preview-example-' + page.locale + '.png') });
+});
+
 test('a refused statement: its screen folded under its outcome line, no report', both, async (page, t) => {
   const refused = page.locale === 'ru'
     ? 'mismatch.htm: не преобразована: в шапке и в ведомости разные номера — сохраните выписку заново со страницы оператора'
@@ -192,7 +257,10 @@ test('a refused statement: its screen folded under its outcome line, no report',
   assert.strictEqual(await item.locator('button').count(), 0, 'a refused statement has actions');
   assert.ok(!(await item.locator('details').evaluate((d) => d.open)), 'the screen is not folded');
   assert.ok(await item.locator('.screen').isHidden(), 'the folded screen is shown');
-  await item.getByText(t.screen, { exact: true }).click();
+  // The fold says whose screen it holds.
+  assert.strictEqual(await item.locator('summary').textContent(),
+                     page.locale === 'ru' ? 'Что показала программа' : 'What the converter showed');
+  await item.getByText(t.converterScreen, { exact: true }).click();
   const screen = await page.textContent('.screen[data-statement="mismatch.htm"]');
   const rows = screen.split('\n');
   assert.strictEqual(rows.length, 25);
@@ -221,11 +289,11 @@ test('only the reports of statements done are offered and zipped', both, async (
   const lines = await give(page, given);
   assert.strictEqual(lines.length, given.length, lines.join('\n'));
   for (const [name] of given) assert.ok(lines.some((line) => line.startsWith(name + ': ')), name + ' not named');
-  assert.strictEqual(lines[5], 'notes.txt: ' + t.skipped);
+  assert.strictEqual(lines[4], 'notes.txt: ' + t.skipped);
   const kinds = await page.$$eval('#outcomes li', (items) => items.map((item) => item.className));
-  assert.deepStrictEqual(kinds, ['done', 'stopped', 'skipped', 'skipped', 'skipped', 'page']);
+  assert.deepStrictEqual(kinds, ['stopped', 'skipped', 'skipped', 'skipped', 'page', 'done']);
   const actions = await page.$$eval('#outcomes li', (items) => items.map((item) => item.querySelectorAll('button').length));
-  assert.deepStrictEqual(actions, [3, 0, 0, 0, 0, 0]);
+  assert.deepStrictEqual(actions, [0, 0, 0, 0, 0, 3]);
   assert.strictEqual(await page.textContent('#status'), t.summary(1, 6));
   const zip = await saved(page, t.saveZip);
   assert.deepStrictEqual(zipEntries(zip.bytes).map(({ name }) => name), ['done.txt']);
@@ -256,7 +324,7 @@ test('a chosen folder gives its top-level statements and reads nothing below', e
   // A file the page read would now fail to read: the one below is gone.
   fs.unlinkSync(below);
   // Each line names its statement alone: no other of the run has its name.
-  assert.deepStrictEqual(await outcomes(page), ['a.htm: done', 'b.HTM: refused']);
+  assert.deepStrictEqual(await outcomes(page), ['b.HTM: refused', 'a.htm: done']);
   const report = await saved(page, 'Save: march/a.txt');
   assert.strictEqual(report.name, 'a.txt');
   assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
@@ -264,7 +332,7 @@ test('a chosen folder gives its top-level statements and reads nothing below', e
 
 test('a drop anywhere on the window is taken; two dropped files of one name both converted', english, async (page) => {
   await drop(page, 'header', [['a.htm', statement], ['a.htm', made.mismatch()]]);
-  assert.deepStrictEqual(await outcomes(page), ['a.htm: done', '2/a.htm: refused']);
+  assert.deepStrictEqual(await outcomes(page), ['2/a.htm: refused', 'a.htm: done']);
   const report = await saved(page, 'Save: a.txt');
   assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
 });
@@ -309,6 +377,63 @@ test('a long report: View starts at its top with its first 5,000 lines, the rest
   await shot(page, 'long-report');
 });
 
+test('Print of a report longer than the page holds: said first, then what was said printed', both, async (page, t) => {
+  await give(page, [['long.htm', made.sized(2 * 1024 * 1024)]]);
+  const all = decode1251((await saved(page, t.save + ': long.txt')).bytes).split('\n').length - 1;
+  assert.ok(all > 5000, 'the long report has ' + all + ' lines');
+  await catchPrint(page);
+  const printButton = page.getByRole('button', { name: t.print + ': long.txt', exact: true });
+  const asked = page.locator('#print-cut');
+  // Not printed on the clerk's no.
+  await printButton.click();
+  await asked.waitFor();
+  await page.screenshot({ path: path.join(options.out, 'print-asked-' + page.locale + '.png') });
+  const said = await page.textContent('#print-cut-text');
+  await page.getByRole('button', { name: t.dontPrint, exact: true }).click();
+  assert.ok(await asked.isHidden(), 'the question stays');
+  assert.strictEqual(await printCalls(page), 0);
+  // Printed on the yes: the sheets said, the note on the first above the
+  // report's first line.
+  await printButton.click();
+  await asked.waitFor();
+  await page.getByRole('button', { name: t.printFirst(5000), exact: true }).click();
+  assert.ok(await asked.isHidden(), 'the question stays');
+  assert.strictEqual(await printCalls(page), 1);
+  const sheets = await printedPages(page, 'print-long');
+  assert.strictEqual(said, t.printCut('long.txt', 5000, all, sheets.length));
+  assert.ok(sheets.length > 1 && sheets.every((sheet) => isA4(sheet, 'portrait')), JSON.stringify(sheets));
+  await asOnPaper(page, 'portrait');
+  const note = await page.$eval('#report-rest', (rest) => ({
+    text: rest.textContent, shown: rest.getClientRects().length > 0,
+    above: rest.getBoundingClientRect().bottom <= document.getElementById('report').getBoundingClientRect().top }));
+  assert.deepStrictEqual(note, { text: t.reportRest(5000, all), shown: true, above: true });
+  await page.screenshot({ path: path.join(options.out, 'print-preview-long-' + page.locale + '.png') });
+});
+
+test('the statements not done: listed first, and shown alone at a click', both, async (page, t) => {
+  const done = page.locale === 'ru' ? 'преобразована' : 'done';
+  const lines = await give(page, [['a.htm', statement], ['mismatch.htm', made.mismatch()], ['b.htm', statement],
+                                  ['empty.htm', Buffer.alloc(0)], ['notes.txt', 'not a statement']]);
+  assert.deepStrictEqual(lines.map((line) => line.slice(0, line.indexOf(': '))),
+                         ['mismatch.htm', 'empty.htm', 'notes.txt', 'a.htm', 'b.htm']);
+  assert.deepStrictEqual(lines.slice(3), ['a.htm: ' + done, 'b.htm: ' + done]);
+  const shownLines = () => page.$$eval('#outcomes li', (items) => items.filter((item) => item.getClientRects().length > 0)
+    .map((item) => item.querySelector('.line').textContent));
+  const onlyNotDone = page.getByLabel(t.onlyNotDone(3), { exact: true });
+  assert.ok(!(await onlyNotDone.isChecked()), 'the statements done start hidden');
+  await onlyNotDone.check();
+  assert.deepStrictEqual(await shownLines(), lines.slice(0, 3));
+  assert.strictEqual(await page.textContent('#status'), t.summary(2, 5));
+  await shot(page, 'not-done-only');
+  await onlyNotDone.uncheck();
+  assert.deepStrictEqual(await shownLines(), lines);
+  // Every statement done: nothing to choose; the next run shows all.
+  await onlyNotDone.check();
+  assert.deepStrictEqual(await give(page, [['c.htm', statement]]), ['c.htm: ' + done]);
+  assert.deepStrictEqual(await shownLines(), ['c.htm: ' + done]);
+  assert.ok(await page.isHidden('#only-not-done-label'), 'a run with every statement done offers to hide them');
+});
+
 test('a 20 MB statement never stalls the page more than 100 ms; progress counts', english, async (page, t) => {
   const big = made.sized(20 * 1024 * 1024);
   const files = write([['big.htm', big], ['one.htm', statement], ['two.htm', statement]]);
@@ -329,21 +454,52 @@ test('a 20 MB statement never stalls the page more than 100 ms; progress counts'
   assert.ok(seen.includes(t.progress(0, 3)) && seen.includes(t.progress(1, 3)), seen.join(' | '));
 });
 
+// Put into the page before its own scripts: what the converter's worker
+// says after its first outcome waits until window.letWorkerOn() is called,
+// so that a run is surely under way, its second statement in hand, however
+// fast the converter is.
+function holdWorkerAfterFirstOutcome() {
+  const RealWorker = window.Worker;
+  const held = [];
+  let outcomesSeen = 0;
+  let holding = true;
+  window.letWorkerOn = () => {
+    holding = false;
+    for (const deliver of held.splice(0)) deliver();
+  };
+  window.Worker = class extends RealWorker {
+    set onmessage(handler) {
+      super.onmessage = (event) => {
+        if (holding && outcomesSeen > 0) {
+          held.push(() => handler.call(this, event));
+          return;
+        }
+        if (event.data && event.data.type === 'outcome') outcomesSeen++;
+        handler.call(this, event);
+      };
+    }
+  };
+}
+
 test('Cancel stops after the statement in hand; the rest named, the reports done kept', both, async (page, t) => {
-  const big = made.sized(8 * 1024 * 1024);
+  await page.addInitScript(holdWorkerAfterFirstOutcome);
+  await page.reload();
   const names = ['s1.htm', 's2.htm', 's3.htm', 's4.htm', 's5.htm', 's6.htm', 's7.htm', 's8.htm'];
-  await choose(page, write(names.map((name) => [name, big])));
+  await choose(page, write(names.map((name) => [name, statement])));
   await page.waitForSelector('#outcomes li');
   await page.getByRole('button', { name: t.cancel, exact: true }).click();
-  const lines = await outcomes(page);
-  assert.strictEqual(lines.length, names.length, lines.join('\n'));
-  const done = lines.filter((line) => !line.endsWith(t.notConverted + t.cancelled));
-  assert.ok(done.length >= 1 && done.length < names.length, lines.join('\n'));
-  lines.forEach((line, i) => assert.ok(line.startsWith(names[i] + ': '), line));
-  assert.strictEqual(await page.textContent('#status'), t.summary(done.length, names.length));
+  assert.strictEqual(await page.textContent('#status'), t.cancelling);
+  await page.evaluate(() => window.letWorkerOn());
+  // The first statement done, the one in hand finished, the rest named
+  // first as not done.
+  const done = page.locale === 'ru' ? 'преобразована' : 'done';
+  assert.deepStrictEqual(await outcomes(page), [
+    ...names.slice(2).map((name) => name + ': ' + t.notConverted + t.cancelled),
+    's1.htm: ' + done, 's2.htm: ' + done]);
+  assert.strictEqual(await page.textContent('#status'), t.summary(2, names.length));
   assert.ok(await page.isHidden('#cancel'));
-  const report = await saved(page, t.save + ': s1.txt');
-  assert.ok(report.bytes.length > 0);
+  const report = await saved(page, t.save + ': s2.txt');
+  assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
   await shot(page, 'cancelled');
 });
 
@@ -363,9 +519,9 @@ test('a file that cannot be read is named, the others converted, the page ready'
   fs.unlinkSync(paths[0]);
   assert.strictEqual(lines.length, given.length, lines.join('\n'));
   assert.ok(lines[0].startsWith('large.htm: ' + t.notConverted), lines[0]);
+  assert.strictEqual(lines[1], 'gone.htm: ' + t.notConverted + t.unreadable);
   const done = page.locale === 'ru' ? 'преобразована' : 'done';
-  assert.deepStrictEqual(lines.slice(1, 16), given.slice(1, 16).map(([name]) => name + ': ' + done));
-  assert.strictEqual(lines[16], 'gone.htm: ' + t.notConverted + t.unreadable);
+  assert.deepStrictEqual(lines.slice(2), given.slice(1, 16).map(([name]) => name + ': ' + done));
   assert.strictEqual(await page.textContent('#status'), t.summary(15, 17));
   // Ready again.
   fs.writeFileSync(gone, statement);
@@ -406,8 +562,8 @@ for (const [what, edit, problem] of [
 
 test('a converter that fails mid-run: said in words, the reports done kept, none half-made', english, async (page, t) => {
   const lines = await give(page, [['a.htm', statement], ['b.htm', statement], ['c.htm', statement]]);
-  assert.deepStrictEqual(lines, ['a.htm: done', 'b.htm: ' + t.notConverted + t.converterStopped,
-                                 'c.htm: ' + t.notConverted + t.converterStopped]);
+  assert.deepStrictEqual(lines, ['b.htm: ' + t.notConverted + t.converterStopped,
+                                 'c.htm: ' + t.notConverted + t.converterStopped, 'a.htm: done']);
   assert.ok((await page.textContent('#problem')).includes('a fault made by the test'));
   const offered = await page.$$eval('#outcomes button', (buttons) => buttons.map((b) => b.getAttribute('aria-label')));
   assert.deepStrictEqual(offered, ['View: a.txt', 'Print: a.txt', 'Save: a.txt']);

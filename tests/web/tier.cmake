@@ -6,6 +6,8 @@
 #     over the POSIX backend, once on the page's in-memory file system and
 #     once on Node's raw access to the real one (tolvek_m.js's);
 #   - the Linux end-to-end suite pointed at `node tolvek_m.js`;
+#   - the page's pure functions under Node's own test runner
+#     (given_test.js, layout_test.js);
 #   - the page in headless Chromium (page_test.js, with the statements it
 #     makes in statements.js and its .zip reader in zip_entries.js).
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
@@ -80,6 +82,13 @@ add_test(NAME web_e2e
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_e2e.sh ${TOLVEK_HOST_E2E_TESTS} ${TOLVEK_UNDER_NODE}
           ${TOLVEK_E2E_HOST_DEPENDENT})
 set_tests_properties(web_e2e PROPERTIES LABELS "web;e2e" TIMEOUT 600)
+
+# What the user gave as statements (web/given.js) and the page's layouts
+# (web/layout.js), under `node --test`.
+add_test(NAME web_page_units
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --test ${CMAKE_CURRENT_LIST_DIR}/given_test.js
+          ${CMAKE_CURRENT_LIST_DIR}/layout_test.js)
+set_tests_properties(web_page_units PROPERTIES LABELS web TIMEOUT 60)
 
 # The page in Debian's Chromium, headless, driven by playwright-core from
 # web/package-lock.json (installed in the build folder with fflate). Its
