@@ -1,0 +1,508 @@
+// SPDX-License-Identifier: MIT
+// POSIX side of the statement mode's report place (statement_host.h): the
+// report held and locked, the private draft, its checked rename, and the
+// ending signals, which remove a draft in hand. The web host shares it.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/xattr.h>
+#endif
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "system/failure_codes.h"
+#include "system/path_names.h"
+#include "system/posix/posix_errors.h"
+#include "system/posix/posix_guard.h"
+#include "system/posix/posix_write.h"
+#include "system/statement_host.h"
+
+#ifdef __EMSCRIPTEN__
+#include "system/web/web_signals.h"
+#endif
+
+namespace tolvek::os {
+
+namespace {
+
+volatile sig_atomic_t interrupted = 0;
+
+#ifdef __EMSCRIPTEN__
+// Node.js runs its own signal handlers (src/system/web/web_signals.h): it
+// is told the draft in hand and when the endings wait.
+void tellDraft(const std::string& path) {
+  web::draftInHand(path.c_str());
+}
+void tellEndingsHeld(bool held) {
+  web::endingsHeld(held);
+}
+#else
+void tellDraft(const std::string&) {}
+void tellEndingsHeld(bool) {}
+#endif
+
+// One statement's files while its report is held (holdReport until
+// placeReport or dropReport), kept where a signal handler may read them:
+// the draft's name is set before `draftInHand` says so, and changed only
+// after it no longer does. Names are relative to the folder's descriptor,
+// so that a folder moved meanwhile, or a long path, changes nothing.
+int folderFd = -1;
+char draftName[64] = {};
+volatile sig_atomic_t draftInHand = 0;
+int draftFd = -1;
+std::string draftPath;  // as the converter's create is given it
+bool draftTaken = false;
+// The statement, opened for the converter's open to take over, and what it
+// was when its reading began.
+int statementFd = -1;
+std::string statementPath;
+std::string statementName;
+bool statementNoted = false;
+struct stat statementSeen = {};
+// The report that existed, held open and locked until it is replaced.
+std::string reportName;
+int reportFd = -1;
+struct stat reportSeen = {};
+// Whether the ending signals wait (placeReport until letEndingsCome).
+bool endingsHeld = false;
+
+std::string endMessage;
+
+[[noreturn]] void endNow(int status) {
+  if (draftInHand != 0) {
+    ::unlinkat(folderFd, draftName, 0);
+  }
+  writeAllToDescriptor(STDERR_FILENO, reinterpret_cast<const std::uint8_t*>(endMessage.data()),
+                       static_cast<int>(endMessage.size()));
+  ::_exit(status);
+}
+
+void noteInterrupt(int) {
+  if (interrupted != 0) {
+    endNow(128 + SIGINT);
+  }
+  interrupted = 1;
+}
+
+void endBySignal(int signal) {
+  endNow(128 + signal);
+}
+
+// The signals that end a run at once, removing its draft: every signal
+// whose default ends the process but those of a crash (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP keep their own action, so that
+// a crash stays one and a sanitizer keeps its handlers) and the two the
+// converter ignores (SIGPIPE, SIGXFSZ). SIGINT is the interrupt.
+constexpr int endingSignals[] = {
+    SIGHUP,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+#ifdef SIGVTALRM
+    SIGVTALRM,
+#endif
+#ifdef SIGPROF
+    SIGPROF,
+#endif
+#ifdef SIGXCPU
+    SIGXCPU,
+#endif
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// Every ending signal and the interrupt, as one set.
+sigset_t endingSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  for (const int signal : endingSignals) {
+    sigaddset(&set, signal);
+  }
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    sigaddset(&set, signal);
+  }
+#endif
+  return set;
+}
+
+}  // namespace
+
+namespace {
+
+// The failure code a run from the settings file gives for what stopped a
+// report's place being held or taken.
+int placeFailure(int error) {
+  if (error == EROFS) {
+    return failure::writeProtected;
+  }
+  if (posix::isFullDisk(error) || error == EFBIG) {
+    return failure::diskFull;
+  }
+  if (error == EAGAIN || error == EWOULDBLOCK) {
+    return failure::systemError;
+  }
+  return failure::accessDenied;
+}
+
+bool sameFileSeen(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void closeHeld(int* fd) {
+  if (*fd >= 0) {
+    ::close(*fd);
+    *fd = -1;
+  }
+}
+
+// Everything held for the statement let go; the draft no longer in hand.
+void letGo() {
+  draftInHand = 0;
+  tellDraft({});
+  closeHeld(&draftFd);
+  closeHeld(&statementFd);
+  closeHeld(&reportFd);
+  closeHeld(&folderFd);
+  statementNoted = false;
+  draftTaken = false;
+}
+
+// The report by that name in the held folder, when one is there: opened
+// for writing without being emptied (so the runner's right to write it is
+// checked) and locked as a run's report. A lock taken on a file that
+// another run renamed away holds nothing: the name must still lead to the
+// file locked, else it is looked at again. Gives 0 (reportFd is -1 when no
+// report is there) or a failure code.
+int holdExistingReport() {
+  for (int look = 0; look < 16; ++look) {
+    struct stat named;
+    if (::fstatat(folderFd, reportName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+      return errno == ENOENT ? 0 : placeFailure(errno);
+    }
+    // A link or anything but a file was refused by the checks; one put in
+    // its place since is not written over.
+    if (!S_ISREG(named.st_mode)) {
+      return failure::accessDenied;
+    }
+    const int fd = ::openat(folderFd, reportName.c_str(),
+                            O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) {
+        continue;
+      }
+      return placeFailure(errno);
+    }
+    if (lockAsReport(fd) != 0) {
+      ::close(fd);
+      return failure::systemError;
+    }
+    struct stat locked;
+    if (::fstat(fd, &locked) == 0 &&
+        ::fstatat(folderFd, reportName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        sameFileSeen(locked, named)) {
+      reportFd = fd;
+      reportSeen = locked;
+      return 0;
+    }
+    ::close(fd);
+  }
+  return failure::systemError;
+}
+
+// A name for a draft that nobody can predict: a shared folder's other users
+// cannot lay a link or a file in its way beforehand.
+void freshDraftName() {
+  std::uint8_t random[8] = {};
+  if (::getentropy(random, sizeof random) != 0) {
+    // No entropy to be had: the time and the process still make a name
+    // that the exclusive create checks.
+    struct timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t mixed = static_cast<std::uint64_t>(now.tv_nsec) ^
+                          (static_cast<std::uint64_t>(::getpid()) << 32) ^
+                          static_cast<std::uint64_t>(now.tv_sec);
+    std::memcpy(random, &mixed, sizeof random);
+  }
+  static const char hex[] = "0123456789abcdef";
+  char name[sizeof draftName];
+  std::size_t at = 0;
+  for (const char c : std::string_view(".tolvek_m-unfinished-report-")) {
+    name[at++] = c;
+  }
+  for (const std::uint8_t byte : random) {
+    name[at++] = hex[byte >> 4];
+    name[at++] = hex[byte & 15];
+  }
+  name[at] = '\0';
+  // Not yet in hand while it changes.
+  draftInHand = 0;
+  std::memcpy(draftName, name, sizeof name);
+}
+
+// The draft, created exclusively and never through a link: 0, a failure
+// code, or placeCollided when every fresh name was taken.
+int makeDraft(bool replacing) {
+  // Only its owner may read a report's new bytes while they are written,
+  // where the report they replace may be private; a new report is made as
+  // a run's report is, with the umask and the folder's default ACL.
+  const mode_t bits = replacing ? 0600 : 0666;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    freshDraftName();
+    // In hand from before it exists: an ending signal between its creation
+    // and its being known would leave it behind. Removing a name that was
+    // never made removes nothing of anyone's: nobody can guess it.
+    draftInHand = 1;
+    const int fd =
+        ::openat(folderFd, draftName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
+    if (fd >= 0) {
+      draftFd = fd;
+      return 0;
+    }
+    const int error = errno;
+    draftInHand = 0;
+    if (error != EEXIST) {
+      return placeFailure(error);
+    }
+  }
+  return placeCollided;
+}
+
+// The replaced report's owner and group, permission bits and ACL and
+// extended attributes on the draft, as far as the runner may set them:
+// what cannot be kept does not stop the report. Setuid, setgid and sticky
+// bits are never carried onto new content.
+void keepWhatTheReportWas() {
+  // The group alone where the runner may give that but not the owner (a
+  // group of its own); else the runner's own stay.
+  const bool owned = ::fchown(draftFd, reportSeen.st_uid, reportSeen.st_gid) == 0 ||
+                     ::fchown(draftFd, static_cast<uid_t>(-1), reportSeen.st_gid) == 0;
+  (void)owned;
+  ::fchmod(draftFd, reportSeen.st_mode & 0777);
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  char names[4096];
+  const ssize_t length = ::flistxattr(reportFd, names, sizeof names);
+  for (ssize_t at = 0; at < length;) {
+    const char* name = names + at;
+    at += static_cast<ssize_t>(std::strlen(name)) + 1;
+    const std::string_view kept(name);
+    if (kept != "system.posix_acl_access" && kept.rfind("user.", 0) != 0 &&
+        kept.rfind("security.", 0) != 0 && kept.rfind("trusted.", 0) != 0) {
+      continue;
+    }
+    char value[65536];
+    const ssize_t size = ::fgetxattr(reportFd, name, value, sizeof value);
+    if (size >= 0) {
+      (void)::fsetxattr(draftFd, name, value, static_cast<std::size_t>(size), 0);
+    }
+  }
+#endif
+}
+
+// The draft renamed onto the report's name where nothing is there: never
+// over a report that appeared meanwhile. 0, EEXIST, or another errno.
+int renameOntoNothing() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(RENAME_NOREPLACE)
+  if (::renameat2(folderFd, draftName, folderFd, reportName.c_str(), RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+    return errno;
+  }
+#endif
+  // A link, then the draft's name removed: the link fails on a name taken.
+  if (::linkat(folderFd, draftName, folderFd, reportName.c_str(), 0) == 0) {
+    ::unlinkat(folderFd, draftName, 0);
+    return 0;
+  }
+  if (errno == EEXIST) {
+    return EEXIST;
+  }
+  // A file system without links (FAT, the page's own): a look, then the
+  // rename, which is as near as such a system comes.
+  struct stat named;
+  if (::fstatat(folderFd, reportName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0) {
+    return EEXIST;
+  }
+  return ::renameat(folderFd, draftName, folderFd, reportName.c_str()) == 0 ? 0 : errno;
+}
+
+// Whether the statement's name still leads to the file that was read, with
+// the size and time of last change it had when its reading began.
+bool statementUnchanged() {
+  struct stat now;
+  return ::fstatat(folderFd, statementName.c_str(), &now, 0) == 0 &&
+         sameFileSeen(now, statementSeen) && now.st_size == statementSeen.st_size &&
+         now.st_mtim.tv_sec == statementSeen.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == statementSeen.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+int holdReport(const std::string& statement, const std::string& reportPath, std::string* draft) {
+  letGo();
+  const std::string folder = folderOf(reportPath);
+  folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
+    const int code = placeFailure(errno);
+    letGo();
+    return code;
+  }
+  statementPath = statement;
+  statementName = baseName(statement);
+  reportName = baseName(reportPath);
+  // A statement that cannot be opened is the converter's open to name.
+  statementFd =
+      ::openat(folderFd, statementName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  statementNoted = statementFd >= 0 && ::fstat(statementFd, &statementSeen) == 0;
+  int code = holdExistingReport();
+  if (code == 0) {
+    code = makeDraft(reportFd >= 0);
+  }
+  if (code != 0) {
+    letGo();
+    return code;
+  }
+  draftPath = reportPath.substr(0, nameStart(reportPath)) + draftName;
+  *draft = draftPath;
+  tellDraft(draftPath);
+  return 0;
+}
+
+int takeDraft(const std::string& path) {
+  if (draftFd < 0 || draftInHand == 0 || draftTaken || path != draftPath) {
+    return -1;
+  }
+  // The converter closes what it is given; the draft's own descriptor stays
+  // for its size, its bits and its rename.
+  draftTaken = true;
+  return ::fcntl(draftFd, F_DUPFD_CLOEXEC, 0);
+}
+
+int takeStatement(const std::string& path) {
+  if (statementFd < 0 || path != statementPath) {
+    return -1;
+  }
+  const int fd = statementFd;
+  statementFd = -1;
+  return fd;
+}
+
+std::uint64_t draftSize() {
+  struct stat info;
+  return draftFd >= 0 && ::fstat(draftFd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size)
+                                                      : 0;
+}
+
+int placeReport() {
+  // An ending signal from here waits for the line that says what happened.
+  const sigset_t endings = endingSet();
+  ::sigprocmask(SIG_BLOCK, &endings, nullptr);
+  endingsHeld = true;
+  tellEndingsHeld(true);
+  if (statementNoted && !statementUnchanged()) {
+    dropReport();
+    return placeStatementChanged;
+  }
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    if (reportFd >= 0) {
+      keepWhatTheReportWas();
+      if (::renameat(folderFd, draftName, folderFd, reportName.c_str()) != 0) {
+        const int code = placeFailure(errno);
+        dropReport();
+        return code;
+      }
+      letGo();
+      return 0;
+    }
+    const int error = renameOntoNothing();
+    if (error == 0) {
+      letGo();
+      return 0;
+    }
+    if (error != EEXIST) {
+      dropReport();
+      return placeFailure(error);
+    }
+    // Another run made the report meanwhile: it is held as one that was
+    // there, and replaced.
+    if (const int code = holdExistingReport()) {
+      dropReport();
+      return code;
+    }
+  }
+  dropReport();
+  return failure::systemError;
+}
+
+void dropReport() {
+  // Removed before it is let go, so that no signal comes between.
+  if (draftInHand != 0) {
+    ::unlinkat(folderFd, draftName, 0);
+  }
+  letGo();
+}
+
+void letEndingsCome() {
+  if (endingsHeld) {
+    endingsHeld = false;
+    tellEndingsHeld(false);
+    const sigset_t endings = endingSet();
+    ::sigprocmask(SIG_UNBLOCK, &endings, nullptr);
+  }
+}
+
+void watchInterrupt(const std::string& message) {
+  endMessage = message;
+  // What the process was started with, judged before anything is changed:
+  // a signal left ignored (nohup, a shell's background job) stays ignored.
+  static sigset_t ignoredAtStart;
+  static const bool judged = [] {
+    sigemptyset(&ignoredAtStart);
+    const sigset_t all = endingSet();
+    for (int signal = 1; signal < NSIG; ++signal) {
+      struct sigaction inherited;
+      if (sigismember(&all, signal) == 1 && ::sigaction(signal, nullptr, &inherited) == 0 &&
+          inherited.sa_handler == SIG_IGN) {
+        sigaddset(&ignoredAtStart, signal);
+      }
+    }
+    return true;
+  }();
+  (void)judged;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  sigemptyset(&action.sa_mask);
+  // Every read and write of the backend asks again after a signal; nothing
+  // in the statement mode waits (its files are opened without waiting), and
+  // a second interrupt ends the process.
+  action.sa_flags = SA_RESTART;
+  const sigset_t all = endingSet();
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&all, signal) != 1 || sigismember(&ignoredAtStart, signal) == 1) {
+      continue;
+    }
+    action.sa_handler = signal == SIGINT ? noteInterrupt : endBySignal;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+bool interruptRequested() {
+  return interrupted != 0;
+}
+
+int interruptedStatus() {
+  return 128 + SIGINT;
+}
+
+}  // namespace tolvek::os
