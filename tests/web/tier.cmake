@@ -78,6 +78,10 @@ set(TOLVEK_E2E_HOST_DEPENDENT "-*ConsoleRows*/mismatchInKoi8:*ConsoleRows*/misma
 string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":TwoRuns.*")
 string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":*.messagesFollowTheLanguageAndCharacterSetOfTheLocale")
 string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":*.anInterruptStopsAfterTheStatementInHand")
+# - the statement mode held at a known moment (StatementModeHeld): strace
+#   holds the Linux binary on calls of its own, and the one case without it
+#   feeds a settings run through a pipe, as TwoRuns does.
+string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":StatementModeHeld.*")
 add_test(NAME web_e2e
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_e2e.sh ${TOLVEK_HOST_E2E_TESTS} ${TOLVEK_UNDER_NODE}
           ${TOLVEK_E2E_HOST_DEPENDENT})

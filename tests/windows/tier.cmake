@@ -90,6 +90,9 @@ string(APPEND TOLVEK_E2E_LINUX_ONLY ":StatementModeLinux.*")
 # output on /dev/full (which Wine's wrapper hands to its own cat), and a
 # kill, which ends the wrapper and not the Windows process behind it.
 string(APPEND TOLVEK_E2E_LINUX_ONLY ":StatementModeFiles.*")
+# The statement mode held at a known moment: strace holds the Linux binary
+# on calls of its own, and another run's lock is the host's.
+string(APPEND TOLVEK_E2E_LINUX_ONLY ":StatementModeHeld.*")
 string(APPEND TOLVEK_E2E_LINUX_ONLY ":FilesGuard.anAliasInAFolderWhosePathIsTooLongIsRefused")
 string(APPEND TOLVEK_E2E_LINUX_ONLY
        ":FilesGuard.anAliasInAFolderWithAParentTheUserCannotEnterIsRefused")
