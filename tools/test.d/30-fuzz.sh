@@ -1,14 +1,17 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer, two
-# targets: fuzz_run, whole runs on the fake backend, and fuzz_statements, the
-# statement mode on the real POSIX backend in scratch folders. For each,
-# first every kept regression input and its corpus (the seeds and what a
-# longer campaign grew, minimised) once, then a bounded fuzzing run from that
-# corpus; the targets share the budget (TOLVEK_FUZZ_SECONDS, 60 by default),
-# half each. Any finding fails the tier, which prints the run's seed and the
-# finding's bytes in hex; libFuzzer leaves the input as
-# build/fuzz/TARGET-crash-* (or leak-*, timeout-*, oom-*).
+# libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer, three
+# targets: fuzz_run, whole runs on the fake backend, fuzz_statements, the
+# statement mode on the real POSIX backend in scratch folders, and
+# fuzz_paths, the path rules with either host's separator. For each, first
+# every kept regression input and its corpus (the seeds and what a longer
+# campaign grew, minimised) once, then a bounded fuzzing run from that
+# corpus; the targets share the budget (TOLVEK_FUZZ_SECONDS, 60 by default):
+# the path rules, pure functions that cover their few branches at once, a
+# sixth, the two others half the rest each. Any finding fails the tier,
+# which prints the run's seed and the finding's bytes in hex; libFuzzer
+# leaves the input as build/fuzz/TARGET-crash-* (or leak-*, timeout-*,
+# oom-*).
 set -eu
 cd "$(dirname "$0")/../.."
 tierName=30-fuzz
@@ -18,7 +21,9 @@ build=build/fuzz
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "${TOLVEK_JOBS:-2}"
 seconds=${TOLVEK_FUZZ_SECONDS:-60}
-half=$(((seconds + 1) / 2))
+pathSeconds=$(((seconds + 5) / 6))
+half=$(((seconds - pathSeconds + 1) / 2))
+[ "$half" -ge 1 ] || half=1
 
 # inputsOf FOLDER...: the files of the folders, but the README that says
 # what a folder is for (and subfolders, which hold another target's).
@@ -32,13 +37,14 @@ inputsOf() {
   done
 }
 
-# fuzzTarget TARGET KEPT CORPUS...: the kept findings of folder KEPT and the
-# corpus folders, each input run once (a fixed bug must stay fixed), then
-# fuzzing from the corpus for half the budget.
+# fuzzTarget TARGET SECONDS KEPT CORPUS...: the kept findings of folder KEPT
+# and the corpus folders, each input run once (a fixed bug must stay fixed),
+# then fuzzing from the corpus for SECONDS.
 fuzzTarget() {
   target=$1
-  kept=$2
-  shift 2
+  budget=$2
+  kept=$3
+  shift 3
   fuzzer="$build/$target"
   inputs=$(inputsOf "$kept" "$@")
   # The inputs' names hold no blanks.
@@ -62,7 +68,7 @@ fuzzTarget() {
   done
   status=0
   # An absolute prefix: the statement mode's target runs in scratch folders.
-  "$fuzzer" -max_total_time="$half" -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
+  "$fuzzer" -max_total_time="$budget" -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$PWD/$build/$target-" "$work" \
     >"$build/$target-fuzz.log" 2>&1 || status=$?
   grep -E '^(Done|stat::number_of_executed_units|#[0-9]+ +DONE)' "$build/$target-fuzz.log" |
@@ -85,6 +91,7 @@ fuzzTarget() {
   echo "30-fuzz: $target: no finding"
 }
 
-fuzzTarget fuzz_run fuzz/regressions fuzz/corpus fuzz/corpus-grown
-fuzzTarget fuzz_statements fuzz/regressions/statement-mode fuzz/statement-corpus \
+fuzzTarget fuzz_run "$half" fuzz/regressions fuzz/corpus fuzz/corpus-grown
+fuzzTarget fuzz_statements "$half" fuzz/regressions/statement-mode fuzz/statement-corpus \
   fuzz/statement-corpus-grown
+fuzzTarget fuzz_paths "$pathSeconds" fuzz/regressions/paths fuzz/path-corpus
