@@ -5,8 +5,9 @@
 # statement mode on the real POSIX backend in scratch folders, and
 # fuzz_paths, the path rules with either host's separator. For each, first
 # every kept regression input and its corpus (the seeds and what a longer
-# campaign grew, minimised) once, then a bounded fuzzing run from that
-# corpus; the targets share the budget (TOLVEK_FUZZ_SECONDS, 60 by default):
+# campaign grew, minimised) once (the statement mode's twice: its outcome
+# lines in Russian in each input's character set, and in English), then a
+# bounded fuzzing run from that corpus; the targets share the budget (TOLVEK_FUZZ_SECONDS, 60 by default):
 # the path rules, pure functions that cover their few branches at once, a
 # sixth, the two others half the rest each. Any finding fails the tier,
 # which prints the run's seed and the finding's bytes in hex; libFuzzer
@@ -37,24 +38,35 @@ inputsOf() {
   done
 }
 
-# fuzzTarget TARGET SECONDS KEPT CORPUS...: the kept findings of folder KEPT
-# and the corpus folders, each input run once (a fixed bug must stay fixed),
-# then fuzzing from the corpus for SECONDS.
+# replayInputs TARGET LANGUAGE KEPT CORPUS...: the kept findings of folder
+# KEPT and the corpus folders, each input run once (a fixed bug must stay
+# fixed), with TOLVEK_FUZZ_LANGUAGE set to LANGUAGE unless it is empty.
+replayInputs() {
+  target=$1
+  language=$2
+  kept=$3
+  shift 3
+  inputs=$(inputsOf "$kept" "$@")
+  log="$build/$target-replay${language:+-$language}.log"
+  # The inputs' names hold no blanks.
+  # shellcheck disable=SC2086
+  env ${language:+TOLVEK_FUZZ_LANGUAGE=$language} "$build/$target" -runs=0 $inputs >"$log" 2>&1 || {
+    cat "$log" >&2
+    echo "30-fuzz: a kept input of $target fails again${language:+ (language $language)}" >&2
+    exit 1
+  }
+  echo "30-fuzz: $(printf '%s\n' "$inputs" | wc -l) kept inputs of $target pass${language:+ (language $language)}"
+}
+
+# fuzzTarget TARGET SECONDS KEPT CORPUS...: the kept inputs replayed, then
+# fuzzing from the corpus for SECONDS.
 fuzzTarget() {
   target=$1
   budget=$2
   kept=$3
   shift 3
   fuzzer="$build/$target"
-  inputs=$(inputsOf "$kept" "$@")
-  # The inputs' names hold no blanks.
-  # shellcheck disable=SC2086
-  "$fuzzer" -runs=0 $inputs >"$build/$target-replay.log" 2>&1 || {
-    cat "$build/$target-replay.log" >&2
-    echo "30-fuzz: a kept input of $target fails again" >&2
-    exit 1
-  }
-  echo "30-fuzz: $(printf '%s\n' "$inputs" | wc -l) kept inputs of $target pass"
+  replayInputs "$target" "" "$kept" "$@"
 
   # New inputs go to a scratch copy of the corpus, never into the tree.
   work="$build/$target-corpus"
@@ -93,5 +105,9 @@ fuzzTarget() {
 
 fuzzTarget fuzz_run "$half" fuzz/regressions fuzz/corpus fuzz/corpus-grown
 fuzzTarget fuzz_statements "$half" fuzz/regressions/statement-mode fuzz/statement-corpus \
+  fuzz/statement-corpus-grown
+# Its outcome lines are Russian, in the input's character set; once more
+# in English, in the C locale, which a process learns once.
+replayInputs fuzz_statements en fuzz/regressions/statement-mode fuzz/statement-corpus \
   fuzz/statement-corpus-grown
 fuzzTarget fuzz_paths "$pathSeconds" fuzz/regressions/paths fuzz/path-corpus
