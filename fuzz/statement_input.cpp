@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace tolvek::fuzz {
 namespace {
@@ -32,11 +34,64 @@ const char* const fileNames[] = {
     "sub/Tolvek_M.ini",
 };
 
-const char* const argumentSpellings[] = {
-    "--",          ".",           "sub",   "sub/",   "./sub",   "a.htm",     "A.HTM",
-    "a.HTM",       "b.htm",       "B.Htm", "c.htm",  "./a.htm", "sub/d.htm", "sub/D.HTM",
-    "./sub/d.htm", "missing.htm", "a.txt", "e.html", "-q",      "a.htm",     "sub//d.htm",
-};
+// New spellings go at the end, so that the kept inputs keep their meaning.
+const std::vector<std::string>& argumentSpellings() {
+  // Over NAME_MAX (255) in one part, over PATH_MAX (4,096) in all.
+  static const std::string longPart = std::string(300, 'x') + ".htm";
+  static const std::string longWay = [] {
+    std::string way = "sub";
+    while (way.size() < 4200) {
+      way += "/.";
+    }
+    return way;
+  }();
+  static const std::vector<std::string> spellings = {
+      "--",
+      ".",
+      "sub",
+      "sub/",
+      "./sub",
+      "a.htm",
+      "A.HTM",
+      "a.HTM",
+      "b.htm",
+      "B.Htm",
+      "c.htm",
+      "./a.htm",
+      "sub/d.htm",
+      "sub/D.HTM",
+      "./sub/d.htm",
+      "missing.htm",
+      "a.txt",
+      "e.html",
+      "-q",
+      "a.htm",
+      "sub//d.htm",
+      "--help",
+      "--version",
+      "",
+      "..",
+      std::string("../") + scratchName,
+      std::string("../") + scratchName + "/a.htm",
+      "sub/..",
+      "sub/../B.Htm",
+      "sub/./",
+      "sub///",
+      "a.htm/",
+      absoluteMark,
+      std::string(absoluteMark) + "/",
+      std::string(absoluteMark) + "/a.htm",
+      std::string(absoluteMark) + "//sub/d.htm",
+      std::string(absoluteMark) + "/sub/../c.htm",
+      longPart,
+      // The longest a name may be, and missing.
+      std::string(251, 'y') + ".htm",
+      longWay + "/d.htm",
+      longWay,
+      "-",
+  };
+  return spellings;
+}
 
 // A link's target as its folder sees `name`.
 std::string targetFrom(const std::string& linkName, const std::string& name) {
@@ -61,7 +116,9 @@ struct Reader {
 StatementInput readStatementInput(const std::uint8_t* data, std::size_t size) {
   StatementInput input;
   Reader in{data, size};
-  const int count = 1 + in.next() % 6;
+  const std::uint8_t first = in.next();
+  const int count = 1 + first % 6;
+  input.displaySet = first / 6 % static_cast<int>(std::size(displaySets));
   for (int i = 0; i < count && in.more(); ++i) {
     FileToMake file;
     file.name = fileNames[in.next() % std::size(fileNames)];
@@ -87,12 +144,18 @@ StatementInput readStatementInput(const std::uint8_t* data, std::size_t size) {
     }
   }
   while (in.more() && input.arguments.size() < 8) {
-    input.arguments.push_back(argumentSpellings[in.next() % std::size(argumentSpellings)]);
+    input.arguments.push_back(argumentSpellings()[in.next() % argumentSpellings().size()]);
   }
   if (input.arguments.empty()) {
     input.arguments.push_back(".");
   }
   return input;
+}
+
+std::string spelledIn(const std::string& argument, const std::string& scratchPath) {
+  const std::string mark = absoluteMark;
+  return argument.compare(0, mark.size(), mark) == 0 ? scratchPath + argument.substr(mark.size())
+                                                     : argument;
 }
 
 }  // namespace tolvek::fuzz

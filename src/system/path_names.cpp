@@ -11,6 +11,13 @@ bool isSeparator(char c) {
   return c == pathSeparator() || c == '/';
 }
 
+// "C:" at the start, on Windows: the drive's current folder, which a name
+// follows with no separator ("C:a.htm"). A separator first makes the path
+// start at a root, whatever follows it.
+bool startsWithDrive(const std::string& path) {
+  return pathSeparator() == '\\' && path.size() >= 2 && path[1] == ':' && !isSeparator(path[0]);
+}
+
 char raised(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -18,9 +25,9 @@ char raised(char c) {
 }  // namespace
 
 std::size_t nameStart(const std::string& path) {
+  const std::size_t drive = startsWithDrive(path) ? 2 : 0;
   std::size_t at = path.size();
-  while (at > 0 && !isSeparator(path[at - 1]) &&
-         !(pathSeparator() == '\\' && at == 2 && path[1] == ':')) {
+  while (at > drive && !isSeparator(path[at - 1])) {
     --at;
   }
   return at;
@@ -36,7 +43,9 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string joined(const std::string& folder, const std::string& name) {
-  if (!folder.empty() && isSeparator(folder.back())) {
+  // A separator after a bare drive would lead to its root instead.
+  if (folder.empty() || isSeparator(folder.back()) ||
+      (folder.size() == 2 && startsWithDrive(folder))) {
     return folder + name;
   }
   return folder + pathSeparator() + name;

@@ -11,7 +11,8 @@
 namespace tolvek::os {
 
 // Where the last component of `path` begins: after its last separator ('/',
-// and '\' on Windows) or, on Windows, after a drive of its own ("C:name").
+// and '\' on Windows) or, on Windows, after the drive it starts with
+// ("C:name": a byte other than a separator, then a colon).
 std::size_t nameStart(const std::string& path);
 
 // The last component of `path`.
@@ -20,7 +21,9 @@ std::string baseName(const std::string& path);
 // The folder part of `path` with its separator, or "." when it has none.
 std::string folderOf(const std::string& path);
 
-// `name` inside `folder`, with a separator between unless `folder` ends in one.
+// `name` inside `folder`, with a separator between unless `folder` ends in
+// one, is a bare drive ("C:" + "a.htm" is "C:a.htm", in that drive's
+// current folder) or is empty (the current folder: `name` alone).
 std::string joined(const std::string& folder, const std::string& name);
 
 // The same bytes but for the letters a to z, which match A to Z.

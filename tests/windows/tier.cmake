@@ -4,8 +4,8 @@
 # the cross-compiling emulator (cmake/wine-run.sh); this tier adds the
 # backend's own tests, the Linux end-to-end suite pointed at tolvek_m.exe,
 # the .exe beside the Linux binary on the fuzz corpus, the Windows version
-# check, a screen test inside tmux, the folder script under cmd, the .exe's
-# resources, and the installers (per machine, per user).
+# check, a screen test inside tmux, the folder script and a bare drive under
+# cmd, the .exe's resources, and the installers (per machine, per user).
 if(NOT TOLVEK_WINE OR NOT TOLVEK_WINESERVER)
   # Under CI (CI=true) nothing is skipped: see tools/tier-lib.sh.
   if("$ENV{CI}" STREQUAL "true")
@@ -168,6 +168,14 @@ add_test(NAME windows_folder_cmd
           $<TARGET_FILE:tolvek_m> ${CMAKE_BINARY_DIR}/scripts/tolvek_m-folder.cmd
           ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/folder_cmd)
 set_tests_properties(windows_folder_cmd PROPERTIES
+  LABELS windows TIMEOUT 300 FIXTURES_REQUIRED wine_session)
+
+# A bare drive (P:) given after `cd /d P:\sub` converts that drive's
+# current folder, not its root.
+add_test(NAME windows_bare_drive
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/bare_drive_test.sh ${TOLVEK_WINEPREFIX} ${TOLVEK_WINE}
+          $<TARGET_FILE:tolvek_m> ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/bare_drive)
+set_tests_properties(windows_bare_drive PROPERTIES
   LABELS windows TIMEOUT 300 FIXTURES_REQUIRED wine_session)
 
 # The .exe's resources: its icon and its version information.

@@ -1,14 +1,18 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer, two
-# targets: fuzz_run, whole runs on the fake backend, and fuzz_statements, the
-# statement mode on the real POSIX backend in scratch folders. For each,
-# first every kept regression input and its corpus (the seeds and what a
-# longer campaign grew, minimised) once, then a bounded fuzzing run from that
-# corpus; the targets share the budget (TOLVEK_FUZZ_SECONDS, 60 by default),
-# half each. Any finding fails the tier, which prints the run's seed and the
-# finding's bytes in hex; libFuzzer leaves the input as
-# build/fuzz/TARGET-crash-* (or leak-*, timeout-*, oom-*).
+# libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer, three
+# targets: fuzz_run, whole runs on the fake backend, fuzz_statements, the
+# statement mode on the real POSIX backend in scratch folders, and
+# fuzz_paths, the path rules with either host's separator. For each, first
+# every kept regression input and its corpus (the seeds and what a longer
+# campaign grew, minimised) once (the statement mode's twice: its outcome
+# lines in Russian in each input's character set, and in English), then a
+# bounded fuzzing run from that corpus; the targets share the budget (TOLVEK_FUZZ_SECONDS, 60 by default):
+# the path rules, pure functions that cover their few branches at once, a
+# sixth, the two others half the rest each. Any finding fails the tier,
+# which prints the run's seed and the finding's bytes in hex; libFuzzer
+# leaves the input as build/fuzz/TARGET-crash-* (or leak-*, timeout-*,
+# oom-*).
 set -eu
 cd "$(dirname "$0")/../.."
 tierName=30-fuzz
@@ -18,7 +22,9 @@ build=build/fuzz
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "${TOLVEK_JOBS:-2}"
 seconds=${TOLVEK_FUZZ_SECONDS:-60}
-half=$(((seconds + 1) / 2))
+pathSeconds=$(((seconds + 5) / 6))
+half=$(((seconds - pathSeconds + 1) / 2))
+[ "$half" -ge 1 ] || half=1
 
 # inputsOf FOLDER...: the files of the folders, but the README that says
 # what a folder is for (and subfolders, which hold another target's).
@@ -32,23 +38,35 @@ inputsOf() {
   done
 }
 
-# fuzzTarget TARGET KEPT CORPUS...: the kept findings of folder KEPT and the
-# corpus folders, each input run once (a fixed bug must stay fixed), then
-# fuzzing from the corpus for half the budget.
-fuzzTarget() {
+# replayInputs TARGET LANGUAGE KEPT CORPUS...: the kept findings of folder
+# KEPT and the corpus folders, each input run once (a fixed bug must stay
+# fixed), with TOLVEK_FUZZ_LANGUAGE set to LANGUAGE unless it is empty.
+replayInputs() {
   target=$1
-  kept=$2
-  shift 2
-  fuzzer="$build/$target"
+  language=$2
+  kept=$3
+  shift 3
   inputs=$(inputsOf "$kept" "$@")
+  log="$build/$target-replay${language:+-$language}.log"
   # The inputs' names hold no blanks.
   # shellcheck disable=SC2086
-  "$fuzzer" -runs=0 $inputs >"$build/$target-replay.log" 2>&1 || {
-    cat "$build/$target-replay.log" >&2
-    echo "30-fuzz: a kept input of $target fails again" >&2
+  env ${language:+TOLVEK_FUZZ_LANGUAGE=$language} "$build/$target" -runs=0 $inputs >"$log" 2>&1 || {
+    cat "$log" >&2
+    echo "30-fuzz: a kept input of $target fails again${language:+ (language $language)}" >&2
     exit 1
   }
-  echo "30-fuzz: $(printf '%s\n' "$inputs" | wc -l) kept inputs of $target pass"
+  echo "30-fuzz: $(printf '%s\n' "$inputs" | wc -l) kept inputs of $target pass${language:+ (language $language)}"
+}
+
+# fuzzTarget TARGET SECONDS KEPT CORPUS...: the kept inputs replayed, then
+# fuzzing from the corpus for SECONDS.
+fuzzTarget() {
+  target=$1
+  budget=$2
+  kept=$3
+  shift 3
+  fuzzer="$build/$target"
+  replayInputs "$target" "" "$kept" "$@"
 
   # New inputs go to a scratch copy of the corpus, never into the tree.
   work="$build/$target-corpus"
@@ -62,7 +80,7 @@ fuzzTarget() {
   done
   status=0
   # An absolute prefix: the statement mode's target runs in scratch folders.
-  "$fuzzer" -max_total_time="$half" -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
+  "$fuzzer" -max_total_time="$budget" -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$PWD/$build/$target-" "$work" \
     >"$build/$target-fuzz.log" 2>&1 || status=$?
   grep -E '^(Done|stat::number_of_executed_units|#[0-9]+ +DONE)' "$build/$target-fuzz.log" |
@@ -85,6 +103,11 @@ fuzzTarget() {
   echo "30-fuzz: $target: no finding"
 }
 
-fuzzTarget fuzz_run fuzz/regressions fuzz/corpus fuzz/corpus-grown
-fuzzTarget fuzz_statements fuzz/regressions/statement-mode fuzz/statement-corpus \
+fuzzTarget fuzz_run "$half" fuzz/regressions fuzz/corpus fuzz/corpus-grown
+fuzzTarget fuzz_statements "$half" fuzz/regressions/statement-mode fuzz/statement-corpus \
   fuzz/statement-corpus-grown
+# Its outcome lines are Russian, in the input's character set; once more
+# in English, in the C locale, which a process learns once.
+replayInputs fuzz_statements en fuzz/regressions/statement-mode fuzz/statement-corpus \
+  fuzz/statement-corpus-grown
+fuzzTarget fuzz_paths "$pathSeconds" fuzz/regressions/paths fuzz/path-corpus

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "system/display_glyphs.h"
+#include "system/posix/posix_charset_testing.h"
 
 namespace tolvek::posix {
 
@@ -98,14 +99,23 @@ bool charsetFor(const std::string& codeset, DisplayCharset& charset) {
   return true;
 }
 
+namespace {
+
+bool charsetKnown = false;
+
+}  // namespace
+
 const DisplayCharset& userCharset() {
   static DisplayCharset charset;
-  static bool known = false;
-  if (!known) {
+  if (!charsetKnown) {
     charsetFor(localeCodeset(), charset);
-    known = true;
+    charsetKnown = true;
   }
   return charset;
+}
+
+void learnUserCharsetAgain() {
+  charsetKnown = false;
 }
 
 }  // namespace tolvek::posix

@@ -21,8 +21,9 @@ std::string localeCodeset();
 bool charsetFor(const std::string& codeset, DisplayCharset& charset);
 
 // The user's character set (charsetFor of localeCodeset), learned once for
-// the process: the display, the outcome lines and the web host's rows all
-// show text in it.
+// the process (a test may have it learned again, posix_charset_testing.h):
+// the display, the outcome lines and the web host's rows all show text in
+// it.
 const DisplayCharset& userCharset();
 
 }  // namespace tolvek::posix

@@ -11,6 +11,7 @@
 
 #include "support/charset_shown.h"
 #include "system/display_charset.h"
+#include "system/posix/posix_charset_testing.h"
 
 namespace tolvek {
 
@@ -60,6 +61,8 @@ class ScreenLocale : public ::testing::Test {
     for (std::size_t i = 0; i < std::size(names); ++i) {
       set(names[i], saved_[i] ? saved_[i]->c_str() : nullptr);
     }
+    // The tests after it see the set of the locale they started with.
+    posix::learnUserCharsetAgain();
   }
   static void set(const char* name, const char* value) {
     if (value != nullptr) {
@@ -101,6 +104,23 @@ TEST_F(ScreenLocale, theCodesetIsTheOneTheLocaleNames) {
         << (c.lang ? c.lang : "-");
   }
 }
+
+// Once for the process, as every display, outcome line and row shows it;
+// a test that changes the locale between runs has it learned again.
+TEST_F(ScreenLocale, theUserSetIsLearnedOnceUntilATestAsksAgain) {
+  const auto capitalA = [] { return shown(posix::userCharset(), "\xC0"); };
+  set("LC_ALL", "C");
+  posix::learnUserCharsetAgain();
+  EXPECT_EQ(capitalA(), "?");
+  set("LC_ALL", "xx_XX.KOI8-R");
+  EXPECT_EQ(capitalA(), "?");
+  posix::learnUserCharsetAgain();
+  EXPECT_EQ(capitalA(), "\xE1");
+  set("LC_ALL", "xx_XX.IBM866");
+  posix::learnUserCharsetAgain();
+  EXPECT_EQ(capitalA(), "\x80");
+}
+
 }  // namespace
 
 }  // namespace tolvek
