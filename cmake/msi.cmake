@@ -44,6 +44,9 @@ set(targets tolvek_m)
 if(TARGET folder_script)
   list(APPEND targets folder_script)
 endif()
+if(TARGET web_page)
+  list(APPEND targets web_page)
+endif()
 foreach(scope perMachine perUser)
   if(scope STREQUAL perUser)
     set(output ${TOLVEK_MSI_PER_USER})
@@ -56,7 +59,7 @@ foreach(scope perMachine perUser)
     DEPENDS ${targets} $<TARGET_FILE:tolvek_m> ${TOLVEK_MSI_WXS} ${examples}
             ${CMAKE_BINARY_DIR}/docs/README.txt ${CMAKE_BINARY_DIR}/docs/README-ru.txt
             ${CMAKE_BINARY_DIR}/docs/LICENSE.txt ${CMAKE_CURRENT_LIST_DIR}/make-msi.cmake
-            ${PROJECT_SOURCE_DIR}/packaging/windows/msi-texts.cmake
+            ${PROJECT_SOURCE_DIR}/packaging/windows/msi-texts.cmake ${TOLVEK_PACKAGE_PAGE}
     COMMENT "Making the installer ${name}"
     VERBATIM)
 endforeach()
