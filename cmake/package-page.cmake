@@ -8,8 +8,8 @@
 # (the target web_page), which cpack's preinstall step and the MSI take.
 # Another page is given with -DTOLVEK_WEB_PAGE=FILE, and taken as it is;
 # a FILE that does not exist, or none (-DTOLVEK_WEB_PAGE=), leaves the page
-# out. Sets TOLVEK_PACKAGE_PAGE
-# to the page the packages carry, empty when none.
+# out. Sets TOLVEK_PACKAGE_PAGE to the page the packages carry, empty when
+# none, and what the READMEs say of it.
 set(TOLVEK_WEB_BUILD ${PROJECT_SOURCE_DIR}/build/web)
 set(TOLVEK_WEB_PAGE ${TOLVEK_WEB_BUILD}/tolvek_m.html
     CACHE FILEPATH "tolvek_m.html for the zip; left out when there is none")
@@ -55,8 +55,43 @@ if(TOLVEK_WEB_PAGE STREQUAL "${TOLVEK_WEB_BUILD}/tolvek_m.html")
                     "emscripten) or npm (package nodejs) is missing to make it.")
   endif()
 endif()
+# What the READMEs say of the page, when the packages carry it: the MSI's
+# Start-menu entry for it in README.txt (which docs/ gives its own section
+# of the page), and a section of README-ru.txt. configure_file gives CR LF
+# to a template's own lines, not to those a variable brings: these come
+# with theirs.
+set(TOLVEK_PACKAGE_PAGE "")
+set(TOLVEK_README_PAGE_ENTRY "")
+set(TOLVEK_README_RU_PAGE_SECTION "")
 if(EXISTS ${TOLVEK_WEB_PAGE})
   set(TOLVEK_PACKAGE_PAGE ${TOLVEK_WEB_PAGE})
-else()
-  set(TOLVEK_PACKAGE_PAGE "")
+  # The item's semicolon is added after the join, which would take it for
+  # a list's.
+  set(lines ""
+    "- a Start-menu entry for the page, \"tolvek_m — в браузере\", which opens"
+    "  tolvek_m.html (see \"In a browser\" below)")
+  list(JOIN lines "\r\n" TOLVEK_README_PAGE_ENTRY)
+  string(APPEND TOLVEK_README_PAGE_ENTRY ";")
+  set(lines
+    "В браузере: tolvek_m.html"
+    "-------------------------"
+    ""
+    "Если запускать программы на компьютере нельзя, откройте страницу"
+    "tolvek_m.html. Она лежит в папке программы, а в меню «Пуск» для неё есть"
+    "пункт «tolvek_m — в браузере». Страница открывается в браузере (Edge,"
+    "Chrome, Firefox) и работает без интернета: выписки никуда не уходят."
+    ""
+    "- Перетащите выписки или папку с ними в любое место страницы или нажмите"
+    "  «Выбрать выписки…» («Выбрать папку…»)."
+    "- Под словом «Результаты» появится по строке на каждую выписку, как в"
+    "  окне программы."
+    "- У каждого готового отчёта есть кнопки «Показать», «Печать» и"
+    "  «Сохранить». «Сохранить» сохраняет отчёт с тем же именем, что у"
+    "  выписки, но с .txt, туда, куда браузер сохраняет загрузки (обычно в"
+    "  папку «Загрузки»). Отчёт такой же, какой записывает программа."
+    "- «Сохранить все отчёты одним .zip» сохраняет все отчёты в одном архиве."
+    "- «Отменить» останавливает работу после выписки, которая в работе."
+    ""
+    "")
+  list(JOIN lines "\r\n" TOLVEK_README_RU_PAGE_SECTION)
 endif()

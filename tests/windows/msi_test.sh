@@ -168,6 +168,14 @@ expectOne() {
     [ -f "$folder/$file" ] || fail "$2: $installed\\$file is not installed"
   done
   checkNotepadText "$folder/README-ru.txt" "$2"
+  # The guides speak of the page, and of its entry, as the build has it.
+  for guide in README-ru.txt README.txt; do
+    if [ "$page" = yes ] && ! grep -qF "$pageEntry" "$folder/$guide"; then
+      fail "$2: $guide does not name the page's entry, $pageEntry"
+    elif [ "$page" != yes ] && grep -qF 'tolvek_m.html' "$folder/$guide"; then
+      fail "$2: $guide speaks of tolvek_m.html, though the build made no page"
+    fi
+  done
   checkEntries "$2"
   checkShortcut "$sendTo" SendTo "$installed\\tolvek_m.exe" "$2"
   checkProductIcon "$code" 'HKLM\Software\Classes\Installer\Products' "$2"
