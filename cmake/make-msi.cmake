@@ -5,13 +5,14 @@
 # Run with cmake -P, given:
 #   BUILD    the Windows build folder, built
 #   WXS      the installer's description, configured (packaging/windows)
+#   ICON     the program's icon, for Apps & Features
 #   WIXL     wixl
 #   MSIBUILD msibuild (msitools), which writes the texts wixl cannot
 #   VERSION  the product version, N.N.N
 #   OUTPUT   the .msi to write
 #   SCOPE    perMachine (Program Files, for every user) or perUser (the
 #            user's own folder, no administrator rights)
-foreach(name BUILD WXS WIXL MSIBUILD VERSION OUTPUT SCOPE)
+foreach(name BUILD WXS ICON WIXL MSIBUILD VERSION OUTPUT SCOPE)
   if(NOT DEFINED ${name})
     message(FATAL_ERROR "make-msi.cmake: ${name} is not given")
   endif()
@@ -103,9 +104,19 @@ ${references}    </ComponentGroup>
 </Wix>
 ")
 
+# The page has its Start-menu entry when the build installs it.
+if(EXISTS ${stage}/tolvek_m.html)
+  set(PAGE yes)
+else()
+  set(PAGE no)
+endif()
+
 file(REMOVE ${OUTPUT})
 # wixl takes the files by names relative to the folder it runs in.
-execute_process(COMMAND ${WIXL} -a x64 -D Version=${VERSION} -D Scope=${SCOPE} -o ${OUTPUT} ${WXS}
+file(RELATIVE_PATH icon ${stage} ${ICON})
+execute_process(COMMAND ${WIXL} -a x64 -D Version=${VERSION} -D Scope=${SCOPE} -D Page=${PAGE}
+                        -D Icon=${icon}
+                        -o ${OUTPUT} ${WXS}
                         ${OUTPUT}.files.wxs
                 WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE ${stage} ${OUTPUT}.files.wxs)
@@ -133,3 +144,10 @@ foreach(row IN LISTS TOLVEK_MSI_TEXTS)
                           "UPDATE `${table}` SET `${column}` = '${text}' WHERE `${keyColumn}` = '${key}'"
                   COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
+
+# The Send to entry is left out where the other scope's product has made
+# one of the same name for this user (packaging/windows/tolvek_m.wxs.in):
+# wixl writes no condition of a component.
+execute_process(COMMAND ${MSIBUILD} ${OUTPUT} -q
+                        "UPDATE `Component` SET `Condition` = 'NOT TOLVEK_OTHER_SENDTO' WHERE `Component` = 'SendToEntry'"
+                COMMAND_ERROR_IS_FATAL ANY)

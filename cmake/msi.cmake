@@ -23,7 +23,8 @@ file(GENERATE OUTPUT ${TOLVEK_MSI_MAKE}
 # Makes the MSI of this build with version $1 (N.N.N) into $2, for scope $3
 # (perMachine, the default, or perUser).
 exec '${CMAKE_COMMAND}' '-DBUILD=${CMAKE_BINARY_DIR}' '-DWXS=${TOLVEK_MSI_WXS}' \\
-  '-DWIXL=${TOLVEK_WIXL}' '-DMSIBUILD=${TOLVEK_MSIBUILD}' \"-DVERSION=$1\" \"-DOUTPUT=$2\" \\
+  '-DICON=${TOLVEK_RC_ICON}' '-DWIXL=${TOLVEK_WIXL}' '-DMSIBUILD=${TOLVEK_MSIBUILD}' \\
+  \"-DVERSION=$1\" \"-DOUTPUT=$2\" \\
   \"-DSCOPE=\${3:-perMachine}\" -P '${CMAKE_CURRENT_LIST_DIR}/make-msi.cmake'
 "
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
@@ -44,6 +45,9 @@ set(targets tolvek_m)
 if(TARGET folder_script)
   list(APPEND targets folder_script)
 endif()
+if(TARGET web_page)
+  list(APPEND targets web_page)
+endif()
 foreach(scope perMachine perUser)
   if(scope STREQUAL perUser)
     set(output ${TOLVEK_MSI_PER_USER})
@@ -56,7 +60,7 @@ foreach(scope perMachine perUser)
     DEPENDS ${targets} $<TARGET_FILE:tolvek_m> ${TOLVEK_MSI_WXS} ${examples}
             ${CMAKE_BINARY_DIR}/docs/README.txt ${CMAKE_BINARY_DIR}/docs/README-ru.txt
             ${CMAKE_BINARY_DIR}/docs/LICENSE.txt ${CMAKE_CURRENT_LIST_DIR}/make-msi.cmake
-            ${PROJECT_SOURCE_DIR}/packaging/windows/msi-texts.cmake
+            ${PROJECT_SOURCE_DIR}/packaging/windows/msi-texts.cmake ${TOLVEK_RC_ICON} ${TOLVEK_PACKAGE_PAGE}
     COMMENT "Making the installer ${name}"
     VERBATIM)
 endforeach()

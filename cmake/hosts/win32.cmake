@@ -36,6 +36,9 @@ set(TOLVEK_HOST_ELF OFF)
 set(TOLVEK_HOST_FLAT_INSTALL ON)
 set(TOLVEK_HOST_DOCUMENTS windows-readme)
 set(TOLVEK_HOST_ZIP ON)
+# The page beside the .exe in the .zip and the MSI, the web preset's, made
+# here before docs/ looks for it.
+include(${CMAKE_CURRENT_LIST_DIR}/../package-page.cmake)
 set(TOLVEK_HOST_E2E_SUITE OFF)
 set(TOLVEK_HOST_BENCHMARK OFF)
 set(TOLVEK_HOST_PROGRAMS)

@@ -1,16 +1,19 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The Windows installer under Wine, as an administrator runs it: msiexec /qn
-# installs the MSI of the build under Program Files with its Start-menu
-# entries (the Russian guide, the English README) and its Send to entry, in
-# names Russian first (or without the latter, when told), and the installed
-# converter converts the example and the statements Send to gives it; an
-# MSI of a higher version replaces it, leaving one product; the lower one is
-# then refused; a rebuild of the same version replaces it too; msiexec /x
-# leaves no file and no registry key of the product.
+# The Windows installer under Wine, as an administrator runs it. The MSI's
+# entries, named in Russian, and its icon in Apps & Features, as its tables
+# hold them; msiexec /qn installs it under Program Files with its Start-menu
+# entries (the Russian guide, the English README, the page when the build
+# carries it), its desktop entry to drop statements on and its Send to entry
+# (or without the latter, when told), and the installed converter converts
+# the example and the statements Send to or a drop gives it; an MSI of a
+# higher version replaces it, leaving one product; the lower one is then
+# refused; a rebuild of the same version replaces it too; msiexec /x leaves
+# no file and no registry key of the product.
 # $1 the Wine prefix, $2 Wine, $3 wixl, $4 the build's MSI, $5 its version,
 # $6 the script that makes an MSI of another version from the build, $7
-# tolvek_m.exe of the build, $8 the examples folder, $9 a scratch folder.
+# tolvek_m.exe of the build, $8 the examples folder, $9 a scratch folder,
+# $10 yes when the build carries the page (tolvek_m.html), else no.
 set -u
 prefix=$1
 wine=$2
@@ -21,8 +24,9 @@ makeMsi=$6
 exe=$7
 examples=$8
 work=$9
-# shellcheck source=tools/tier-lib.sh
-. "$(dirname "$0")/../../tools/tier-lib.sh"
+page=${10}
+# shellcheck source=tests/windows/msi_lib.sh
+. "$(dirname "$0")/msi_lib.sh"
 case $wixl in
   "" | *-NOTFOUND) skipTest "wixl is missing (package wixl): no MSI to install" ;;
 esac
@@ -33,33 +37,9 @@ if [ ! -f "$msi" ] || [ -z "$(find "$msi" -newer "$exe")" ]; then
 fi
 rm -rf "$work"
 mkdir -p "$work"
-failures=0
-# printf, since the messages hold Windows paths, whose backslashes echo
-# may read as escapes.
-fail() {
-  printf 'FAIL: %s\n' "$1"
-  failures=$((failures + 1))
-}
+ownDesktops
 
-# Wine as wine-run.sh starts it, and without its menu builder, which would
-# copy every Start-menu entry into the desktop's menus outside the prefix.
-# The output goes to files: msiexec may start Wine's installer service,
-# which keeps any pipe it inherits open.
-wine() {
-  WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d' \
-    "$wine" "$@" </dev/null >"$work/out" 2>"$work/err"
-}
-msiexec() {
-  wine msiexec "$@" /qn
-  status=$?
-  cp "$work/out" "$work/msiexec.log"
-  return $status
-}
-
-# The entries' names, Russian first (packaging/windows/msi-texts.cmake).
-readmeRussian='tolvek_m — инструкция.lnk'
-readmeEnglish='tolvek_m — README (English).lnk'
-sendTo='tolvek_m — преобразовать выписки (convert statements).lnk'
+checkMsi "$msi" tolvek_m "$page"
 
 drive=$prefix/drive_c
 folder=$drive/Program\ Files/tolvek_m
@@ -109,10 +89,11 @@ convertsTheExample() {
   fi
 }
 
-# What Send to does with the statements chosen in Explorer: the installed
-# converter, in the entry's working folder, given their full paths. Each
-# report must land beside its statement, nothing in the installed folder.
-convertsSentStatements() {
+# What Send to does with the statements chosen in Explorer, and a drop of
+# them on the desktop entry: the installed converter, in the entry's working
+# folder, given their full paths. Each report must land beside its
+# statement, nothing in the installed folder.
+convertsGivenStatements() {
   rm -rf "$work/sent"
   mkdir -p "$work/sent"
   cp "$examples/statement.htm" "$work/sent/january.htm"
@@ -121,36 +102,45 @@ convertsSentStatements() {
   find "$folder" | sort >"$work/before.files"
   (cd "$folder" && wine "$installed\\tolvek_m.exe" "$sent\\january.htm" "$sent\\march 2026.htm")
   status=$?
-  [ "$status" = 0 ] || fail "$1: Send to's run ended with $status: $(cat "$work/out" "$work/err")"
+  [ "$status" = 0 ] || fail "$1: the run on given statements ended with $status: $(cat "$work/out" "$work/err")"
   for name in january 'march 2026'; do
     cmp -s "$work/sent/$name.txt" "$examples/expected.txt" ||
-      fail "$1: Send to gave no report $name.txt equal to the example's expected one"
+      fail "$1: the run on given statements gave no report $name.txt equal to the example's expected one"
   done
   find "$folder" | sort >"$work/after.files"
   cmp -s "$work/before.files" "$work/after.files" ||
-    fail "$1: Send to's run left files in $installed: $(comm -13 "$work/before.files" "$work/after.files")"
+    fail "$1: the run on given statements left files in $installed: $(comm -13 "$work/before.files" "$work/after.files")"
 }
 
-# The shortcut NAME in a folder whose path ends in FOLDER (a pattern).
-# Windows puts the Start-menu entry of a per-machine install under
-# ProgramData, Wine under the installing user's profile: either will do.
+# The entry NAME (its link NAME.lnk) in a folder whose path ends in FOLDER
+# (a pattern). Windows puts the Start-menu and desktop entries of a
+# per-machine install under ProgramData and the Public profile, Wine under
+# the installing user's profile: either will do.
 shortcutOf() {
-  find "$drive/users" "$drive/ProgramData" -path "*/$2/$1" 2>/dev/null | head -n 1
+  find "$drive/users" "$drive/ProgramData" -path "*/$2/$1.lnk" 2>/dev/null | head -n 1
 }
 # checkShortcut NAME FOLDER TARGET WHEN: it must start TARGET in the
 # installed folder, with no arguments of its own.
 checkShortcut() {
   link=$(shortcutOf "$1" "$2")
   if [ -z "$link" ]; then
-    fail "$4: no $2/$1"
+    fail "$4: no $2/$1.lnk"
     return
   fi
-  # The shell link keeps the target's path as plain text, the working
-  # folder in UTF-16; a flag of its 21st byte (20h) says it holds arguments.
-  strings -a "$link" | grep -qxF "$3" || fail "$4: $1 does not start $3"
-  strings -a -el "$link" | grep -qxF "$installed\\" || fail "$4: $1 does not start in $installed"
-  flags=$(od -An -tu1 -j20 -N1 "$link" | tr -d ' ')
-  [ $((flags & 32)) = 0 ] || fail "$4: $1 gives arguments of its own"
+  checkLink "$link" "$3" "$installed\\" "$4"
+}
+# checkEntries WHEN: every entry but Send to's, the page's as the build has
+# it.
+checkEntries() {
+  checkShortcut "$readmeRussian" 'Start Menu/Programs' "$installed\\README-ru.txt" "$1"
+  checkShortcut "$readmeEnglish" 'Start Menu/Programs' "$installed\\README.txt" "$1"
+  checkShortcut "$desktopEntry" Desktop "$installed\\tolvek_m.exe" "$1"
+  if [ "$page" = yes ]; then
+    [ -f "$folder/tolvek_m.html" ] || fail "$1: $installed\\tolvek_m.html is not installed"
+    checkShortcut "$pageEntry" 'Start Menu/Programs' "$installed\\tolvek_m.html" "$1"
+  elif [ -n "$(shortcutOf "$pageEntry" '*')" ]; then
+    fail "$1: an entry for the page, though the build made none"
+  fi
 }
 
 # A text for Notepad: UTF-8 with a byte-order mark, CR LF line ends.
@@ -178,18 +168,25 @@ expectOne() {
     [ -f "$folder/$file" ] || fail "$2: $installed\\$file is not installed"
   done
   checkNotepadText "$folder/README-ru.txt" "$2"
-  checkShortcut "$readmeRussian" 'Start Menu/Programs' "$installed\\README-ru.txt" "$2"
-  checkShortcut "$readmeEnglish" 'Start Menu/Programs' "$installed\\README.txt" "$2"
+  # The guides speak of the page, and of its entry, as the build has it.
+  for guide in README-ru.txt README.txt; do
+    if [ "$page" = yes ] && ! grep -qF "$pageEntry" "$folder/$guide"; then
+      fail "$2: $guide does not name the page's entry, $pageEntry"
+    elif [ "$page" != yes ] && grep -qF 'tolvek_m.html' "$folder/$guide"; then
+      fail "$2: $guide speaks of tolvek_m.html, though the build made no page"
+    fi
+  done
+  checkEntries "$2"
   checkShortcut "$sendTo" SendTo "$installed\\tolvek_m.exe" "$2"
+  checkProductIcon "$code" 'HKLM\Software\Classes\Installer\Products' "$2"
   convertsTheExample "$2"
-  convertsSentStatements "$2"
+  convertsGivenStatements "$2"
 }
 
 # Without the Send to entry, as for an install by the system account.
 if msiexec /i "$msi" ADDLOCAL=Program; then
   [ -f "$folder/tolvek_m.exe" ] || fail "ADDLOCAL=Program: $installed\\tolvek_m.exe is not installed"
-  checkShortcut "$readmeRussian" 'Start Menu/Programs' "$installed\\README-ru.txt" ADDLOCAL=Program
-  checkShortcut "$readmeEnglish" 'Start Menu/Programs' "$installed\\README.txt" ADDLOCAL=Program
+  checkEntries ADDLOCAL=Program
   [ -z "$(shortcutOf "$sendTo" SendTo)" ] ||
     fail "ADDLOCAL=Program made the Send to entry"
   msiexec /x "$msi" || fail "msiexec /x after ADDLOCAL=Program failed: $(cat "$work/msiexec.log")"
@@ -246,23 +243,17 @@ fi
 products >"$work/products"
 [ ! -s "$work/products" ] || fail "uninstalled, but still listed: $(tr '\n' ' ' <"$work/products")"
 [ ! -e "$folder" ] || fail "uninstalled, but $installed is left: $(cd "$folder" && find .)"
-for link in "$readmeRussian" "$readmeEnglish" "$sendTo"; do
+for link in "$readmeRussian" "$readmeEnglish" "$pageEntry" "$desktopEntry" "$sendTo"; do
   [ -z "$(shortcutOf "$link" '*')" ] || fail "uninstalled, but $(shortcutOf "$link" '*') is left"
 done
-(cd "$work" && wine regedit /E registry.reg)
-iconv -f UTF-16LE -t UTF-8 "$work/registry.reg" | tr -d '\r' >"$work/registry.txt"
-[ -s "$work/registry.txt" ] || fail "the registry could not be exported"
+exportRegistry "$work/registry.txt"
 for code in $codes; do
-  packed=$(echo "$code" | awk -F- '
-    function reverse(s,  r, i) { r = ""; for (i = length(s); i > 0; i--) r = r substr(s, i, 1); return r }
-    function swap(s,  r, i) { r = ""; for (i = 1; i < length(s); i += 2) r = r substr(s, i + 1, 1) substr(s, i, 1); return r }
-    { print reverse($1) reverse($2) reverse($3) swap($4 $5) }')
   echo "$code"
-  echo "$packed"
+  packedCode "$code"
 done >"$work/codes"
 grep -iF -f "$work/codes" "$work/registry.txt" >"$work/left" && fail "uninstalled, but the registry still names the product: $(head -n 5 "$work/left")"
 grep -iF -e '\\Software\\tolvek_m]' -e 'Program Files\\tolvek_m' -e "$readmeRussian" \
-  -e "$readmeEnglish" -e "$sendTo" "$work/registry.txt" >"$work/left" &&
+  -e "$readmeEnglish" -e "$pageEntry" -e "$desktopEntry" -e "$sendTo" "$work/registry.txt" >"$work/left" &&
   fail "uninstalled, but the registry keeps: $(head -n 5 "$work/left")"
 
 if [ "$failures" -ne 0 ]; then

@@ -1,14 +1,18 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The per-user MSI under Wine, in a prefix of its own made for the test (a
-# user's fresh profile): msiexec /qn installs it under the user's
-# AppData\Local\Programs with its Start-menu and Send to entries, and the
-# product writes nothing under HKEY_LOCAL_MACHINE nor Program Files; the
-# installed converter converts the example. The per-machine MSI installed
-# beside it keeps its own files and entries, and each is removed without
-# the other; then nothing of either is left.
+# user's fresh profile). Its entries, named as the per-machine one's, and
+# Apps & Features naming it the user's own, as its tables hold them;
+# msiexec /qn installs it under the user's AppData\Local\Programs with its
+# Start-menu, desktop and Send to entries and its icon in Apps & Features,
+# and the product writes nothing under HKEY_LOCAL_MACHINE nor Program
+# Files; the installed converter converts the example. The per-machine MSI
+# installed beside it keeps its own files; of the one Send to entry their
+# names allow, the product installed first keeps its own, in either order;
+# each is removed without the other's files; then nothing of either is left.
 # $1 Wine, $2 the Wine server, $3 the per-user MSI, $4 the per-machine MSI,
-# $5 the examples folder, $6 a scratch folder.
+# $5 the examples folder, $6 a scratch folder, $7 yes when the build carries
+# the page (tolvek_m.html), else no.
 set -u
 wine=$1
 wineserver=$2
@@ -16,33 +20,15 @@ userMsi=$3
 machineMsi=$4
 examples=$5
 work=$6
-# shellcheck source=tools/tier-lib.sh
-. "$(dirname "$0")/../../tools/tier-lib.sh"
+page=$7
+prefix=$work/prefix
+# shellcheck source=tests/windows/msi_lib.sh
+. "$(dirname "$0")/msi_lib.sh"
 have msiinfo || skipTest "msiinfo is missing (package msitools)"
 [ -f "$userMsi" ] || skipTest "no per-user MSI $userMsi: cmake --build --preset windows --target msi"
 rm -rf "$work"
 mkdir -p "$work"
-prefix=$work/prefix
-failures=0
-fail() {
-  printf 'FAIL: %s\n' "$1"
-  failures=$((failures + 1))
-}
-wine() {
-  WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d' \
-    "$wine" "$@" </dev/null >"$work/out" 2>"$work/err"
-}
-msiexec() {
-  wine msiexec "$@" /qn
-}
-# The registry under ROOT (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER) as UTF-8
-# text in FILE.
-exportRegistry() {
-  rm -f "$work/export.reg"
-  (cd "$work" && wine regedit /E export.reg "$1")
-  iconv -f UTF-16LE -t UTF-8 "$work/export.reg" | tr -d '\r' >"$2"
-  [ -s "$2" ] || fail "the registry under $1 could not be exported"
-}
+checkMsi "$userMsi" 'tolvek_m (для себя, just me)' "$page"
 # The lines of standard input that name the product: what of it a
 # registry or a file tree would hold.
 ourNames() {
@@ -52,6 +38,7 @@ ourNames() {
 # A prefix of its own: no earlier install of any scope is in it.
 WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' "$wine" wineboot --init \
   </dev/null >/dev/null 2>&1
+ownDesktops
 drive=$prefix/drive_c
 user=
 for entry in "$drive/users"/*; do
@@ -60,13 +47,9 @@ done
 home=$drive/users/$user
 folder=$home/AppData/Local/Programs/tolvek_m
 installed="C:\\users\\$user\\AppData\\Local\\Programs\\tolvek_m"
-mine=' (для себя, just me)'
-readmeRussian="tolvek_m$mine — инструкция.lnk"
-readmeEnglish="tolvek_m$mine — README (English).lnk"
-sendTo="tolvek_m$mine — преобразовать выписки (convert statements).lnk"
-machineSendTo='tolvek_m — преобразовать выписки (convert statements).lnk'
+machineInstalled='C:\Program Files\tolvek_m'
 
-exportRegistry HKEY_LOCAL_MACHINE "$work/machine-before.txt"
+exportRegistry "$work/machine-before.txt" HKEY_LOCAL_MACHINE
 find "$drive" -path "$drive/users" -prune -o -print | sort >"$work/files-before.txt"
 
 if ! msiexec /i "$userMsi"; then
@@ -75,18 +58,30 @@ fi
 for file in tolvek_m.exe README.txt README-ru.txt LICENSE.txt examples/tolvek_m.ini; do
   [ -f "$folder/$file" ] || fail "$installed\\$file is not installed"
 done
-# checkShortcut NAME FOLDER TARGET: in the user's profile, starting TARGET.
+# shortcutOf NAME FOLDER: the entry NAME (its link NAME.lnk) in the user's
+# profile, in a folder whose path ends in FOLDER.
+shortcutOf() {
+  find "$home" -path "*/$2/$1.lnk" 2>/dev/null | head -n 1
+}
+# checkShortcut NAME FOLDER TARGET [INSTALLED [WHEN]]: it starts TARGET in
+# INSTALLED (the per-user install's folder unless told), with no arguments
+# of its own.
 checkShortcut() {
-  link=$(find "$home" -path "*/$2/$1" 2>/dev/null | head -n 1)
+  link=$(shortcutOf "$1" "$2")
   if [ -z "$link" ]; then
-    fail "no $2/$1 in the user's profile"
-  elif ! strings -a "$link" | grep -qxF "$3"; then
-    fail "$1 does not start $3"
+    fail "${5:-installed}: no $2/$1.lnk in the user's profile"
+  else
+    checkLink "$link" "$3" "${4:-$installed}\\" "${5:-installed}"
   fi
 }
 checkShortcut "$readmeRussian" 'Start Menu/Programs' "$installed\\README-ru.txt"
 checkShortcut "$readmeEnglish" 'Start Menu/Programs' "$installed\\README.txt"
+checkShortcut "$desktopEntry" Desktop "$installed\\tolvek_m.exe"
 checkShortcut "$sendTo" SendTo "$installed\\tolvek_m.exe"
+if [ "$page" = yes ]; then
+  [ -f "$folder/tolvek_m.html" ] || fail "$installed\\tolvek_m.html is not installed"
+  checkShortcut "$pageEntry" 'Start Menu/Programs' "$installed\\tolvek_m.html"
+fi
 
 # Nothing of the product under HKEY_LOCAL_MACHINE, nothing new outside the
 # user's profile (Program Files, ProgramData, the system's folders). The
@@ -96,8 +91,9 @@ checkShortcut "$sendTo" SendTo "$installed\\tolvek_m.exe"
 # not the package's; every other key is checked. The package itself names
 # no key of the machine: no ALLUSERS, no registry row of HKLM (root 2) or
 # of the install's scope (-1).
-exportRegistry HKEY_LOCAL_MACHINE "$work/machine-after.txt"
+exportRegistry "$work/machine-after.txt" HKEY_LOCAL_MACHINE
 code=$(msiinfo export "$userMsi" Property | tr -d '\r' | awk '$1 == "ProductCode" { print $2 }')
+checkProductIcon "$code" 'HKCU\Software\Microsoft\Installer\Products' installed
 awk -v code="$code" '
   /^\[/ {
     own = index($0, "\\Installer\\UserData\\S-1-5-21-") > 0 ||
@@ -112,7 +108,7 @@ msiinfo export "$userMsi" Registry | tr -d '\r' | awk -F '\t' 'NR > 3 && $2 != 1
 find "$drive" -path "$drive/users" -prune -o -print | sort >"$work/files-after.txt"
 comm -13 "$work/files-before.txt" "$work/files-after.txt" | ourNames >"$work/left" &&
   fail "the per-user install wrote outside the user's profile: $(head -n 5 "$work/left")"
-exportRegistry HKEY_CURRENT_USER "$work/user-after.txt"
+exportRegistry "$work/user-after.txt" HKEY_CURRENT_USER
 grep -qF '[HKEY_CURRENT_USER\Software\tolvek_m\PerUser]' "$work/user-after.txt" ||
   fail "the per-user install left no key of its own under HKEY_CURRENT_USER"
 
@@ -124,25 +120,45 @@ report=$(sed -n 2p "$examples/tolvek_m.ini" | tr -d '\r' | LC_ALL=C tr '[:lower:
 cmp -s "$work/example/$report" "$examples/expected.txt" ||
   fail "the per-user tolvek_m.exe's report differs from the example's expected one"
 
-# The per-machine MSI beside it: both in place, each entry its own.
-if msiexec /i "$machineMsi"; then
-  [ -f "$drive/Program Files/tolvek_m/tolvek_m.exe" ] ||
-    fail "beside the per-user one, the per-machine install has no tolvek_m.exe"
-  checkShortcut "$machineSendTo" SendTo 'C:\Program Files\tolvek_m\tolvek_m.exe'
-  checkShortcut "$sendTo" SendTo "$installed\\tolvek_m.exe"
-else
-  fail "msiexec /i $machineMsi beside the per-user install failed: $(cat "$work/out")"
-fi
-# Removing the per-user one leaves the per-machine one whole.
-msiexec /x "$userMsi" || fail "msiexec /x $userMsi failed"
-[ ! -e "$folder" ] || fail "removed, but $installed is left"
-[ -z "$(find "$home" -name "$sendTo")" ] || fail "removed, but its Send to entry is left"
-[ -f "$drive/Program Files/tolvek_m/tolvek_m.exe" ] ||
-  fail "removing the per-user install took the per-machine one's tolvek_m.exe"
-checkShortcut "$machineSendTo" SendTo 'C:\Program Files\tolvek_m\tolvek_m.exe'
-msiexec /x "$machineMsi" || fail "msiexec /x $machineMsi failed"
-[ -z "$(find "$drive" -name '*tolvek_m*' 2>/dev/null)" ] ||
-  fail "both removed, but files are left: $(find "$drive" -name '*tolvek_m*' | head -n 3)"
+# The per-machine MSI beside it, installed after it and before it: both in
+# place, and the one Send to entry their names allow is the first one's,
+# the second leaving its own out (packaging/windows/tolvek_m.wxs.in);
+# removing the first takes that entry and nothing of the second. (Wine puts
+# the per-machine install's Start-menu and desktop entries into the user's
+# own folders, beside the per-user one's of the same names, where Windows
+# keeps them in ProgramData and the Public profile: which of the two those
+# start is not looked at.)
+msiOf() {
+  if [ "$1" = user ]; then printf '%s' "$userMsi"; else printf '%s' "$machineMsi"; fi
+}
+folderOf() {
+  if [ "$1" = user ]; then printf '%s' "$folder"; else printf '%s' "$drive/Program Files/tolvek_m"; fi
+}
+installedOf() {
+  if [ "$1" = user ]; then printf '%s' "$installed"; else printf '%s' "$machineInstalled"; fi
+}
+# beside FIRST SECOND: FIRST (user or machine) is installed; SECOND goes
+# beside it, then both are removed, FIRST first.
+beside() {
+  when="the $2 install beside the $1 one"
+  msiexec /i "$(msiOf "$2")" || fail "$when: msiexec /i failed: $(cat "$work/msiexec.log")"
+  for scope in "$1" "$2"; do
+    [ -f "$(folderOf "$scope")/tolvek_m.exe" ] || fail "$when: the $scope install has no tolvek_m.exe"
+  done
+  checkShortcut "$sendTo" SendTo "$(installedOf "$1")\\tolvek_m.exe" "$(installedOf "$1")" "$when"
+  msiexec /x "$(msiOf "$1")" || fail "$when: msiexec /x of the $1 install failed"
+  [ ! -e "$(folderOf "$1")" ] || fail "$when: the $1 install removed, but $(installedOf "$1") is left"
+  [ -z "$(shortcutOf "$sendTo" SendTo)" ] ||
+    fail "$when: the $1 install removed, but its Send to entry is left"
+  [ -f "$(folderOf "$2")/tolvek_m.exe" ] ||
+    fail "$when: removing the $1 install took the $2 one's tolvek_m.exe"
+  msiexec /x "$(msiOf "$2")" || fail "$when: msiexec /x of the $2 install failed"
+  left=$(find "$drive" -name '*tolvek_m*' -o -name "$desktopEntry.lnk" 2>/dev/null | head -n 3)
+  [ -z "$left" ] || fail "$when: both removed, but files are left: $left"
+}
+beside user machine
+msiexec /i "$machineMsi" || fail "msiexec /i $machineMsi failed: $(cat "$work/msiexec.log")"
+beside machine user
 
 WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1
 if [ "$failures" -ne 0 ]; then

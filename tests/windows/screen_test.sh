@@ -11,7 +11,7 @@
 # keeps it, with "Нажмите любую клавишу" on row 25, until a key is pressed;
 # a drag of statements onto it shows the outcome lines, then the prompt;
 # with no settings file, the closing hint under the failure report, in
-# English and in Russian.
+# English and in Russian; the window's title says what the program does.
 # $1 runs the .exe (the Wine wrapper), $2 a scratch folder, $3 the Wine
 # prefix, $4 Wine, $5 tolvek_m.exe, $6 the failing_input helper of the
 # Linux build (tests/screen), $7 the .exe whose closing hint is looked at
@@ -78,10 +78,13 @@ waitFor() {
   sleep 0.5
 }
 
-# capture NAME SUFFIX: the screen in NAME.SUFFIX, the cursor in NAME.cursor.
+# capture NAME SUFFIX: the screen in NAME.SUFFIX, the cursor in NAME.cursor,
+# the window's title in NAME.title (Wine's console sends the title it is
+# given on to the terminal, whose pane takes it).
 capture() {
   tmux -L "$socket" capture-pane -p -t "$1" >"$work/$1.$2"
   tmux -L "$socket" display-message -p -t "$1" '#{cursor_y} #{cursor_x}' >"$work/$1.cursor"
+  tmux -L "$socket" display-message -p -t "$1" '#{pane_title}' >"$work/$1.title"
 }
 
 # runCase NAME [COLUMNS [ROWS [COMMAND]]]: runs COMMAND (the .exe through
@@ -141,6 +144,23 @@ expectCursor() {
   got=$(awk '{print $1 + 1, $2 + 1}' "$work/$1.cursor")
   if [ "$got" != "$2 $3" ]; then
     echo "FAIL $1: cursor at [$got], expected [$2 $3]"
+    failures=$((failures + 1))
+  fi
+}
+
+# expectTitle NAME TEXT: the window's title was TEXT; with TEXT empty, it
+# was left as the terminal had it: none of the converter's.
+expectTitle() {
+  got=$(cat "$work/$1.title" 2>/dev/null)
+  if [ -z "$2" ]; then
+    case $got in
+      tolvek_m*)
+        echo "FAIL $1: the window's title is [$got], expected the terminal's own"
+        failures=$((failures + 1))
+        ;;
+    esac
+  elif [ "$got" != "$2" ]; then
+    echo "FAIL $1: the window's title is [$got], expected [$2]"
     failures=$((failures + 1))
   fi
 }
@@ -518,6 +538,23 @@ expectStatus hintMismatch 1
 startWaiting hintStatementMissing 80 25 "LC_ALL=C.UTF-8 LANG=C.UTF-8 $probeDirect" "$keyPrompt"
 expectRows hintStatementMissing 1 24 before "" "Error_53__at_pgm-ctr:_20"
 expectStatus hintStatementMissing 53
+
+# The window's title: in a window of its own, what the program does, in the
+# user's language, for a settings-file run and for statements given alike;
+# a console shared with cmd, or one that shows none of the converter's
+# output, keeps the terminal's.
+while read -r name title; do
+  expectTitle "$name" "$title"
+done <<EOF
+own tolvek_m — converting statements
+drag tolvek_m — converting statements
+hintOwn tolvek_m — converting statements
+hintRussian tolvek_m — преобразование выписок
+mismatch
+dragcmd
+hintCmd
+redirected
+EOF
 
 rows=$(wc -l <"$work/missing.screen")
 

@@ -148,16 +148,22 @@ add_test(NAME windows_same_as_linux
 set_tests_properties(windows_same_as_linux PROPERTIES
   LABELS "windows;e2e" TIMEOUT 600 FIXTURES_REQUIRED wine_session)
 
-# The installer: installed, upgraded and removed by msiexec in the tests'
-# prefix, the installed converter run on the example. It takes the MSI the
-# msi target made (cmake/msi.cmake) and makes those of other versions with
-# the same recipe.
+# The installer: its tables, then installed, upgraded and removed by
+# msiexec in the tests' prefix, the installed converter run on the example.
+# It takes the MSI the msi target made (cmake/msi.cmake) and makes those of
+# other versions with the same recipe. Both MSIs carry the page when the
+# build has one (cmake/package-page.cmake).
 find_program(TOLVEK_WIXL wixl)
+if(TOLVEK_PACKAGE_PAGE)
+  set(TOLVEK_MSI_PAGE yes)
+else()
+  set(TOLVEK_MSI_PAGE no)
+endif()
 add_test(NAME windows_msi
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/msi_test.sh ${TOLVEK_WINEPREFIX} ${TOLVEK_WINE}
           ${TOLVEK_WIXL} ${CMAKE_BINARY_DIR}/packages/tolvek_m-${PROJECT_VERSION}-x64.msi
           ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/msi/make-msi $<TARGET_FILE:tolvek_m>
-          ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/msi)
+          ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/msi ${TOLVEK_MSI_PAGE})
 set_tests_properties(windows_msi PROPERTIES
   LABELS "windows;msi" TIMEOUT 300 SKIP_RETURN_CODE 77 FIXTURES_REQUIRED wine_session)
 
@@ -191,6 +197,7 @@ add_test(NAME windows_msi_per_user
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/msi_user_test.sh ${TOLVEK_WINE} ${TOLVEK_WINESERVER}
           ${CMAKE_BINARY_DIR}/packages/tolvek_m-${PROJECT_VERSION}-x64-per-user.msi
           ${CMAKE_BINARY_DIR}/packages/tolvek_m-${PROJECT_VERSION}-x64.msi
-          ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/msi_per_user)
+          ${PROJECT_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/msi_per_user
+          ${TOLVEK_MSI_PAGE})
 set_tests_properties(windows_msi_per_user PROPERTIES
   LABELS "windows;msi" TIMEOUT 300 SKIP_RETURN_CODE 77)

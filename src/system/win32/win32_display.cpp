@@ -144,6 +144,28 @@ unsigned long consoleProcesses() {
   return ::GetConsoleProcessList(processes, 4);
 }
 
+// The window's title. Explorer opens a console of the converter's own for
+// a double click, a drag or Send to, titled with the .exe's full path; it
+// is titled with what the program does instead, in the language of the
+// messages. Set as the process starts, before main, since the statement
+// mode comes to the display only at its end. A console shared with cmd or a
+// script is theirs and keeps its title, and so does one that shows none of
+// the converter's output.
+// "tolvek_m — преобразование выписок"
+constexpr wchar_t russianTitle[] =
+    L"tolvek_m \u2014 \u043F\u0440\u0435\u043E\u0431\u0440\u0430\u0437\u043E\u0432\u0430\u043D"
+    L"\u0438\u0435 \u0432\u044B\u043F\u0438\u0441\u043E\u043A";
+constexpr wchar_t englishTitle[] = L"tolvek_m \u2014 converting statements";
+
+bool titleOwnWindow() {
+  if (consoleProcesses() != 1 || !(isConsole(STD_OUTPUT_HANDLE) || isConsole(STD_ERROR_HANDLE))) {
+    return false;
+  }
+  return ::SetConsoleTitleW(userLanguageIsRussian() ? russianTitle : englishTitle) != 0;
+}
+
+[[maybe_unused]] const bool titled = titleOwnWindow();
+
 bool isModifierKey(WORD key) {
   return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL ||
          key == VK_NUMLOCK || key == VK_SCROLL || key == VK_LWIN || key == VK_RWIN;
