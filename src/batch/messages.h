@@ -13,6 +13,8 @@ namespace tolvek {
 enum class Message : std::uint8_t {
   done,
   refused,
+  refusedNumbers,
+  refusedNumbersSheet,
   failedWithCode,
   notConverted,
   noTelephoneHead,
@@ -35,6 +37,9 @@ enum class Message : std::uint8_t {
   linkLoop,
   reportIsLink,
   earlierReportKept,
+  reportReadOnly,
+  reportNoRight,
+  folderNoRight,
   statementChanged,
   noPrivateFile,
   cutShort,

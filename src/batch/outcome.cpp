@@ -167,6 +167,26 @@ Outcome outcomeOfRun(int exitStatus, const std::string& refusal, int failureLoca
   return outcome;
 }
 
+namespace {
+
+// A telephone label as a line shows it: without the marker that leads it
+// and the blanks around it.
+std::string shownLabel(const std::string& label) {
+  static const std::string marker = "\xD2\xE5\xEB\xE5\xF4\xEE\xED:";  // "Телефон:"
+  std::string shown = label.rfind(marker, 0) == 0 ? label.substr(marker.size()) : label;
+  const std::size_t first = shown.find_first_not_of(' ');
+  const std::size_t last = shown.find_last_not_of(' ');
+  shown = first == std::string::npos ? std::string() : shown.substr(first, last - first + 1);
+  return os::userText(escapedName(shown));
+}
+
+}  // namespace
+
+std::string refusedWithLabels(const std::string& head, const std::string& sheet) {
+  return messageFor(Message::refusedNumbers, shownLabel(head)) +
+         messageFor(Message::refusedNumbersSheet, shownLabel(sheet));
+}
+
 std::string outcomeLine(const std::string& name, const Outcome& outcome) {
   return escapedName(name) + ": " + outcome.text + "\n";
 }

@@ -40,6 +40,12 @@ std::string failureWhat(int code, int location);
 Outcome outcomeOfRun(int exitStatus, const std::string& refusal, int failureLocation,
                      bool reportEmpty);
 
+// The outcome of a statement refused for its telephone labels, with both
+// labels (Windows-1251 bytes as the statement holds them, the marker
+// "Телефон:" and the blanks around them left out), shown in the user's
+// character set with control bytes escaped as names are.
+std::string refusedWithLabels(const std::string& head, const std::string& sheet);
+
 // The whole line, ended by '\n'.
 std::string outcomeLine(const std::string& name, const Outcome& outcome);
 

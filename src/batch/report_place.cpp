@@ -18,6 +18,20 @@ Conversion judged(const StatementRun& run, bool reportEmpty) {
   conversion.outcome = outcomeOfRun(run.exitStatus, run.refusal, run.failureLocation, reportEmpty);
   conversion.status =
       conversion.outcome.kind == OutcomeKind::emptyReport ? exitRefused : run.exitStatus;
+  if (conversion.outcome.kind == OutcomeKind::refused && run.mismatched) {
+    conversion.outcome.text = refusedWithLabels(run.headLabel, run.sheetLabel);
+  }
+  return conversion;
+}
+
+// A report refused (75) for a cause the outcome names, with what to do.
+Conversion refusedReport(Message cause) {
+  Conversion conversion;
+  conversion.status = failure::accessDenied;
+  conversion.outcome.kind = OutcomeKind::failed;
+  conversion.outcome.text = messageFor(Message::failedWithCode, std::to_string(conversion.status)) +
+                            " (" + messageFor(Message::reportUnwritable) + ": " +
+                            messageFor(cause) + ")";
   return conversion;
 }
 
@@ -32,6 +46,10 @@ Conversion placeFailed(int code) {
         Message::notConverted,
         messageFor(code == os::placeCollided ? Message::noPrivateFile : Message::statementChanged));
     return conversion;
+  }
+  if (code == os::placeReportUnwritable || code == os::placeFolderUnwritable) {
+    return refusedReport(code == os::placeReportUnwritable ? Message::reportNoRight
+                                                           : Message::folderNoRight);
   }
   conversion.status = code;
   conversion.outcome.kind = OutcomeKind::failed;
@@ -55,7 +73,12 @@ Conversion convertIntoPlace(const Statement& statement, const os::PathFacts& rep
   if (report.refusedAsReport) {
     const StatementRun run = runInto(statement, statement.reportPath);
     const os::PathFacts written = os::pathFacts(statement.reportPath);
-    return judged(run, written.regular() && written.size == 0);
+    Conversion conversion = judged(run, written.regular() && written.size == 0);
+    if (run.exitStatus == failure::accessDenied &&
+        run.failureLocation == locationNumber(Location::reportOpen)) {
+      conversion.outcome = refusedReport(Message::reportReadOnly).outcome;
+    }
+    return conversion;
   }
   std::string draft;
   if (const int held = os::holdReport(statement.path, statement.reportPath, &draft)) {

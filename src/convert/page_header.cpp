@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "files/ending.h"
 #include "files/line_writer.h"
+#include "files/run_frame_end.h"
 #include "files/slots.h"
 
 namespace tolvek {
@@ -55,7 +56,10 @@ void pageHeaderStep(const Text& titleLine, std::int16_t markerPosition,
   Text titleLabel = slice(titleLine, markerPosition, phoneLabelLength, Location::titleLabelSlice);
   if (!equals(titleLabel, state.phoneLabel, Location::labelEquals)) {
     // The call sheet belongs to another telephone: nothing of it may reach
-    // the report, but what the report already holds stays there.
+    // the report, but what the report already holds stays there. A run
+    // inside the process hands both labels to its caller as they are.
+    noteMismatch(state.phoneLabel.bytes(), state.phoneLabel.length(), titleLabel.bytes(),
+                 titleLabel.length());
     writeConsoleLine(Text::literal(mismatchMessage));
     normalEnd(exitRefused);
   }

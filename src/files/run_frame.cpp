@@ -63,6 +63,22 @@ void noteRunFailure(int code, int location) {
   }
 }
 
+void noteMismatch(const std::uint8_t* head, int headLength, const std::uint8_t* sheet,
+                  int sheetLength) {
+  if (!armed) {
+    return;
+  }
+  const auto keep = [](std::uint8_t* to, int* length, const std::uint8_t* from, int count) {
+    *length = count < 0 ? 0 : count > 32 ? 32 : count;
+    for (int i = 0; i < *length; ++i) {
+      to[i] = from[i];
+    }
+  };
+  ended.mismatched = true;
+  keep(ended.headLabel, &ended.headLength, head, headLength);
+  keep(ended.sheetLabel, &ended.sheetLength, sheet, sheetLength);
+}
+
 void endRunWithinProcess(int exitStatus) {
   if (!armed) {
     return;

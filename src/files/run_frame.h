@@ -27,6 +27,13 @@ struct RunEnd {
   bool failed = false;
   int failureCode = 0;
   int failureLocation = -1;
+  // A statement refused for its telephone labels: the head's and the call
+  // sheet's, as their bytes stand in the statement.
+  bool mismatched = false;
+  std::uint8_t headLabel[32] = {};
+  int headLength = 0;
+  std::uint8_t sheetLabel[32] = {};
+  int sheetLength = 0;
 };
 
 // Calls `body`, a whole run that ends through normalEnd (or failRun), and

@@ -13,4 +13,9 @@ void endRunWithinProcess(int exitStatus);
 // (nothing when none is): the code and the location number it reports.
 void noteRunFailure(int code, int location);
 
+// The page header's record of a telephone mismatch, for the run inside the
+// process going on (nothing when none is): the two labels it compared.
+void noteMismatch(const std::uint8_t* head, int headLength, const std::uint8_t* sheet,
+                  int sheetLength);
+
 }  // namespace tolvek

@@ -44,6 +44,11 @@ StatementRun runStatement(const std::string& statementPath, const std::string& r
   const RunEnd end = runWithinProcess(privateRun);
   run.exitStatus = end.exitStatus;
   run.failureLocation = end.failed ? end.failureLocation : -1;
+  run.mismatched = end.mismatched;
+  run.headLabel.assign(reinterpret_cast<const char*>(end.headLabel),
+                       static_cast<std::size_t>(end.headLength));
+  run.sheetLabel.assign(reinterpret_cast<const char*>(end.sheetLabel),
+                        static_cast<std::size_t>(end.sheetLength));
   os::setFileAliases(nullptr, 0);
   // Nothing of the run is left pointing here.
   startFreshRun(nullptr);

@@ -24,6 +24,11 @@ struct StatementRun {
   // What the console showed, as its rows reach standard error without a
   // display: the console's own bytes, each row ended by '\n'.
   std::vector<std::uint8_t> consoleText;
+  // Refused for a telephone mismatch: the head's label and the call
+  // sheet's, Windows-1251 bytes as the statement holds them.
+  bool mismatched = false;
+  std::string headLabel;
+  std::string sheetLabel;
 };
 
 // `statementPath` and `reportPath` are host paths (bytes on POSIX, UTF-8 on

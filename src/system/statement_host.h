@@ -104,6 +104,9 @@ bool refusedAsReport(const std::string& path);
 // these two.
 inline constexpr int placeCollided = -1;          // every fresh name for a draft was taken
 inline constexpr int placeStatementChanged = -2;  // the statement changed while it was converted
+// Code 75, with its cause where the host can tell it.
+inline constexpr int placeReportUnwritable = -3;  // the runner may not write the report
+inline constexpr int placeFolderUnwritable = -4;  // no file may be made in the report's folder
 
 // Begins one statement's conversion into a draft, in the folder of
 // `reportPath` (the statement's own folder), which is opened once: a

@@ -48,6 +48,16 @@ struct Mismatch {
   std::string report;
 };
 
+// The outcome line's text for a read-only report: the cause, and what to do.
+inline const std::string readOnlyRefused =
+    "failed with code 75 (report cannot be written: it is read-only: clear its read-only mark, or "
+    "delete it)";
+
+// The outcome line's text for that statement: both labels, as it holds them.
+inline const std::string mismatchRefused =
+    "refused: the telephone numbers differ: 3452 41-27-93 in the head, 3452 41-27-39 in the call "
+    "sheet";
+
 inline Mismatch mismatchStatement() {
   Mismatch made;
   for (int number = 1; number <= 45; ++number) {

@@ -306,8 +306,8 @@ TEST(StatementModeFiles, aReportTheRunnerMayNotWriteIsRefusedWith75) {
   options.asNobody = true;
   const RunResult result = runIn(folder, {"a.htm"}, options);
   EXPECT_EQ(result.standardOutput,
-            "a.htm: failed with code 75 (report cannot be written); the earlier report was left "
-            "unchanged\n");
+            "a.htm: failed with code 75 (report cannot be written: you may not write it: ask its "
+            "owner, or delete it); the earlier report was left unchanged\n");
   EXPECT_EQ(result.exitStatus, 75);
   EXPECT_EQ(folder.read("a.txt"), "root's report\r\n");
   struct stat info;

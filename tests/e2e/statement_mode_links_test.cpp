@@ -57,11 +57,15 @@ TEST(StatementModeLinux, aReportThatLeadsToAnInputOrAnotherReportIsNotWritten) {
             "hard.htm: not converted: its report would overwrite other.htm\n"
             "linked.htm: not converted: its report would overwrite alone.htm\n"
             "one.htm: not converted: its report is a link\n"
-            "other.htm: refused\n"
-            "second.htm: refused\n"
-            "self.htm: not converted: its report would overwrite the statement itself\n"
-            "settings.htm: not converted: its report would overwrite tolvek_m.ini\n"
-            "two.htm: done\n");
+            "other.htm: " +
+                e2e::mismatchRefused +
+                "\n"
+                "second.htm: " +
+                e2e::mismatchRefused +
+                "\n"
+                "self.htm: not converted: its report would overwrite the statement itself\n"
+                "settings.htm: not converted: its report would overwrite tolvek_m.ini\n"
+                "two.htm: done\n");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(folder.read("alone.htm"), good);
   EXPECT_EQ(folder.read("self.htm"), good);

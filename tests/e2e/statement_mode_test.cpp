@@ -65,10 +65,12 @@ TEST(StatementMode, eachRunInOneProcessEqualsALoneRun) {
   ::chmod(folder.file("locked.txt").c_str(), 0444);
   folder.write("statement.htm", example("statement.htm"));
   const RunResult result = runIn(folder, {"mismatch.htm", "locked.htm", "statement.htm"});
-  EXPECT_EQ(result.standardOutput,
-            "mismatch.htm: refused\n"
-            "locked.htm: failed with code 75 (report cannot be written)\n"
-            "statement.htm: done\n");
+  EXPECT_EQ(result.standardOutput, "mismatch.htm: " + e2e::mismatchRefused +
+                                       "\n"
+                                       "locked.htm: " +
+                                       e2e::readOnlyRefused +
+                                       "\n"
+                                       "statement.htm: done\n");
   EXPECT_EQ(result.standardError, "");  // the runs' console text stays out of sight
   EXPECT_EQ(result.exitStatus, 1);
 
@@ -143,9 +145,8 @@ TEST(StatementMode, aStatementAloneEndsWithItsRunsStatus) {
     std::string outcome;
   } cases[] = {
       {"the example", example("statement.htm"), false, 0, "done"},
-      {"a mismatch", e2e::mismatchStatement().statement, false, 1, "refused"},
-      {"a read-only report", example("statement.htm"), true, 75,
-       "failed with code 75 (report cannot be written)"},
+      {"a mismatch", e2e::mismatchStatement().statement, false, 1, e2e::mismatchRefused},
+      {"a read-only report", example("statement.htm"), true, 75, e2e::readOnlyRefused},
       {"no telephone head", headlessExample(), false, 1,
        "not converted: the statement has no telephone head"},
       {"empty", "", false, 1, "not converted: the statement is empty"},
@@ -298,7 +299,7 @@ TEST(StatementMode, severalStatementsOrAFolderEndWith0Or1) {
   EXPECT_EQ(runIn(folder, {"good"}).exitStatus, 0);
   const RunResult bad = runIn(folder, {"bad"});
   EXPECT_EQ(bad.exitStatus, 1);
-  EXPECT_EQ(bad.standardOutput, "locked.htm: failed with code 75 (report cannot be written)\n");
+  EXPECT_EQ(bad.standardOutput, "locked.htm: " + e2e::readOnlyRefused + "\n");
   EXPECT_EQ(runIn(folder, {"good", "bad"}).exitStatus, 1);
   EXPECT_EQ(runIn(folder, {"good/a.htm", "good/a.htm"}).standardOutput, "a.htm: done\n");
   const RunResult none = runIn(folder, {"none"});
@@ -526,11 +527,15 @@ TEST(StatementMode, onlyADoneStatementReplacesItsReport) {
       folder, {"good.htm", "mismatch.htm", "page.htm", "fresh-mismatch.htm", "fresh-page.htm"});
   EXPECT_EQ(result.standardOutput,
             "good.htm: done\n"
-            "mismatch.htm: refused; the earlier report was left unchanged\n"
-            "page.htm: not converted: the statement has no telephone head; the earlier report "
-            "was left unchanged\n"
-            "fresh-mismatch.htm: refused\n"
-            "fresh-page.htm: not converted: the statement has no telephone head\n");
+            "mismatch.htm: " +
+                e2e::mismatchRefused +
+                "; the earlier report was left unchanged\n"
+                "page.htm: not converted: the statement has no telephone head; the earlier report "
+                "was left unchanged\n"
+                "fresh-mismatch.htm: " +
+                e2e::mismatchRefused +
+                "\n"
+                "fresh-page.htm: not converted: the statement has no telephone head\n");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(folder.read("good.txt"), example("expected.txt"));
   EXPECT_EQ(folder.read("mismatch.txt"), "last month's report\r\n");

@@ -111,6 +111,10 @@ fi
 # Statement texts, written in UTF-8 here and stored in Windows-1251.
 label=' 495-123-45-67'
 other=' 495-765-43-21'
+# A read-only report is refused so, with what to do.
+readOnly='failed with code 75 (report cannot be written: it is read-only: clear its read-only mark, or delete it)'
+# A statement with the other telephone in its call sheet is refused so.
+refused='refused: the telephone numbers differ: 495-123-45-67 in the head, 495-765-43-21 in the call sheet'
 call='01.01.2026 10:00:00  4951112233 1   01     120      2.00   0.00  0.00     12.00'
 # The head ends at line 29; the call-sheet title must come after it, or its
 # label would count as the head's.
@@ -253,8 +257,8 @@ cp "$scratch/old.txt" "$month/locked.txt"
 cp "$scratch/user.ini" "$month/tolvek_m.ini"
 printf 'notes\r\n' >"$month/notes.txt"
 cp "$scratch/good.fixture" "$month/page.html"
-expect 'good.htm: done' 'UPPER.HTM: done' 'with space.htm: done' 'mismatch.htm: refused' \
-  'locked.htm: failed with code 75 (report cannot be written)'
+expect 'good.htm: done' 'UPPER.HTM: done' 'with space.htm: done' "mismatch.htm: $refused" \
+  "locked.htm: $readOnly"
 if [ "$unreadable" = yes ]; then
   cp "$scratch/good.fixture" "$month/unreadable.htm"
   printf 'unreadable.htm: failed with code 75 (statement cannot be read)\n' >>"$scratch/expected"
@@ -354,9 +358,9 @@ if [ "$mode" = posix ]; then
   printf '%s\n' 'linked.htm: not converted: its report would overwrite alone.htm' \
     'settings.htm: not converted: its report would overwrite tolvek_m.ini' \
     'self.htm: not converted: its report would overwrite the statement itself' \
-    'hard.htm: not converted: its report would overwrite other.htm' 'other.htm: refused' \
+    'hard.htm: not converted: its report would overwrite other.htm' "other.htm: $refused" \
     'one.htm: not converted: its report is a link' 'two.htm: done' \
-    'first.htm: not converted: its report is a link' 'second.htm: refused' \
+    'first.htm: not converted: its report is a link' "second.htm: $refused" \
     >>"$scratch/expected"
   LC_ALL=C sort -o "$scratch/expected" "$scratch/expected"
 fi
@@ -482,7 +486,7 @@ if [ "$mode" = posix ]; then
       </dev/null >"$scratch/terminal.log" 2>&1
     status=$?
     LC_ALL=C sort <"$said/out" >"$scratch/out"
-    expect 'locked.htm: failed with code 75 (report cannot be written)'
+    expect "locked.htm: $readOnly"
     check "terminal: exit status 1" [ "$status" -eq 1 ]
     check "terminal: the outcome names what failed" same "$scratch/out" "$scratch/expected" ||
       diff "$scratch/expected" "$scratch/out"

@@ -201,7 +201,7 @@ int holdExistingReport() {
       if (errno == ENOENT) {
         continue;
       }
-      return placeFailure(errno);
+      return errno == EACCES || errno == EPERM ? placeReportUnwritable : placeFailure(errno);
     }
     if (lockAsReport(fd) != 0) {
       ::close(fd);
@@ -271,6 +271,9 @@ int makeDraft(bool replacing) {
     }
     const int error = errno;
     draftInHand = 0;
+    if (error == EACCES || error == EPERM) {
+      return placeFolderUnwritable;
+    }
     if (error != EEXIST) {
       return placeFailure(error);
     }

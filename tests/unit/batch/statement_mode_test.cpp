@@ -35,6 +35,11 @@ std::string mismatchStatement() {
   return statement;
 }
 
+// The outcome of that statement: both labels, as it holds them.
+const std::string mismatchRefused =
+    "refused: the telephone numbers differ: 3452 41-27-93 in the head, 3452 41-27-39 in the call "
+    "sheet";
+
 const std::string noHead = "<html><body>no statement here</body></html>\r\n";
 const std::string oldReport = "last month's report\r\n";
 
@@ -76,12 +81,13 @@ TEST(StatementMode, aStatementAloneEndsWithItsOutcomeAndItsRunsStatus) {
     std::string statement;
     bool readOnlyReport;
     int status;
-    const char* outcome;
+    std::string outcome;
   } cases[] = {
       {"the example", example("statement.htm"), false, 0, "done"},
-      {"a mismatch", mismatchStatement(), false, 1, "refused"},
+      {"a mismatch", mismatchStatement(), false, 1, mismatchRefused},
       {"a read-only report", example("statement.htm"), true, 75,
-       "failed with code 75 (report cannot be written)"},
+       "failed with code 75 (report cannot be written: it is read-only: clear its read-only "
+       "mark, or delete it)"},
       {"no telephone head", noHead, false, 1, "not converted: the statement has no telephone head"},
       {"empty", "", false, 1, "not converted: the statement is empty"},
   };
@@ -125,11 +131,15 @@ TEST(StatementMode, onlyADoneStatementReplacesItsReport) {
   const Ran ran = run({"good.htm", "mismatch.htm", "page.htm", "fresh.htm", "gone.htm"});
   EXPECT_EQ(ran.output,
             "good.htm: done\n"
-            "mismatch.htm: refused; the earlier report was left unchanged\n"
-            "page.htm: not converted: the statement has no telephone head; the earlier report "
-            "was left unchanged\n"
-            "fresh.htm: refused\n"
-            "gone.htm: failed with code 53 (statement not found)\n");
+            "mismatch.htm: " +
+                mismatchRefused +
+                "; the earlier report was left unchanged\n"
+                "page.htm: not converted: the statement has no telephone head; the earlier report "
+                "was left unchanged\n"
+                "fresh.htm: " +
+                mismatchRefused +
+                "\n"
+                "gone.htm: failed with code 53 (statement not found)\n");
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(fake::fileContent("good.txt"), example("expected.txt"));
   EXPECT_EQ(fake::fileContent("mismatch.txt"), oldReport);
