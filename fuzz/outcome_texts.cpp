@@ -180,7 +180,11 @@ ReadOutcome readOutcome(const ShownTexts& shown, const std::string& text) {
   };
   if (said(Message::done)) {
     read.said = Said::done;
-  } else if (filled(text, textOf(shown, Message::refused), oneLine, keptOrEnd)) {
+  } else if (filled(text, textOf(shown, Message::refusedNumbers), oneLine,
+                    [&](const std::string& left) {
+                      return filled(left, textOf(shown, Message::refusedNumbersSheet), oneLine,
+                                    keptOrEnd);
+                    })) {
     read.said = Said::refused;
   } else if (filled(text, textOf(shown, Message::failedWithCode), codeAndWhat, keptOrEnd)) {
     read.said = Said::failed;
