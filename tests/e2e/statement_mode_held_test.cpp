@@ -103,6 +103,9 @@ class StracedRun {
   }
   static e2e::RunOptions withStrace(e2e::RunOptions options) {
     options.binary = strace;
+    // LeakSanitizer cannot look at a process under ptrace, and says so by
+    // failing the run: a sanitized build is traced without it.
+    options.environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     return options;
   }
   pid_t converterPid() const {
