@@ -9,6 +9,7 @@
 #include "batch/outcome.h"
 #include "batch/report_place.h"
 #include "batch/statement_checks.h"
+#include "batch/summary.h"
 #include "files/ending.h"
 #include "system/path_names.h"
 #include "system/statement_host.h"
@@ -386,9 +387,14 @@ Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t i
 int convertAll(const Listing& listing) {
   os::watchInterrupt(messageFor(Message::interrupted));
   bool allDone = true;
+  Summary summary;
   for (const NameLine& line : listing.others) {
-    say(false, escapedName(line.shown) + ": " + messageFor(line.what) + "\n");
+    const std::string said = escapedName(line.shown) + ": " + messageFor(line.what) + "\n";
+    say(false, said);
     allDone = allDone && !line.notDone;
+    if (line.notDone) {
+      countOutcome(summary, false, said);
+    }
   }
   ReportGuard guard(listing.statements);
   int lastStatus = exitDone;
@@ -399,13 +405,20 @@ int convertAll(const Listing& listing) {
     const Statement& statement = listing.statements[i];
     const Outcome outcome = convertOne(guard, statement, i, &lastStatus);
     allDone = allDone && outcome.kind == OutcomeKind::done;
-    say(false, outcomeLine(statement.shown, outcome));
+    const std::string said = outcomeLine(statement.shown, outcome);
+    say(false, said);
+    countOutcome(summary, outcome.kind == OutcomeKind::done, said);
     // A report put in place is said before an ending signal may end the run.
     os::letEndingsCome();
   }
   if (os::interruptRequested()) {
     say(true, messageFor(Message::interrupted));
     return ending(os::interruptedStatus());
+  }
+  // After several, a person at a terminal (or in the program's own window)
+  // sees what was not done without reading every line back.
+  if (summary.total > 1 && os::outputIsTerminal()) {
+    say(false, summaryText(summary));
   }
   if (!listing.anyStatementOrFolder) {
     return ending(exitWrongArguments);

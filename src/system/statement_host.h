@@ -199,6 +199,10 @@ bool canShowCyrillic();
 // Windows.
 std::string userText(const std::string& windows1251);
 
+// Whether standard output is a terminal (on Windows a console), where a
+// person reads the outcome lines rather than a script.
+bool outputIsTerminal();
+
 // Writes text to standard output (or error): as it is on POSIX; on Windows
 // UTF-8 that goes to a console window as its characters, elsewhere as it is.
 // False when not all of it could be written (a full disk, a closed pipe).

@@ -202,6 +202,72 @@ TEST(StatementModeLinux, anInterruptStopsAfterTheStatementInHand) {
   }
 }
 
+// What a run writes to a terminal: its standard output and error on the
+// slave of a pseudo-terminal, read from the master to the end.
+std::string runOnATerminal(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
+    return {};
+  }
+  const std::string slave = ::ptsname(master);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    const int terminal = ::open(slave.c_str(), O_RDWR);
+    ::dup2(terminal, 1);
+    ::dup2(terminal, 2);
+    const int nothing = ::open("/dev/null", O_RDONLY);
+    ::dup2(nothing, 0);
+    if (::chdir(folder.path().c_str()) != 0) {
+      ::_exit(126);
+    }
+    std::vector<char*> argv;
+    const std::string program = e2e::converterPath();
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  std::string shown;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got <= 0) {
+      break;  // EIO once the slave's last holder has gone
+    }
+    shown.append(buffer, static_cast<std::size_t>(got));
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(master);
+  return shown;
+}
+
+// At a terminal, a batch ends with a summary of what was not done; the
+// terminal writes each line end as CR LF.
+TEST(StatementModeLinux, aTerminalShowsWhatWasNotDoneAtTheEnd) {
+  if (e2e::binaryIsNode()) {
+    GTEST_SKIP() << "Node.js's standard output is its own";
+  }
+  ScratchFolder folder;
+  folder.write("a.htm", example("statement.htm"));
+  folder.write("cut.htm", example("statement.htm").substr(0, 5000));
+  folder.write("b.htm", example("statement.htm"));
+  const std::string cut =
+      "cut.htm: not converted: the statement is cut short (its last line breaks off): save it "
+      "again from the operator's page";
+  EXPECT_EQ(runOnATerminal(folder, {"a.htm", "cut.htm", "b.htm"}),
+            "a.htm: done\r\n" + cut + "\r\nb.htm: done\r\n\r\nDone: 2 of 3.\r\nNot done:\r\n  " +
+                cut + "\r\n");
+  // Outcome lines that are not written to a terminal are one a statement.
+  EXPECT_EQ(runIn(folder, {"a.htm", "cut.htm"}).standardOutput, "a.htm: done\n" + cut + "\n");
+}
+
 // A signal the run was started with ignored (nohup, a shell's background
 // job) stays ignored: the run goes on to its end.
 TEST(StatementModeLinux, aSignalIgnoredAtStartStaysIgnored) {

@@ -135,6 +135,7 @@ struct World {
   int interruptAtAsk = 0;
   int interruptAsks = 0;
   bool standardOutputFails = false;       // writeText's standard output is a closed pipe
+  bool outputIsTerminal = false;          // what outputIsTerminal answers
   std::vector<std::string> heldOutcomes;  // holdOutcomes's prompts
   struct ClosingHint {
     int code;

@@ -347,6 +347,10 @@ void dropReport() {
 
 void letEndingsCome() {}
 
+bool outputIsTerminal() {
+  return world().outputIsTerminal;
+}
+
 void watchInterrupt(const std::string& message) {
   world().interruptMessage = message;
 }

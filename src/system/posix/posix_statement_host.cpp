@@ -261,6 +261,10 @@ std::string userText(const std::string& windows1251) {
   return shown;
 }
 
+bool outputIsTerminal() {
+  return ::isatty(STDOUT_FILENO) == 1;
+}
+
 bool writeText(bool toError, const std::string& bytes) {
   return writeAllToDescriptor(toError ? STDERR_FILENO : STDOUT_FILENO,
                               reinterpret_cast<const std::uint8_t*>(bytes.data()),

@@ -474,6 +474,10 @@ std::string userText(const std::string& windows1251) {
                            static_cast<int>(windows1251.size()));
 }
 
+bool outputIsTerminal() {
+  return isConsole(::GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
 bool writeText(bool toError, const std::string& text) {
   return writeTo(::GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), text);
 }

@@ -350,3 +350,64 @@ TEST(StatementMode, theOutcomesAreHeldOnceWhateverTheOutcome) {
 
 }  // namespace
 }  // namespace tolvek
+
+namespace tolvek {
+namespace {
+
+// After several statements, a person at a terminal gets a summary: how many
+// were done of how many, then each not done with its reason, in the order
+// they ran, twenty at most and a count of the rest. A script (no terminal)
+// gets the outcome lines alone, one per statement.
+TEST(StatementMode, aTerminalGetsASummaryOfWhatWasNotDone) {
+  const struct {
+    const char* what;
+    int good;
+    int bad;
+    bool terminal;
+  } cases[] = {
+      {"all done", 3, 0, true},
+      {"two not done", 2, 2, true},
+      {"more than twenty", 1, 23, true},
+      {"no terminal", 2, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake::resetWorld();
+    fake::world().outputIsTerminal = c.terminal;
+    std::vector<std::string> names;
+    std::string lines;
+    std::string notDone;
+    for (int i = 0; i < c.good; ++i) {
+      const std::string name = "good" + std::to_string(i) + ".htm";
+      fake::putFile(name, example("statement.htm"));
+      names.push_back(name);
+      lines += name + ": done\n";
+    }
+    for (int i = 0; i < c.bad; ++i) {
+      const std::string name = "bad" + std::to_string(i) + ".htm";
+      fake::putFile(name, "");
+      names.push_back(name);
+      const std::string line = name + ": not converted: the statement is empty\n";
+      lines += line;
+      if (i < 20) {
+        notDone += "  " + line;
+      }
+    }
+    names.push_back("nowhere.htm");
+    const Ran ran = run(names);
+    std::string expected = "nowhere.htm: not found\n" + lines;
+    if (c.terminal) {
+      expected += "\nDone: " + std::to_string(c.good) + " of " +
+                  std::to_string(c.good + c.bad + 1) + ".\nNot done:\n  nowhere.htm: not found\n";
+      expected += c.bad > 19 ? notDone.substr(0, notDone.rfind("  bad19")) : notDone;
+      if (c.bad > 19) {
+        expected += "  and " + std::to_string(c.bad - 19) + " more\n";
+      }
+    }
+    EXPECT_EQ(ran.output, expected);
+    EXPECT_EQ(ran.error, "");
+  }
+}
+
+}  // namespace
+}  // namespace tolvek
