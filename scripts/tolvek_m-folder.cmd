@@ -52,9 +52,9 @@ exit /b 0
 :usage
 echo Usage: tolvek_m-folder FOLDER
 echo.
-echo The same as "tolvek_m FOLDER", which converts every statement (*.htm, in
-echo any letter case, hidden ones too) in FOLDER into a report of the same
-echo base name with .txt beside it, and prints one line per statement as it
+echo The same as "tolvek_m FOLDER", which converts every statement (*.htm and
+echo *.html, in any letter case, hidden ones too) in FOLDER into a report of
+echo the same base name with .txt beside it, and prints one line per statement as it
 echo is done; see tolvek_m --help and README.txt for the outcome lines and the
 echo exit status. Use tolvek_m.exe itself in new scripts: it also takes
 echo statements and several folders, and names of any characters.

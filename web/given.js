@@ -8,7 +8,7 @@
 // own, so that neither is lost.
 'use strict';
 
-const isStatementName = (name) => name.toLowerCase().endsWith('.htm');
+const isStatementName = (name) => /\.html?$/.test(name.toLowerCase());
 
 // items: [{ file }] and [{ folder, files }], in the order given. Gives
 // { slots }: one per file or folder, each { path, file } to convert or

@@ -76,8 +76,8 @@ const texts = {
   unreadable: { en: 'the file cannot be read', ru: 'не удалось прочитать файл' },
   // As the converter says it of a name given that is no statement.
   skipped: {
-    en: 'skipped: not a statement (.htm)',
-    ru: 'пропущен: это не выписка: нужен файл .htm или папка',
+    en: 'skipped: not a statement (.htm, .html)',
+    ru: 'пропущен: это не выписка: нужен файл .htm (.html) или папка',
   },
   converterStopped: {
     en: 'the converter stopped with an error',

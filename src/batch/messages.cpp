@@ -20,10 +20,10 @@ const char usageEnglish[] =
     "       tolvek_m --help | --version\n"
     "\n"
     "Converts telephone statements (Windows-1251 pages) into their one-page\n"
-    "reports. Each STATEMENT.htm named, and every *.htm of each FOLDER (any\n"
-    "letter case, hidden ones too, in byte order of their names), is converted\n"
-    "in the order given into the report of the same base name with .txt beside\n"
-    "it (january.htm -> january.txt). The report is written aside and an\n"
+    "reports. Each STATEMENT.htm (or .html) named, and every *.htm and *.html\n"
+    "of each FOLDER (any letter case, hidden ones too, in byte order of their\n"
+    "names), is converted in the order given into the report of the same base\n"
+    "name with .txt beside it (january.htm -> january.txt). The report is written aside and an\n"
     "earlier one replaced whole, only when its statement is done; otherwise it\n"
     "is left as it was. No tolvek_m.ini is read or written. \"--\" ends the\n"
     "options, so that a name may begin with \"-\". One line per name, the\n"
@@ -32,7 +32,7 @@ const char usageEnglish[] =
     "  NAME: refused                   (the telephone labels differ)\n"
     "  NAME: failed with code N (WHAT) (N is the failure code, WHAT what failed)\n"
     "  NAME: not converted: WHY        (nothing was written for it)\n"
-    "  NAME: skipped: not a statement (.htm)   (the others are converted)\n"
+    "  NAME: skipped: not a statement (.htm, .html)   (the others are converted)\n"
     "  NAME: not found\n"
     "A statement is not converted when its report would overwrite another\n"
     "statement, another statement's report or the statement itself (names that\n"
@@ -77,7 +77,7 @@ const char usageRussian[] =
     "если оно не повторяется, иначе путь, как он дан):\n"
     "  ИМЯ: преобразована\n"
     "  ИМЯ: не преобразована: ПОЧЕМУ\n"
-    "  ИМЯ: пропущен: это не выписка: нужен файл .htm или папка\n"
+    "  ИМЯ: пропущен: это не выписка: нужен файл .htm (.html) или папка\n"
     "  ИМЯ: файл или папка не найдены\n"
     "Выписка не преобразуется, если её отчёт записался бы поверх другой\n"
     "выписки, отчёта другой выписки или самой выписки, если она или её отчёт —\n"
@@ -190,6 +190,12 @@ const Entry entries[] = {
     {Message::interrupted, "tolvek_m: interrupted\n", "tolvek_m: работа прервана\n"},
     {Message::noStatements, "tolvek_m: no statements (*.htm) in %s\n",
      "tolvek_m: в папке %s нет выписок (*.htm)\n"},
+    {Message::noStatementsButBelow, "tolvek_m: no statements (*.htm) in %s itself",
+     "tolvek_m: в самой папке %s нет выписок (*.htm)"},
+    {Message::statementsBelow,
+     ", but the folders in it hold %s: convert them with tolvek_m -r (or name those folders)\n",
+     ", но в папках внутри неё их %s: преобразуйте их командой tolvek_m -r (или укажите эти "
+     "папки)\n"},
     {Message::unknownOption, "tolvek_m: unknown option %s (see tolvek_m --help)\n",
      "tolvek_m: неизвестный ключ %s (см. tolvek_m --help)\n"},
     {Message::optionNotAlone, "tolvek_m: %s takes no other arguments (see tolvek_m --help)\n",
@@ -199,8 +205,8 @@ const Entry entries[] = {
      "tolvek_m.ini)\n",
      "tolvek_m: после -- не названо ни выписки, ни папки (без аргументов программа читает "
      "tolvek_m.ini)\n"},
-    {Message::skippedNotAStatement, "skipped: not a statement (.htm)",
-     "пропущен: это не выписка: нужен файл .htm или папка"},
+    {Message::skippedNotAStatement, "skipped: not a statement (.htm, .html)",
+     "пропущен: это не выписка: нужен файл .htm (.html) или папка"},
     {Message::skippedNameUnopenable, "skipped: its name is not UTF-8, which this host cannot open",
      "пропущена: имя файла не в кодировке UTF-8, здесь его открыть нельзя"},
     {Message::nameNotFound, "not found", "файл или папка не найдены"},

@@ -65,6 +65,8 @@ enum class Message : std::uint8_t {
   problemInternalError,
   interrupted,
   noStatements,
+  noStatementsButBelow,
+  statementsBelow,
   unknownOption,
   optionNotAlone,
   nothingNamed,

@@ -22,6 +22,9 @@ struct Statement {
   std::string reportPath;    // the same base name with .txt, beside it
   std::string settingsPath;  // the folder's tolvek_m.ini (any case), or empty
   os::PathFacts facts;       // taken when the list was made
+  // Its path below the folder given, when a walk with -r found it: its line
+  // shows that, since its own name may repeat in other folders.
+  std::string below;
 };
 
 // Why the statement or its report is no file the statement mode may read

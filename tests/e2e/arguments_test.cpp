@@ -117,9 +117,9 @@ TEST(Arguments, refusedCommandLinesEndWithStatus2AndTouchNothing) {
       {{"/?"}, "/?: not found\n", ""},
       {{""}, ": not found\n", ""},
       {{"jan.txt", "REPORT.TXT"},
-       "jan.txt: not found\nREPORT.TXT: skipped: not a statement (.htm)\n",
+       "jan.txt: not found\nREPORT.TXT: skipped: not a statement (.htm, .html)\n",
        ""},
-      {{"tolvek_m.ini"}, "tolvek_m.ini: skipped: not a statement (.htm)\n", ""},
+      {{"tolvek_m.ini"}, "tolvek_m.ini: skipped: not a statement (.htm, .html)\n", ""},
       // "--" and nothing after it names nothing; it is no settings-file run.
       {{"--"},
        "",
@@ -153,11 +153,11 @@ TEST(Arguments, aSelectionNeverFailsWhole) {
     int status;
   } cases[] = {
       {{"january.htm", "REPORT.TXT"},
-       "REPORT.TXT: skipped: not a statement (.htm)\njanuary.htm: done\n",
+       "REPORT.TXT: skipped: not a statement (.htm, .html)\njanuary.htm: done\n",
        0},
       {{"REPORT.TXT", "tolvek_m.ini", "january.htm"},
-       "REPORT.TXT: skipped: not a statement (.htm)\n"
-       "tolvek_m.ini: skipped: not a statement (.htm)\njanuary.htm: done\n",
+       "REPORT.TXT: skipped: not a statement (.htm, .html)\n"
+       "tolvek_m.ini: skipped: not a statement (.htm, .html)\njanuary.htm: done\n",
        0},
       {{"january.htm", "jan.htm"}, "jan.htm: not found\njanuary.htm: done\n", 1},
       {{"january.htm", "jan.txt"}, "jan.txt: not found\njanuary.htm: done\n", 1},

@@ -202,6 +202,23 @@ TEST(StatementModeLinux, anInterruptStopsAfterTheStatementInHand) {
   }
 }
 
+// A walk with -r does not follow a link to a folder, as find does not: the
+// folder's statements are converted once, by their own path.
+TEST(StatementModeLinux, aWalkDoesNotFollowLinksToFolders) {
+  ScratchFolder folder;
+  ASSERT_EQ(::mkdir(folder.file("march").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(folder.file("march/week1").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(folder.file("elsewhere").c_str(), 0755), 0);
+  folder.write("march/week1/a.htm", example("statement.htm"));
+  folder.write("elsewhere/far.htm", example("statement.htm"));
+  ASSERT_EQ(::symlink("week1", folder.file("march/again").c_str()), 0);
+  ASSERT_EQ(::symlink("../elsewhere", folder.file("march/out").c_str()), 0);
+  const RunResult result = runIn(folder, {"-r", "march"});
+  EXPECT_EQ(result.standardOutput, "week1/a.htm: done\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_FALSE(folder.exists("elsewhere/far.txt"));
+}
+
 // What a run writes to a terminal: its standard output and error on the
 // slave of a pseudo-terminal, read from the master to the end.
 std::string runOnATerminal(const ScratchFolder& folder, const std::vector<std::string>& arguments) {

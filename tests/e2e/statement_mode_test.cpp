@@ -262,7 +262,7 @@ TEST(StatementMode, aFolderGivesEveryStatementInItInByteOrder) {
        {"month/b.htm", "month/A.HTM", "month/.draft.htm", "month/c.Htm", "late.htm"}) {
     folder.write(name, example("statement.htm"));
   }
-  folder.write("month/page.html", example("statement.htm"));
+  folder.write("month/page.xhtml", example("statement.htm"));
   folder.write("month/notes.txt", "notes\r\n");
   folder.write("month/tolvek_m.ini", "mine.htm\r\nmine.txt\r\n");
   const e2e::Snapshot before = e2e::snapshotOf(folder);
@@ -392,6 +392,69 @@ TEST(StatementMode, aShortNameOnWindowsLeadsToTheStatementsOwnReportAndNoOtherFi
     EXPECT_EQ(folder.read("BUDG~G5T.txt"), example("expected.txt"));
     EXPECT_EQ(folder.read("Budget 2026.txt"), "last month's report\r\n");
   }
+}
+
+// A page a browser saved (.html) is a statement too, by name, in a folder
+// and in any letter case; its report is NAME.txt. Where a.htm and a.html
+// would share a.txt, both are refused, as a.htm and a.HTM are.
+TEST(StatementMode, aPageSavedAsHtmlIsAStatement) {
+  ScratchFolder folder;
+  folder.write("Sidorov from Chrome.html", example("statement.htm"));
+  EXPECT_EQ(runIn(folder, {"Sidorov from Chrome.html"}).standardOutput,
+            "Sidorov from Chrome.html: done\n");
+  EXPECT_EQ(folder.read("Sidorov from Chrome.txt"), example("expected.txt"));
+  ::mkdir(folder.file("month").c_str(), 0755);
+  folder.write("month/one.HTML", example("statement.htm"));
+  folder.write("month/two.htm", example("statement.htm"));
+  folder.write("month/same.htm", example("statement.htm"));
+  folder.write("month/same.html", example("statement.htm"));
+  folder.write("month/notes.htmx", "not a statement");
+  const RunResult result = runIn(folder, {"month"});
+  EXPECT_EQ(result.standardOutput,
+            "one.HTML: done\n"
+            "same.htm: not converted: its report would overwrite the report of same.html\n"
+            "same.html: not converted: its report would overwrite the report of same.htm\n"
+            "two.htm: done\n");
+  EXPECT_EQ(folder.read("month/one.txt"), example("expected.txt"));
+  EXPECT_FALSE(folder.exists("month/same.txt"));
+}
+
+// A folder whose statements lie in folders below it: without -r the run
+// says so and how many (not done: status 1); with -r (--recursive) every
+// statement below is converted, each report beside its statement, each
+// line naming the statement by its path below the folder given.
+TEST(StatementMode, statementsInFoldersBelowAreSaidAndConvertedWithR) {
+  ScratchFolder folder;
+  for (const char* name : {"march", "march/week1", "march/week2", "march/week2/late"}) {
+    ASSERT_EQ(::mkdir(folder.file(name).c_str(), 0755), 0) << name;
+  }
+  for (const char* name : {"march/week1/a.htm", "march/week2/a.htm", "march/week2/late/b.html"}) {
+    folder.write(name, example("statement.htm"));
+  }
+  folder.write("march/notes.txt", "not a statement\r\n");
+  const std::string s = e2e::binaryIsWindows() ? "\\" : "/";
+  const RunResult hint = runIn(folder, {"march"});
+  EXPECT_EQ(hint.standardOutput, "");
+  EXPECT_EQ(hint.standardError,
+            "tolvek_m: no statements (*.htm) in march itself, but the folders in it hold 3: "
+            "convert them with tolvek_m -r (or name those folders)\n");
+  EXPECT_EQ(hint.exitStatus, 1);
+  EXPECT_FALSE(folder.exists("march/week1/a.txt"));
+  for (const char* option : {"-r", "--recursive"}) {
+    SCOPED_TRACE(option);
+    const RunResult result = runIn(folder, {option, "march"});
+    EXPECT_EQ(result.standardOutput, "week1" + s + "a.htm: done\nweek2" + s + "a.htm: done\nweek2" +
+                                         s + "late" + s + "b.html: done\n");
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(folder.read("march/week1/a.txt"), example("expected.txt"));
+    EXPECT_EQ(folder.read("march/week2/late/b.txt"), example("expected.txt"));
+  }
+  // An empty folder is said as one, and is no failure.
+  ::mkdir(folder.file("april").c_str(), 0755);
+  const RunResult empty = runIn(folder, {"april"});
+  EXPECT_EQ(empty.standardError, "tolvek_m: no statements (*.htm) in april\n");
+  EXPECT_EQ(empty.exitStatus, 0);
 }
 
 // A statement cut short (a copy or a save that broke off) is not converted:

@@ -256,7 +256,7 @@ cp "$scratch/good.fixture" "$month/locked.htm"
 cp "$scratch/old.txt" "$month/locked.txt"
 cp "$scratch/user.ini" "$month/tolvek_m.ini"
 printf 'notes\r\n' >"$month/notes.txt"
-cp "$scratch/good.fixture" "$month/page.html"
+cp "$scratch/good.fixture" "$month/page.xhtml"
 expect 'good.htm: done' 'UPPER.HTM: done' 'with space.htm: done' "mismatch.htm: $refused" \
   "locked.htm: $readOnly"
 if [ "$unreadable" = yes ]; then
@@ -289,12 +289,12 @@ check "month: no report for the folder named old.htm" absent "$month/old.txt"
 check "month: the user's tolvek_m.ini in the folder is unchanged" same "$month/tolvek_m.ini" "$scratch/user.ini"
 check "month: the user's tolvek_m.ini where it ran is unchanged" same "$caller/tolvek_m.ini" "$scratch/user.ini"
 check "month: the statements are unchanged" same "$month/good.htm" "$scratch/good.fixture"
-check "month: page.html is no statement" absent "$month/page.txt"
+check "month: page.xhtml is no statement" absent "$month/page.txt"
 check "month: the private folder is gone" noTemporaryLeft
 listing() { (cd "$1" && LC_ALL=C ls -A); }
 {
   printf '%s\n' good.htm good.txt UPPER.HTM UPPER.txt 'with space.htm' 'with space.txt' \
-    mismatch.htm locked.htm locked.txt old.htm tolvek_m.ini notes.txt page.html
+    mismatch.htm locked.htm locked.txt old.htm tolvek_m.ini notes.txt page.xhtml
   [ "$unreadable" = no ] || echo unreadable.htm
   [ "$mode" = cmd ] || echo gone.htm
 } | LC_ALL=C sort >"$scratch/expected.listing"

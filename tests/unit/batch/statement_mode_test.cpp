@@ -204,7 +204,7 @@ TEST(StatementMode, aFolderGivesEveryStatementInItInByteOrder) {
   for (const char* name : {"b.htm", "A.HTM", ".hidden.htm"}) {
     fake::putFile(inFolder(name), example("statement.htm"));
   }
-  fake::putFile(inFolder("page.html"), example("statement.htm"));
+  fake::putFile(inFolder("page.xhtml"), example("statement.htm"));
   fake::putFile(inFolder("notes.txt"), "notes\r\n");
   const Ran ran = run({"dir", inFolder("b.htm")});
   EXPECT_EQ(ran.output,
@@ -222,7 +222,7 @@ TEST(StatementMode, aFolderGivesEveryStatementInItInByteOrder) {
 TEST(StatementMode, aFolderWithoutStatementsIsSaidAndEndsDone) {
   fake::resetWorld();
   fake::world().folders.insert("dir");
-  fake::putFile(inFolder("page.html"), example("statement.htm"));
+  fake::putFile(inFolder("page.xhtml"), example("statement.htm"));
   const Ran ran = run({"dir"});
   EXPECT_EQ(ran.output, "");
   EXPECT_EQ(ran.error, "tolvek_m: no statements (*.htm) in dir\n");
@@ -243,13 +243,13 @@ TEST(StatementMode, onlyAnUnknownOptionOrNoStatementAtAllRefusesTheCommandLine) 
   } cases[] = {
       {{"notes.txt", "good.htm"},
        0,
-       "notes.txt: skipped: not a statement (.htm)\ngood.htm: done\n",
+       "notes.txt: skipped: not a statement (.htm, .html)\ngood.htm: done\n",
        "",
        true},
       {{"good.htm", "missing.htm"}, 1, "missing.htm: not found\ngood.htm: done\n", "", true},
       {{"notes.txt", "missing.htm"},
        exitWrongArguments,
-       "notes.txt: skipped: not a statement (.htm)\nmissing.htm: not found\n",
+       "notes.txt: skipped: not a statement (.htm, .html)\nmissing.htm: not found\n",
        "",
        false},
       {{"--bogus", "good.htm"},

@@ -1,0 +1,339 @@
+// SPDX-License-Identifier: MIT
+#include "batch/listing.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "batch/outcome.h"
+#include "system/path_names.h"
+#include "system/statement_host.h"
+
+namespace tolvek {
+
+namespace {
+
+// How long the statement's ending is (".htm", or ".html" as a browser saves
+// a page), in any letter case; 0 when it is no statement's.
+std::size_t statementEnding(const std::string& name) {
+  if (os::endsWithIgnoringAsciiCase(name, ".htm")) {
+    return 4;
+  }
+  return os::endsWithIgnoringAsciiCase(name, ".html") ? 5 : 0;
+}
+
+}  // namespace
+
+bool isStatementName(const std::string& name) {
+  return statementEnding(name) != 0;
+}
+
+namespace {
+
+bool isSettingsName(const std::string& name) {
+  return os::sameIgnoringAsciiCase(name, "tolvek_m.ini");
+}
+
+// The folder's settings file, in any letter case, or empty: the first in
+// byte order, when several.
+std::string settingsIn(const std::string& folder, const std::vector<std::string>& names) {
+  std::string found;
+  for (const std::string& name : names) {
+    if (isSettingsName(name) && (found.empty() || name < found)) {
+      found = name;
+    }
+  }
+  return found.empty() ? found : os::joined(folder, found);
+}
+
+// The statement at `path`; the name its line shows is given once the whole
+// list is known (nameTheLines).
+Statement statementAt(const std::string& path, const std::string& settingsPath,
+                      const os::PathFacts& facts) {
+  Statement statement;
+  statement.path = path;
+  // The report is named after the statement's own name, also when it was
+  // named by its short one (BUDG~VD4.htm for "Budget 2026.htm").
+  const std::string own = os::longPathOf(path);
+  const std::string base = isStatementName(own) ? own : path;
+  statement.reportPath = base.substr(0, base.size() - statementEnding(base)) + ".txt";
+  statement.settingsPath = settingsPath;
+  statement.facts = facts;
+  return statement;
+}
+
+// The same statement under the same name in the same folder, however the
+// path spells it: the same file, and the same report.
+bool namedTwice(const Statement& earlier, const Statement& later) {
+  if (!later.facts.identified) {
+    return earlier.path == later.path;
+  }
+  return os::sameFile(earlier.facts, later.facts) &&
+         os::nameKey(earlier.path.substr(os::nameStart(earlier.path))) ==
+             os::nameKey(later.path.substr(os::nameStart(later.path))) &&
+         os::sameFile(os::pathFacts(os::folderOf(earlier.path)),
+                      os::pathFacts(os::folderOf(later.path)));
+}
+
+// The key two names of one statement share: its file and its own name, or
+// its path where the host cannot tell the file.
+struct RepeatKey {
+  bool identified;
+  std::uint64_t volume;
+  std::uint64_t index;
+  std::string name;
+  std::size_t at;  // in the list
+};
+
+bool keyBefore(const RepeatKey& a, const RepeatKey& b) {
+  return std::tie(a.identified, a.volume, a.index, a.name, a.at) <
+         std::tie(b.identified, b.volume, b.index, b.name, b.at);
+}
+
+bool sameKey(const RepeatKey& a, const RepeatKey& b) {
+  return std::tie(a.identified, a.volume, a.index, a.name) ==
+         std::tie(b.identified, b.volume, b.index, b.name);
+}
+
+// A statement named twice (a folder and a file in it, say) is converted
+// once, where it was first named. Two names of one file (a link) are two
+// statements: each has a report of its own name. Only the statements that
+// share a key are compared, so a long list costs its sort.
+std::vector<Statement> withoutRepeats(const std::vector<Statement>& statements) {
+  std::vector<RepeatKey> keys;
+  keys.reserve(statements.size());
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const Statement& statement = statements[i];
+    if (statement.facts.identified) {
+      keys.push_back({true, statement.facts.volume, statement.facts.index,
+                      os::nameKey(statement.path.substr(os::nameStart(statement.path))), i});
+    } else {
+      keys.push_back({false, 0, 0, statement.path, i});
+    }
+  }
+  std::sort(keys.begin(), keys.end(), keyBefore);
+  std::vector<bool> repeated(statements.size(), false);
+  for (std::size_t first = 0; first < keys.size();) {
+    std::size_t end = first + 1;
+    while (end < keys.size() && sameKey(keys[first], keys[end])) {
+      ++end;
+    }
+    // Within a group in list order: each is a repeat of an earlier one
+    // that was kept, as a walk down the list would find it.
+    for (std::size_t later = first + 1; later < end; ++later) {
+      for (std::size_t earlier = first; earlier < later; ++earlier) {
+        if (!repeated[keys[earlier].at] &&
+            namedTwice(statements[keys[earlier].at], statements[keys[later].at])) {
+          repeated[keys[later].at] = true;
+          break;
+        }
+      }
+    }
+    first = end;
+  }
+  std::vector<Statement> unique;
+  unique.reserve(statements.size());
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    if (!repeated[i]) {
+      unique.push_back(statements[i]);
+    }
+  }
+  return unique;
+}
+
+// Whether a line names something found: a name that leads nowhere is
+// shown as it was typed.
+bool found(const NameLine& line) {
+  return line.what != Message::nameNotFound && line.what != Message::nameTooLong;
+}
+
+// The name an outcome line gives: the file's own name where no other of the
+// run's names is spelled the same (Explorer hands over whole paths), else
+// the path as given, so that jan/anna.htm and feb/anna.htm stay apart.
+// Spelled, not compared as the host compares names: same.htm and same.HTM
+// read apart on any screen.
+void nameTheLines(Listing& listing) {
+  std::vector<std::string> keys;
+  for (const Statement& statement : listing.statements) {
+    keys.push_back(os::baseName(statement.path));
+  }
+  for (const NameLine& line : listing.others) {
+    keys.push_back(found(line) ? os::baseName(line.path) : std::string());
+  }
+  std::vector<std::string> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  const auto unique = [&](const std::string& key) {
+    const auto range = std::equal_range(sorted.begin(), sorted.end(), key);
+    return range.second - range.first == 1;
+  };
+  std::size_t at = 0;
+  for (Statement& statement : listing.statements) {
+    statement.shown = !statement.below.empty() ? statement.below
+                      : unique(keys[at])       ? os::baseName(statement.path)
+                                               : statement.path;
+    ++at;
+  }
+  for (NameLine& line : listing.others) {
+    line.shown = found(line) && unique(keys[at]) ? os::baseName(line.path) : line.path;
+    ++at;
+  }
+}
+
+}  // namespace
+
+// A folder's entries in byte order, with a line of its own for each
+// statement the host cannot open by its name; false when it cannot be
+// listed to its end.
+bool entriesOf(Listing& listing, const std::string& folder, std::vector<std::string>* entries) {
+  std::vector<std::string> unopenable;
+  if (!os::listFolder(folder, entries, &unopenable)) {
+    return false;
+  }
+  std::sort(unopenable.begin(), unopenable.end());
+  for (const std::string& entry : unopenable) {
+    if (isStatementName(entry)) {
+      listing.others.push_back(
+          {os::joined(folder, entry), {}, Message::skippedNameUnopenable, true});
+    }
+  }
+  std::sort(entries->begin(), entries->end());
+  return true;
+}
+
+// A folder below, as a walk goes into it: a folder itself, not a link to
+// one (as find does not follow them).
+bool folderBelow(const os::PathFacts& facts) {
+  return facts.folder() && !facts.link;
+}
+
+// How many statements `folder` holds, and with `itself` false only those
+// of the folders below it, all the way down.
+std::size_t statementsUnder(const std::string& folder, bool itself) {
+  std::vector<std::string> entries;
+  if (!os::listFolder(folder, &entries, nullptr)) {
+    return 0;
+  }
+  std::size_t count = 0;
+  for (const std::string& entry : entries) {
+    const std::string path = os::joined(folder, entry);
+    const os::PathFacts facts = os::pathFacts(path);
+    if (folderBelow(facts)) {
+      count += statementsUnder(path, true);
+    } else if (itself && isStatementName(entry) && !facts.folder()) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// The statements of `folder`, whose path below the folder given is
+// `below` ("" for that folder itself), and with `recursive` those of every
+// folder below it, depth first in byte order. False when `folder` cannot
+// be listed. `*found` counts the statements of `folder` itself.
+bool addFolder(Listing& listing, const std::string& folder, const std::string& below,
+               bool recursive, std::size_t* found) {
+  std::vector<std::string> entries;
+  if (!entriesOf(listing, folder, &entries)) {
+    return false;
+  }
+  const std::string settings = settingsIn(folder, entries);
+  for (const std::string& entry : entries) {
+    const std::string path = os::joined(folder, entry);
+    const std::string shownBelow = below.empty() ? entry : os::joined(below, entry);
+    if (!isStatementName(entry)) {
+      if (!recursive) {
+        continue;
+      }
+      const os::PathFacts facts = os::pathFacts(path);
+      std::size_t inner = 0;
+      if (folderBelow(facts) && !addFolder(listing, path, shownBelow, true, &inner)) {
+        listing.others.push_back({path, {}, Message::folderUnlisted, true});
+      }
+      continue;
+    }
+    // A folder named like a statement is no statement (with -r, it is a
+    // folder below); a dangling link is one the converter cannot open, and
+    // it says so with its code.
+    Statement statement = statementAt(path, settings, os::pathFacts(path));
+    if (statement.facts.folder()) {
+      std::size_t inner = 0;
+      if (recursive && folderBelow(statement.facts) &&
+          !addFolder(listing, path, shownBelow, true, &inner)) {
+        listing.others.push_back({path, {}, Message::folderUnlisted, true});
+      }
+      continue;
+    }
+    ++*found;
+    if (statement.facts.tooLong) {
+      listing.others.push_back({path, {}, Message::nameTooLong, true});
+      continue;
+    }
+    if (recursive) {
+      statement.below = shownBelow;
+    }
+    listing.statements.push_back(statement);
+  }
+  return true;
+}
+
+// Every statement the names lead to, in their order. A name that is no
+// statement (and no folder) or leads nowhere gets a line of its own, and
+// the others are converted all the same: a selection made with Ctrl+A
+// holds last month's reports too.
+Listing listStatements(const std::vector<std::string>& names, bool recursive) {
+  Listing listing;
+  bool lastNamedAFile = false;  // the last name was a statement, not a folder
+  // Each folder's settings file, once: (folder, settings file).
+  std::vector<std::pair<std::string, std::string>> settingsOfFolder;
+  for (const std::string& name : names) {
+    lastNamedAFile = false;
+    const os::PathFacts facts = os::pathFacts(name);
+    if (!facts.exists) {
+      listing.others.push_back(
+          {name, {}, facts.tooLong ? Message::nameTooLong : Message::nameNotFound, true});
+      continue;
+    }
+    if (facts.folder()) {
+      listing.anyStatementOrFolder = true;
+      const std::size_t before = listing.statements.size();
+      std::size_t found = 0;
+      if (!addFolder(listing, name, "", recursive, &found)) {
+        listing.others.push_back({name, {}, Message::folderUnlisted, true});
+        continue;
+      }
+      if (listing.statements.size() == before && found == 0) {
+        // Statements in folders below, which the user may have meant.
+        const std::size_t below = recursive ? 0 : statementsUnder(name, false);
+        if (below > 0) {
+          listing.notes.push_back(messageFor(Message::noStatementsButBelow, escapedName(name)) +
+                                  messageFor(Message::statementsBelow, std::to_string(below)));
+          listing.statementsLeftBelow = true;
+        } else {
+          listing.notes.push_back(messageFor(Message::noStatements, escapedName(name)));
+        }
+      }
+      continue;
+    }
+    if (!isStatementName(name)) {
+      listing.others.push_back({name, {}, Message::skippedNotAStatement, false});
+      continue;
+    }
+    listing.anyStatementOrFolder = true;
+    const std::string folder = os::folderOf(name);
+    auto known = std::find_if(settingsOfFolder.begin(), settingsOfFolder.end(),
+                              [&](const auto& entry) { return entry.first == folder; });
+    if (known == settingsOfFolder.end()) {
+      std::vector<std::string> entries;
+      os::listFolder(folder, &entries, nullptr);
+      settingsOfFolder.emplace_back(folder, settingsIn(folder, entries));
+      known = settingsOfFolder.end() - 1;
+    }
+    listing.statements.push_back(statementAt(name, known->second, facts));
+    lastNamedAFile = true;
+  }
+  listing.oneStatementAlone = names.size() == 1 && listing.statements.size() == 1 && lastNamedAFile;
+  listing.statements = withoutRepeats(listing.statements);
+  nameTheLines(listing);
+  return listing;
+}
+
+}  // namespace tolvek
