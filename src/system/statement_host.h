@@ -160,8 +160,10 @@ void letEndingsCome();
 // window closed, logoff, shutdown), removes the draft in hand, writes
 // `message` to standard error and ends the process: with
 // interruptedStatus() for an interrupt, 128 plus the signal's number for
-// the others (143, 129). A signal the process was started with ignored
-// stays ignored (nohup). A crash's signals keep their own action.
+// the others (143, 129). Only a signal at its default when the process
+// started is taken: one it was started with ignored stays ignored (nohup),
+// and one a host of the converter handles stays its. A crash's signals
+// keep their own action.
 void watchInterrupt(const std::string& message);
 bool interruptRequested();
 // The exit status of a process ended by an interrupt: 130 on every host.

@@ -467,17 +467,19 @@ void letEndingsCome() {
 
 void watchInterrupt(const std::string& message) {
   endMessage = message;
-  // What the process was started with, judged before anything is changed:
-  // a signal left ignored (nohup, a shell's background job) stays ignored.
-  static sigset_t ignoredAtStart;
+  // What the process was started with, judged once, before anything is
+  // changed: only a signal left at its default is taken. One left ignored
+  // (nohup, a shell's background job) stays ignored, and one a host of
+  // the converter handles itself (a fuzzer's alarm) stays its.
+  static sigset_t takenAtStart;
   static const bool judged = [] {
-    sigemptyset(&ignoredAtStart);
+    sigemptyset(&takenAtStart);
     const sigset_t all = endingSet();
     for (int signal = 1; signal < NSIG; ++signal) {
       struct sigaction inherited;
       if (sigismember(&all, signal) == 1 && ::sigaction(signal, nullptr, &inherited) == 0 &&
-          inherited.sa_handler == SIG_IGN) {
-        sigaddset(&ignoredAtStart, signal);
+          (inherited.sa_flags & SA_SIGINFO) == 0 && inherited.sa_handler == SIG_DFL) {
+        sigaddset(&takenAtStart, signal);
       }
     }
     return true;
@@ -490,9 +492,8 @@ void watchInterrupt(const std::string& message) {
   // in the statement mode waits (its files are opened without waiting), and
   // a second interrupt ends the process.
   action.sa_flags = SA_RESTART;
-  const sigset_t all = endingSet();
   for (int signal = 1; signal < NSIG; ++signal) {
-    if (sigismember(&all, signal) != 1 || sigismember(&ignoredAtStart, signal) == 1) {
+    if (sigismember(&takenAtStart, signal) != 1) {
       continue;
     }
     action.sa_handler = signal == SIGINT ? noteInterrupt : endBySignal;
