@@ -6,7 +6,8 @@
 # to src/ (the converter) and tests/ (its tests).
 set(TOLVEK_HOST_SYSTEM_SOURCES system/posix/posix_charset.cpp)
 set(TOLVEK_HOST_BACKEND_SOURCES system/posix/posix.cpp system/posix/posix_blocks.cpp system/posix/posix_guard.cpp
-                                system/web/web_display.cpp system/web/web_signals.cpp
+                                system/web/web_display.cpp system/web/web_folders.cpp
+                                system/web/web_signals.cpp
                                 system/posix/posix_statement_host.cpp)
 # Emscripten brings its own run-time.
 set(TOLVEK_HOST_MAIN_SOURCES)

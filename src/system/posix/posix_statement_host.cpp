@@ -28,8 +28,7 @@
 #include "system/statement_host.h"
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
+#include "system/web/web_folders.h"
 #include "system/web/web_signals.h"
 #endif
 
@@ -37,36 +36,12 @@ namespace tolvek::os {
 
 namespace {
 
-#ifdef __EMSCRIPTEN__
-// Whether every name in the folder is UTF-8, as Node.js's own listing of
-// the raw bytes shows: a name that is not comes to the program changed, or
-// (Emscripten's readdir) empties the whole listing. 1 where there is no
-// Node.js (the page's own file system holds UTF-8 names alone).
-// clang-format off
-EM_JS(int, folderNamesAreUtf8, (const char* path), {
-  if (typeof process === 'undefined' || !process.versions || !process.versions.node) {
-    return 1;
-  }
-  try {
-    const names = require('fs').readdirSync(UTF8ToString(path), {encoding: 'buffer'});
-    for (const name of names) {
-      if (!Buffer.from(name.toString('utf8'), 'utf8').equals(name)) {
-        return 0;
-      }
-    }
-  } catch (e) {
-    return 1;
-  }
-  return 1;
-});
-// clang-format on
-#endif
-
 volatile sig_atomic_t interrupted = 0;
 
 #ifdef __EMSCRIPTEN__
 // Node.js runs its own signal handlers (src/system/web/web_signals.h): it
-// is told the draft in hand and when the endings wait.
+// is told the draft in hand (makeDraft tells it first, before the draft
+// exists) and when the endings wait.
 void tellDraft(const std::string& path) {
   web::draftInHand(path.c_str());
 }
@@ -237,7 +212,14 @@ std::string nameKey(const std::string& path) {
 }
 
 bool listFolder(const std::string& path, std::vector<std::string>* names,
-                std::vector<std::string>*) {
+                [[maybe_unused]] std::vector<std::string>* unopenable) {
+#ifdef __EMSCRIPTEN__
+  // Node's own listing tells every name's bytes (src/system/web/web_folders.h).
+  const web::Listing listing = web::listFolder(path, names, unopenable);
+  if (listing != web::Listing::notNode) {
+    return listing == web::Listing::whole;
+  }
+#endif
   DIR* folder = ::opendir(path.c_str());
   if (folder == nullptr) {
     return false;
@@ -254,9 +236,6 @@ bool listFolder(const std::string& path, std::vector<std::string>* names,
     }
   }
   bool whole = errno == 0;
-#ifdef __EMSCRIPTEN__
-  whole = whole && folderNamesAreUtf8(path.c_str()) != 0;
-#endif
   ::closedir(folder);
   return whole;
 }
@@ -455,6 +434,9 @@ int makeDraft(bool replacing) {
     // and its being known would leave it behind. Removing a name that was
     // never made removes nothing of anyone's: nobody can guess it.
     draftInHand = 1;
+#ifdef __EMSCRIPTEN__
+    web::draftInFolder(folderFd, draftName);
+#endif
     const int fd =
         ::openat(folderFd, draftName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
     if (fd >= 0) {
@@ -687,9 +669,18 @@ void watchInterrupt(const std::string& message) {
     action.sa_handler = signal == SIGINT ? noteInterrupt : endBySignal;
     ::sigaction(signal, &action, nullptr);
   }
+#ifdef __EMSCRIPTEN__
+  // Under Node.js, sigaction reaches no real signal: its own listeners do.
+  web::watchEndings(message);
+#endif
 }
 
 bool interruptRequested() {
+#ifdef __EMSCRIPTEN__
+  if (web::interruptNoted()) {
+    return true;
+  }
+#endif
   return interrupted != 0;
 }
 
