@@ -66,16 +66,12 @@ exec '${CMAKE_CROSSCOMPILING_EMULATOR}' '$<TARGET_FILE:tolvek_m>' \"$@\"
 #   pipe refuses that;
 # - the messages in a locale without Cyrillic or in KOI8-R
 #   (messagesFollowTheLanguageAndCharacterSetOfTheLocale): musl's locales
-#   are all UTF-8, as above;
-# - Ctrl+C during a statement (anInterruptStopsAfterTheStatementInHand):
-#   the signal ends Node.js itself, which hands no signal to the
-#   WebAssembly program, so nothing stops after the statement in hand.
+#   are all UTF-8, as above.
 set(TOLVEK_HOST_E2E_TESTS ${PROJECT_SOURCE_DIR}/build/dev/e2e_tests
     CACHE FILEPATH "The Linux end-to-end test program (of the dev preset)")
 set(TOLVEK_E2E_HOST_DEPENDENT "-*ConsoleRows*/mismatchInKoi8:*ConsoleRows*/mismatchInCp866")
 string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":TwoRuns.*")
 string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":*.messagesFollowTheLanguageAndCharacterSetOfTheLocale")
-string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":*.anInterruptStopsAfterTheStatementInHand")
 add_test(NAME web_e2e
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_e2e.sh ${TOLVEK_HOST_E2E_TESTS} ${TOLVEK_UNDER_NODE}
           ${TOLVEK_E2E_HOST_DEPENDENT})
