@@ -21,11 +21,11 @@
 //   inspector during the statement mode (`node --inspect` still does).
 // - The real-time signals have no names in Node.js, so no listener can
 //   take them: they keep their own action, and end the process by the
-//   signal.
+//   signal, leaving the draft in hand.
 // - Node.js sets every signal it was started with ignored back to its
 //   default before any of its own code runs (all but SIGPIPE and SIGXFSZ,
 //   which it ignores itself), and keeps no trace of it: nohup cannot be
-//   told, and a signal it ignored ends the run as any other does.
+//   told, and a signal the parent left ignored is taken as any other is.
 (function (Module) {
   const threads = require('worker_threads');
   const fs = require('fs');
