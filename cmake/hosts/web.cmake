@@ -6,8 +6,9 @@
 # to src/ (the converter) and tests/ (its tests).
 set(TOLVEK_HOST_SYSTEM_SOURCES system/posix/posix_charset.cpp)
 set(TOLVEK_HOST_BACKEND_SOURCES system/posix/posix.cpp system/posix/posix_blocks.cpp system/posix/posix_guard.cpp
-                                system/web/web_display.cpp system/web/web_signals.cpp
-                                system/posix/posix_statement_host.cpp system/posix/posix_report_place.cpp)
+                                system/web/web_display.cpp system/web/web_folders.cpp
+                                system/web/web_signals.cpp system/posix/posix_statement_host.cpp
+                                system/posix/posix_report_place.cpp)
 # Emscripten brings its own run-time.
 set(TOLVEK_HOST_MAIN_SOURCES)
 # GoogleTest: Debian's sources, built with emcc.

@@ -443,8 +443,10 @@ TEST(StatementModeFiles, aKilledRunLeavesEveryReportOldOrNew) {
 // Names in Windows-1251, which Linux takes as bytes and Node.js only as
 // UTF-8. Natively they are plain names. Under Node.js no file is opened or
 // made under another name: the settings-file run fails at the statement's
-// open as for a file that is not there, and a folder holding such a name
-// is a folder that cannot be read.
+// open as for a file that is not there, and a folder is listed by its
+// names' bytes: a statement whose name is not UTF-8 gets a line of its own
+// and counts as not done, any other such name is left alone, and the rest
+// of the folder is converted.
 TEST(StatementModeFiles, aNameTheHostCannotTakeExactlyIsNeverOpenedUnderAnother) {
   const std::string statementName = "\xC1\xFE\xE4\xE6\xE5\xF2.htm";  // Бюджет.htm
   {
@@ -466,20 +468,47 @@ TEST(StatementModeFiles, aNameTheHostCannotTakeExactlyIsNeverOpenedUnderAnother)
       EXPECT_EQ(folder.read(reportFile), example("expected.txt"));
     }
   }
-  ScratchFolder folder;
-  ::mkdir(folder.file("d").c_str(), 0755);
-  folder.write("d/" + statementName, example("statement.htm"));
-  folder.write("d/plain.htm", example("statement.htm"));
-  const RunResult result = runIn(folder, {"d"});
-  if (e2e::binaryIsNode()) {
-    // A folder that cannot be listed whole is said, and counts as not done.
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.standardOutput, "d: the folder cannot be read\n");
-    EXPECT_EQ(result.standardError, "");
-    EXPECT_FALSE(folder.exists("d/plain.txt"));
-  } else {
+  if (!e2e::binaryIsNode()) {
+    ScratchFolder folder;
+    ::mkdir(folder.file("d").c_str(), 0755);
+    folder.write("d/" + statementName, example("statement.htm"));
+    folder.write("d/plain.htm", example("statement.htm"));
+    const RunResult result = runIn(folder, {"d"});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.standardOutput, "plain.htm: done\n" + statementName + ": done\n");
+    return;
+  }
+  const std::string skipped = ": skipped: its name is not UTF-8, which this host cannot open\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+    std::string lines;
+    int status;
+  } cases[] = {
+      {"a statement in Windows-1251",
+       {statementName},
+       statementName + skipped + "plain.htm: done\n",
+       1},
+      {"a statement and another file",
+       {"bad-\xff.htm", "notes-\xff.doc"},
+       "bad-\xff.htm" + skipped + "plain.htm: done\n",
+       1},
+      {"another file alone", {"notes-\xff.doc"}, "plain.htm: done\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    for (const std::string& name : c.names) {
+      folder.write(name, example("statement.htm"));
+    }
+    folder.write("plain.htm", example("statement.htm"));
+    const e2e::Snapshot before = e2e::snapshotOf(folder);
+    const RunResult result = runIn(folder, {"."});
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_EQ(result.standardOutput, c.lines);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(folder.read("plain.txt"), example("expected.txt"));
+    e2e::expectOnlyReportChanged(before, e2e::snapshotOf(folder), "plain.txt");
   }
 }
 

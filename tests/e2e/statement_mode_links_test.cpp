@@ -151,36 +151,54 @@ TEST(StatementModeLinux, anInterruptStopsAfterTheStatementInHand) {
     ASSERT_EQ(e2e::runConverter(lone.path()).exitStatus, 0);
     largeReport = lone.read("REPORT.TXT");
   }
-  const struct {
-    const char* what;
+  struct Case {
+    std::string what;
     std::vector<int> signals;
     int status;
     bool inHandFinished;
-  } cases[] = {
-      {"Ctrl+C", {SIGINT}, 130, true},
-      {"Ctrl+C twice", {SIGINT, SIGINT}, 130, false},
-      {"SIGTERM", {SIGTERM}, 143, false},
-      {"SIGHUP", {SIGHUP}, 129, false},
-      // Every other signal whose default ends a process, but a crash's.
-      {"SIGQUIT", {SIGQUIT}, 128 + SIGQUIT, false},
-      {"SIGUSR1", {SIGUSR1}, 128 + SIGUSR1, false},
-      {"SIGUSR2", {SIGUSR2}, 128 + SIGUSR2, false},
-      {"SIGALRM", {SIGALRM}, 128 + SIGALRM, false},
-      {"SIGVTALRM", {SIGVTALRM}, 128 + SIGVTALRM, false},
-      {"SIGPROF", {SIGPROF}, 128 + SIGPROF, false},
-      {"SIGXCPU", {SIGXCPU}, 128 + SIGXCPU, false},
-      {"SIGPOLL", {SIGPOLL}, 128 + SIGPOLL, false},
-      {"SIGPWR", {SIGPWR}, 128 + SIGPWR, false},
-      {"a real-time signal", {SIGRTMIN + 3}, 128 + SIGRTMIN + 3, false},
+    bool hangUpIgnoredAtStart;
   };
-  for (const auto& c : cases) {
+  std::vector<Case> cases = {
+      {"Ctrl+C", {SIGINT}, 130, true, false},
+      {"Ctrl+C twice", {SIGINT, SIGINT}, 130, false, false},
+      {"SIGTERM", {SIGTERM}, 143, false, false},
+      {"SIGHUP", {SIGHUP}, 129, false, false},
+  };
+  // Every other signal whose default ends a process, but a crash's.
+  const struct {
+    const char* name;
+    int number;
+  } endings[] = {
+      {"SIGQUIT", SIGQUIT}, {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2},
+      {"SIGALRM", SIGALRM}, {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},
+      {"SIGXCPU", SIGXCPU}, {"SIGPOLL", SIGPOLL},     {"SIGPWR", SIGPWR},
+  };
+  for (const auto& ending : endings) {
+    cases.push_back({ending.name, {ending.number}, 128 + ending.number, false, false});
+  }
+  if (e2e::binaryIsNode()) {
+    // Node.js sets an ignored signal back to its default before the
+    // program starts, so that nohup's cannot be told, and a hang-up ends
+    // the run there too. Its listeners take no real-time signal.
+    cases.push_back({"SIGHUP under nohup", {SIGHUP}, 129, false, true});
+  } else {
+    cases.push_back({"a real-time signal", {SIGRTMIN + 3}, 128 + SIGRTMIN + 3, false, false});
+  }
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchFolder folder;
     folder.write("a.htm", example("statement.htm"));
     folder.write("b.htm", large);
     folder.write("b.txt", "old report\r\n");
     folder.write("c.htm", example("statement.htm"));
-    e2e::BackgroundRun run(folder.path(), {"a.htm", "b.htm", "c.htm"});
+    std::vector<std::string> arguments = {"a.htm", "b.htm", "c.htm"};
+    e2e::RunOptions options;
+    if (c.hangUpIgnoredAtStart) {
+      options.binary = "/bin/sh";
+      arguments.insert(arguments.begin(),
+                       {"-c", "trap '' HUP; exec \"$0\" \"$@\"", e2e::converterPath()});
+    }
+    e2e::BackgroundRun run(folder.path(), arguments, options);
     ASSERT_TRUE(run.awaitOutput("a.htm: done\n"));
     for (const int number : c.signals) {
       run.signal(number);

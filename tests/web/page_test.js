@@ -534,8 +534,8 @@ test('a file that cannot be read is named, the others converted, the page ready'
 // in place.
 const noWasm = (html) => html.replace(" 'wasm-unsafe-eval'", '');
 const noWorker = (html) => html.replace(' worker-src blob:;', '');
-const failingRename = (html) => html.replace('FS.rename(old_path,new_path);return 0',
-  'if(FS.renamed){throw new Error("a fault made by the test")}FS.renamed=1;FS.rename(old_path,new_path);return 0');
+const failingRename = (html) => html.replace('FS.rename(oldpath,newpath);return 0',
+  'if(FS.renamed){throw new Error("a fault made by the test")}FS.renamed=1;FS.rename(oldpath,newpath);return 0');
 
 for (const [what, edit, problem] of [
   ['WebAssembly', noWasm, (t, text) => text.startsWith(t.failed('').split(':')[0] + ':')],

@@ -68,20 +68,20 @@ exec '${CMAKE_CROSSCOMPILING_EMULATOR}' '$<TARGET_FILE:tolvek_m>' \"$@\"
 #   pipe refuses that;
 # - the messages in a locale without Cyrillic or in KOI8-R
 #   (messagesFollowTheLanguageAndCharacterSetOfTheLocale): musl's locales
-#   are all UTF-8, as above;
-# - Ctrl+C during a statement (anInterruptStopsAfterTheStatementInHand):
-#   the signal ends Node.js itself, which hands no signal to the
-#   WebAssembly program, so nothing stops after the statement in hand.
+#   are all UTF-8, as above.
 set(TOLVEK_HOST_E2E_TESTS ${PROJECT_SOURCE_DIR}/build/dev/e2e_tests
     CACHE FILEPATH "The Linux end-to-end test program (of the dev preset)")
 set(TOLVEK_E2E_HOST_DEPENDENT "-*ConsoleRows*/mismatchInKoi8:*ConsoleRows*/mismatchInCp866")
 string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":TwoRuns.*")
 string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":*.messagesFollowTheLanguageAndCharacterSetOfTheLocale")
-string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":*.anInterruptStopsAfterTheStatementInHand")
 # - the statement mode held at a known moment (StatementModeHeld): strace
 #   holds the Linux binary on calls of its own, and the one case without it
-#   feeds a settings run through a pipe, as TwoRuns does.
+#   feeds a settings run through a pipe, as TwoRuns does;
+# - a signal ignored at the start (aSignalIgnoredAtStartStaysIgnored):
+#   Node.js resets every ignored signal to its default before any of its
+#   own code runs, so the program cannot tell that nohup ignored SIGHUP.
 string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":StatementModeHeld.*")
+string(APPEND TOLVEK_E2E_HOST_DEPENDENT ":*.aSignalIgnoredAtStartStaysIgnored")
 add_test(NAME web_e2e
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_e2e.sh ${TOLVEK_HOST_E2E_TESTS} ${TOLVEK_UNDER_NODE}
           ${TOLVEK_E2E_HOST_DEPENDENT})

@@ -37,7 +37,8 @@ volatile sig_atomic_t interrupted = 0;
 
 #ifdef __EMSCRIPTEN__
 // Node.js runs its own signal handlers (src/system/web/web_signals.h): it
-// is told the draft in hand and when the endings wait.
+// is told the draft in hand (makeDraft tells it first, before the draft
+// exists) and when the endings wait.
 void tellDraft(const std::string& path) {
   web::draftInHand(path.c_str());
 }
@@ -262,6 +263,9 @@ int makeDraft(bool replacing) {
     // In hand from before it exists: an ending signal between its creation
     // and its being known would leave it behind. Removing a name that was
     // never made removes nothing of anyone's: nobody can guess it.
+#ifdef __EMSCRIPTEN__
+    web::draftInFolder(folderFd, draftName);
+#endif
     draftInHand = 1;
     const int fd =
         ::openat(folderFd, draftName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
@@ -467,6 +471,10 @@ void letEndingsCome() {
 
 void watchInterrupt(const std::string& message) {
   endMessage = message;
+#ifdef __EMSCRIPTEN__
+  // Under Node.js, sigaction reaches no real signal: its own listeners do.
+  web::watchEndings(message);
+#endif
   // What the process was started with, judged once, before anything is
   // changed: only a signal left at its default is taken. One left ignored
   // (nohup, a shell's background job) stays ignored, and one a host of
@@ -502,6 +510,11 @@ void watchInterrupt(const std::string& message) {
 }
 
 bool interruptRequested() {
+#ifdef __EMSCRIPTEN__
+  if (web::interruptNoted()) {
+    return true;
+  }
+#endif
   return interrupted != 0;
 }
 

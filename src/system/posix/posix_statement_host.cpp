@@ -19,37 +19,12 @@
 #include "system/statement_host.h"
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten.h>
+#include "system/web/web_folders.h"
 #endif
 
 namespace tolvek::os {
 
 namespace {
-
-#ifdef __EMSCRIPTEN__
-// Whether every name in the folder is UTF-8, as Node.js's own listing of
-// the raw bytes shows: a name that is not comes to the program changed, or
-// (Emscripten's readdir) empties the whole listing. 1 where there is no
-// Node.js (the page's own file system holds UTF-8 names alone).
-// clang-format off
-EM_JS(int, folderNamesAreUtf8, (const char* path), {
-  if (typeof process === 'undefined' || !process.versions || !process.versions.node) {
-    return 1;
-  }
-  try {
-    const names = require('fs').readdirSync(UTF8ToString(path), {encoding: 'buffer'});
-    for (const name of names) {
-      if (!Buffer.from(name.toString('utf8'), 'utf8').equals(name)) {
-        return 0;
-      }
-    }
-  } catch (e) {
-    return 1;
-  }
-  return 1;
-});
-// clang-format on
-#endif
 
 FileKind kindOf(mode_t mode) {
   if (S_ISREG(mode)) {
@@ -123,7 +98,14 @@ std::string nameKey(const std::string& path) {
 }
 
 bool listFolder(const std::string& path, std::vector<std::string>* names,
-                std::vector<std::string>*) {
+                [[maybe_unused]] std::vector<std::string>* unopenable) {
+#ifdef __EMSCRIPTEN__
+  // Node's own listing tells every name's bytes (src/system/web/web_folders.h).
+  const web::Listing listing = web::listFolder(path, names, unopenable);
+  if (listing != web::Listing::notNode) {
+    return listing == web::Listing::whole;
+  }
+#endif
   DIR* folder = ::opendir(path.c_str());
   if (folder == nullptr) {
     return false;
@@ -140,9 +122,6 @@ bool listFolder(const std::string& path, std::vector<std::string>* names,
     }
   }
   bool whole = errno == 0;
-#ifdef __EMSCRIPTEN__
-  whole = whole && folderNamesAreUtf8(path.c_str()) != 0;
-#endif
   ::closedir(folder);
   return whole;
 }
