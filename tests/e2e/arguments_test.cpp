@@ -36,7 +36,8 @@ void expectUsage(const RunResult& result) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardError, "");
   const std::string& usage = result.standardOutput;
-  EXPECT_EQ(usage.rfind("Usage: tolvek_m [--] STATEMENT.htm... | FOLDER...\n", 0), 0u) << usage;
+  EXPECT_EQ(usage.rfind("Usage: tolvek_m [-r] [--] STATEMENT.htm... | FOLDER...\n", 0), 0u)
+      << usage;
   for (const char* part : {"tolvek_m --help | --version", "tolvek_m.ini", "Exit status", "  2 ",
                            "replaced", "man tolvek_m", "README.txt"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << "the usage lacks \"" << part << "\"";

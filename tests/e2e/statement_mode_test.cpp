@@ -635,7 +635,8 @@ TEST(StatementMode, messagesInTheUsersLanguage) {
             "a.htm: done\nb.htm: not converted: the statement is empty\n");
   const RunResult help = runIn(folder, {"--help"}, russian);
   EXPECT_EQ(
-      help.standardOutput.rfind("Использование: tolvek_m [--] ВЫПИСКА.htm... | ПАПКА...\n", 0), 0u);
+      help.standardOutput.rfind("Использование: tolvek_m [-r] [--] ВЫПИСКА.htm... | ПАПКА...\n", 0),
+      0u);
 }
 
 // Windows reserves some names for devices, in any folder and with any
