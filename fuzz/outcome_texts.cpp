@@ -207,7 +207,12 @@ ReadOutcome readOutcome(const ShownTexts& shown, const std::string& text) {
 }
 
 bool isCatalogueLine(const ShownTexts& shown, const std::string& line) {
-  return someText(shown, line + "\n", nothing);
+  // A folder whose statements all lie below it is said in two texts.
+  const auto below = [&](const std::string& left) {
+    return filled(left, textOf(shown, Message::statementsBelow), oneLine, nothing);
+  };
+  return someText(shown, line + "\n", nothing) ||
+         filled(line + "\n", textOf(shown, Message::noStatementsButBelow), oneLine, below);
 }
 
 bool refusesCommandLine(const ShownTexts& shown, const std::string& line) {
