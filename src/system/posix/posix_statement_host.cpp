@@ -241,7 +241,13 @@ std::string userText(const std::string& windows1251) {
 }
 
 bool outputIsTerminal() {
+#ifdef __EMSCRIPTEN__
+  // Emscripten calls every standard stream a terminal; the page shows its
+  // own summary, and the Node.js form writes its lines for scripts.
+  return false;
+#else
   return ::isatty(STDOUT_FILENO) == 1;
+#endif
 }
 
 bool writeText(bool toError, const std::string& bytes) {
