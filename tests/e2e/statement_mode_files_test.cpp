@@ -5,6 +5,7 @@
 // and permission bits of a replaced report, a full disk, outcome lines that
 // cannot be written, and a run killed at any moment. Every report is old or
 // new, never torn, and never written through a link.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -211,6 +212,51 @@ TEST(StatementModeFiles, aFullDiskLeavesTheEarlierReport) {
   EXPECT_EQ(result.exitStatus, 61);
   EXPECT_EQ(earlier, std::string(100, 'o') + "\r\n");
   EXPECT_TRUE(drafts.empty());
+}
+
+// A report whose bytes would not change is left alone: the same file, its
+// time of last change kept, nothing written. One that differs anywhere,
+// also only by being shorter or longer, is replaced whole.
+TEST(StatementModeFiles, aReportWhoseBytesWouldNotChangeIsLeftAlone) {
+  const std::string report = example("expected.txt");
+  const struct {
+    const char* what;
+    std::string old;
+    bool same;
+  } cases[] = {
+      {"the same bytes", report, true},
+      {"one byte differs at the start", "X" + report.substr(1), false},
+      {"one byte differs at the end", report.substr(0, report.size() - 1) + "X", false},
+      {"the old one is longer", report + "more\r\n", false},
+      {"the old one is shorter", report.substr(0, report.size() - 10), false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    folder.write("a.htm", example("statement.htm"));
+    folder.write("a.txt", c.old);
+    // A time of last change long past, so that a write would show.
+    const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.file("a.txt").c_str(), past, 0), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(folder.file("a.txt").c_str(), &before), 0);
+    const RunResult result = runIn(folder, {"a.htm"});
+    EXPECT_EQ(result.standardOutput, "a.htm: done\n");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(folder.read("a.txt"), report);
+    struct stat after;
+    ASSERT_EQ(::stat(folder.file("a.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.same);
+    EXPECT_EQ(after.st_mtim.tv_sec == before.st_mtim.tv_sec, c.same);
+    EXPECT_TRUE(draftsIn(folder).empty());
+  }
+  // A read-only report keeps its refusal, the same bytes or not.
+  ScratchFolder folder;
+  folder.write("a.htm", example("statement.htm"));
+  folder.write("a.txt", report);
+  ASSERT_EQ(::chmod(folder.file("a.txt").c_str(), 0444), 0);
+  EXPECT_EQ(runIn(folder, {"a.htm"}).exitStatus, 75);
 }
 
 // The access list a report is given: its owner, the user nobody and the

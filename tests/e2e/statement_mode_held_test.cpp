@@ -86,6 +86,12 @@ class StracedRun {
     ::kill(converter, SIGCONT);
   }
   RunResult finish() { return run_.finish(); }
+  // Kills the converter at once (SIGKILL), wherever it is.
+  void kill() {
+    const pid_t converter = converterPid();
+    ASSERT_GT(converter, 0) << "no converter under strace";
+    ::kill(converter, SIGKILL);
+  }
   std::string trace() const { return e2e::readFile(log_); }
 
  private:
@@ -337,9 +343,15 @@ TEST(StatementModeHeld, aDraftIsPrivateAndNeverTheReportItself) {
     StracedRun run(folder, placing, stopOnce, {"secret.htm"}, options);
     ASSERT_TRUE(run.stopped()) << run.trace();
     const std::vector<std::string> drafts = draftsIn(folder.path());
-    ASSERT_EQ(drafts.size(), 1u);
-    EXPECT_EQ(statOf(drafts[0]).st_mode & 07777, c.draftBits);
-    EXPECT_EQ(e2e::readFile(drafts[0]), example("expected.txt"));
+    if (c.oldReport) {
+      ASSERT_EQ(drafts.size(), 1u);
+      EXPECT_EQ(statOf(drafts[0]).st_mode & 07777, c.draftBits);
+      EXPECT_EQ(e2e::readFile(drafts[0]), example("expected.txt"));
+    } else {
+      // A new report is written into a file of no name at all: nobody can
+      // open it, and nothing of it outlives the run.
+      EXPECT_EQ(drafts, std::vector<std::string>{});
+    }
     if (c.oldReport) {
       EXPECT_EQ(folder.read("secret.txt"), "last month's secret\r\n");
     } else {
@@ -350,6 +362,28 @@ TEST(StatementModeHeld, aDraftIsPrivateAndNeverTheReportItself) {
     EXPECT_EQ(result.standardOutput, "secret.htm: done\n");
     EXPECT_EQ(statOf(folder.file("secret.txt")).st_mode & 07777, c.reportBits);
     EXPECT_EQ(folder.read("secret.txt"), example("expected.txt"));
+  }
+}
+
+// A new report is written into a file of no name until it is put in place:
+// a run killed (SIGKILL) while it is written leaves nothing behind. One that
+// replaces a report leaves at most its named draft.
+TEST(StatementModeHeld, aKilledRunLeavesNothingOfANewReport) {
+  NEED_STRACE();
+  for (const bool oldReport : {false, true}) {
+    SCOPED_TRACE(oldReport ? "replacing a report" : "a new report");
+    ScratchFolder folder;
+    folder.write("a.htm", example("statement.htm"));
+    if (oldReport) {
+      folder.write("a.txt", "last month's report\r\n");
+    }
+    StracedRun run(folder, placing, stopOnce, {"a.htm"});
+    ASSERT_TRUE(run.stopped()) << run.trace();
+    run.kill();
+    run.finish();
+    EXPECT_EQ(draftsIn(folder.path()).size(), oldReport ? 1u : 0u);
+    EXPECT_EQ(folder.read("a.txt"), oldReport ? "last month's report\r\n" : "");
+    EXPECT_EQ(folder.exists("a.txt"), oldReport);
   }
 }
 

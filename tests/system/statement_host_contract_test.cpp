@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "contract_world.h"
+#include "system/file_alias.h"
+#include "system/os.h"
 #include "system/path_names.h"
 #include "system/statement_host.h"
 
@@ -248,11 +250,33 @@ TEST_F(StatementHostContract, aReadOnlyFileIsRefusedAsAReport) {
   EXPECT_EQ(contract::bytesOf("R.TXT"), "keep me");
 }
 
-TEST_F(StatementHostContract, aHeldReportHasANewEmptyHiddenDraftBesideIt) {
+// Writes `bytes` into the draft as the converter does: through the names a
+// run's create and open are given, which lead to the draft and statement.
+void writeDraft(const std::string& statement, const std::string& draft, const std::string& bytes) {
+  const os::FileAlias aliases[] = {{"STATEMENT.HTM", statement}, {"REPORT.TXT", draft}};
+  os::setFileAliases(aliases, 2);
+  os::Handle handle = 0;
+  ASSERT_EQ(os::createFile("REPORT.TXT", &handle), 0) << draft;
+  int accepted = -1;
+  ASSERT_EQ(os::writeFile(handle, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                          static_cast<int>(bytes.size()), &accepted),
+            0);
+  ASSERT_EQ(accepted, static_cast<int>(bytes.size()));
+  ASSERT_EQ(os::closeFile(handle), 0);
+  os::setFileAliases(nullptr, 0);
+}
+
+// A held report's draft is named afresh each time, beside the report, with
+// a name that begins with a dot and is neither a statement's nor a report's.
+// Dropped, it leaves nothing: the folder holds what it held.
+TEST_F(StatementHostContract, aHeldReportHasAFreshHiddenDraftNameBesideIt) {
   contract::makeFolder("SUB");
   contract::makeFile("S.HTM", "statement");
   contract::makeFile("SUB/S.HTM", "statement");
   contract::makeFile("SUB/R.TXT", "old report");
+  bool whole = false;
+  const std::vector<std::string> top = listed(".", &whole);
+  const std::vector<std::string> sub = listed("SUB", &whole);
   std::vector<std::string> drafts;
   for (const char* report : {"R.TXT", "SUB/R.TXT", "R.TXT", "SUB/R.TXT"}) {
     const std::string statement = os::folderOf(report) == "." ? "S.HTM" : "SUB/S.HTM";
@@ -263,25 +287,26 @@ TEST_F(StatementHostContract, aHeldReportHasANewEmptyHiddenDraftBesideIt) {
     EXPECT_EQ(name[0], '.') << draft;
     EXPECT_FALSE(os::endsWithIgnoringAsciiCase(name, ".htm")) << draft;
     EXPECT_FALSE(os::endsWithIgnoringAsciiCase(name, ".txt")) << draft;
-    EXPECT_TRUE(os::pathFacts(draft).regular()) << draft;
-    EXPECT_EQ(contract::bytesOf(draft), "") << draft;
-    EXPECT_EQ(os::draftSize(), 0u) << draft;
     os::dropReport();
     EXPECT_FALSE(os::pathFacts(draft).exists) << draft;
     EXPECT_EQ(std::count(drafts.begin(), drafts.end(), draft), 0) << "a fresh name: " << draft;
     drafts.push_back(draft);
   }
-  EXPECT_EQ(contract::bytesOf("R.TXT"), std::nullopt) << "no report yet";
+  EXPECT_EQ(listed(".", &whole), top);
+  EXPECT_EQ(listed("SUB", &whole), sub);
   EXPECT_EQ(contract::bytesOf("SUB/R.TXT"), "old report");
   std::string draft;
   EXPECT_NE(os::holdReport("NOWHERE/S.HTM", "NOWHERE/R.TXT", &draft), 0) << "no folder for it";
 }
 
-TEST_F(StatementHostContract, placeReportPutsTheDraftInTheReportsPlace) {
+// What the converter writes through the draft's name is put in the report's
+// place: a new report, one replaced, one whose bytes would not change.
+TEST_F(StatementHostContract, placeReportPutsWhatWasWrittenInTheReportsPlace) {
   contract::makeFolder("SUB");
   contract::makeFile("S.HTM", "statement");
   contract::makeFile("SUB/S.HTM", "statement");
   contract::makeFile("OLD.TXT", "yesterday's report");
+  contract::makeFile("SAME.TXT", "the same report\r\n");
   struct Case {
     const char* statement;
     const char* report;
@@ -290,20 +315,22 @@ TEST_F(StatementHostContract, placeReportPutsTheDraftInTheReportsPlace) {
   const Case cases[] = {
       {"S.HTM", "NEW.TXT", "a new report\r\n"},
       {"S.HTM", "OLD.TXT", "today's report\r\n"},
+      {"S.HTM", "SAME.TXT", "the same report\r\n"},
       {"SUB/S.HTM", "SUB/NEW.TXT", "in a folder\r\n"},
   };
   for (const Case& c : cases) {
     std::string draft;
     ASSERT_EQ(os::holdReport(c.statement, c.report, &draft), 0) << c.report;
-    contract::makeFile(draft, c.bytes);
+    writeDraft(c.statement, draft, c.bytes);
+    EXPECT_EQ(os::draftSize(), std::string(c.bytes).size()) << c.report;
     EXPECT_EQ(os::placeReport(), 0) << c.report;
     os::letEndingsCome();
     EXPECT_EQ(contract::bytesOf(c.report), c.bytes) << c.report;
-    EXPECT_EQ(contract::bytesOf(draft), std::nullopt) << "the draft is gone: " << draft;
-    EXPECT_FALSE(os::pathFacts(draft).exists) << draft;
+    EXPECT_FALSE(os::pathFacts(draft).exists) << "the draft is gone: " << draft;
   }
   bool whole = false;
-  EXPECT_EQ(listed(".", &whole), (std::vector<std::string>{"NEW.TXT", "OLD.TXT", "S.HTM", "SUB"}));
+  EXPECT_EQ(listed(".", &whole),
+            (std::vector<std::string>{"NEW.TXT", "OLD.TXT", "S.HTM", "SAME.TXT", "SUB"}));
   EXPECT_EQ(listed("SUB", &whole), (std::vector<std::string>{"NEW.TXT", "S.HTM"}));
 }
 
@@ -314,12 +341,14 @@ TEST_F(StatementHostContract, aStatementChangedSinceItWasHeldIsNotPutInPlace) {
   contract::makeFile("R.TXT", "old report");
   std::string draft;
   ASSERT_EQ(os::holdReport("S.HTM", "R.TXT", &draft), 0);
-  contract::makeFile(draft, "new report");
+  writeDraft("S.HTM", draft, "new report");
   contract::makeFile("S.HTM", "another, longer statement");
   EXPECT_EQ(os::placeReport(), os::placeStatementChanged);
   os::letEndingsCome();
   EXPECT_EQ(contract::bytesOf("R.TXT"), "old report");
   EXPECT_FALSE(os::pathFacts(draft).exists) << draft;
+  bool whole = false;
+  EXPECT_EQ(listed(".", &whole), (std::vector<std::string>{"R.TXT", "S.HTM"}));
 }
 
 TEST_F(StatementHostContract, writeTextPutsEveryByteOnAFileOrAPipe) {

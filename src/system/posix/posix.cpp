@@ -295,6 +295,7 @@ int createFile(const char* name, Handle* handle) {
       return refusal;
     }
     startBlocks(fd, true);
+    compareIfHeld(fd);
     *handle = fd;
     return 0;
   }

@@ -24,8 +24,17 @@ struct Blocks {
   int count = 0;     // bytes kept
   int position = 0;  // reading: the next byte to deliver
   bool ended = false;
+  // Writing, compared with an old file: its descriptor (-1: none), how many
+  // of its bytes the new ones equalled so far, and the host's two calls.
+  int old = -1;
+  std::uint64_t equal = 0;
+  int (*diverged)(int fd, std::uint64_t equal) = nullptr;
+  void (*same)() = nullptr;
   std::uint8_t bytes[blockSize];
 };
+
+// The old file's bytes a block is compared with.
+std::uint8_t oldBytes[blockSize];
 
 // The statement and the draft of one statement's run: never more at once.
 Blocks blocks[2];
@@ -58,7 +67,43 @@ int writeWhole(int fd, const std::uint8_t* bytes, int count) {
   return 0;
 }
 
+// Whether the old file holds `count` more bytes equal to `bytes`, from
+// where the comparison is.
+bool equalsOld(const Blocks& entry, const std::uint8_t* bytes, int count) {
+  int got = 0;
+  while (got < count) {
+    const ssize_t read = ::pread(entry.old, oldBytes + got, static_cast<std::size_t>(count - got),
+                                 static_cast<off_t>(entry.equal) + got);
+    if (read < 0 && errno == EINTR) {
+      continue;
+    }
+    if (read <= 0) {
+      return false;
+    }
+    got += static_cast<int>(read);
+  }
+  return std::memcmp(oldBytes, bytes, static_cast<std::size_t>(count)) == 0;
+}
+
+// The comparison ends: the bytes go to the file the host puts behind fd.
+int diverge(Blocks& entry) {
+  const int error = entry.diverged(entry.fd, entry.equal);
+  entry.old = -1;
+  return error;
+}
+
 int flush(Blocks& entry) {
+  if (entry.old >= 0) {
+    if (equalsOld(entry, entry.bytes, entry.count)) {
+      entry.equal += static_cast<std::uint64_t>(entry.count);
+      entry.count = 0;
+      return 0;
+    }
+    if (const int error = diverge(entry)) {
+      entry.count = 0;
+      return error;
+    }
+  }
   const int error = writeWhole(entry.fd, entry.bytes, entry.count);
   entry.count = 0;
   return error;
@@ -78,10 +123,21 @@ void startBlocks(int fd, bool writing) {
       entry.count = 0;
       entry.position = 0;
       entry.ended = false;
+      entry.old = -1;
+      entry.equal = 0;
       return;
     }
   }
   // Both in use (never in the statement mode): this one goes unbuffered.
+}
+
+void compareBlocks(int fd, int old, int (*diverged)(int fd, std::uint64_t equal), void (*same)()) {
+  if (Blocks* entry = blocksOf(fd)) {
+    entry->old = old;
+    entry->equal = 0;
+    entry->diverged = diverged;
+    entry->same = same;
+  }
 }
 
 bool inBlocks(int fd) {
@@ -130,6 +186,12 @@ int writeInBlocks(int fd, const std::uint8_t* bytes, int count, int* accepted) {
     }
   }
   if (count > blockSize) {
+    // Larger than a block (never a report line): no longer compared.
+    if (entry.old >= 0) {
+      if (const int error = diverge(entry)) {
+        return fullDisk(error) ? 0 : error;
+      }
+    }
     if (const int error = writeWhole(fd, bytes, count)) {
       return fullDisk(error) ? 0 : error;
     }
@@ -146,6 +208,16 @@ int finishBlocks(int fd) {
   int error = 0;
   if (entry->writing) {
     error = flush(*entry);
+    if (error == 0 && entry->old >= 0) {
+      // Equal so far: the same, unless the old file goes on.
+      std::uint8_t more = 0;
+      if (::pread(entry->old, &more, 1, static_cast<off_t>(entry->equal)) == 0) {
+        entry->same();
+        entry->old = -1;
+      } else {
+        error = diverge(*entry);
+      }
+    }
   }
   entry->fd = -1;
   return error;

@@ -31,6 +31,16 @@ int writeInBlocks(int fd, const std::uint8_t* bytes, int count, int* accepted);
 // or the errno of the write that failed.
 int finishBlocks(int fd);
 
+// From now on the bytes written to `fd` (just started, for writing) are
+// compared with those of `old` from its start, and reach no file while they
+// equal them: a report whose bytes would not change is left alone. At the
+// first difference (or at the finish, where `old` is longer)
+// `diverged(fd, equal)` is called; it puts the file the bytes are to go to
+// behind `fd` with the `equal` bytes that came first, and gives 0 or an
+// errno. The blocks then go on as any. Where every byte equalled `old` to
+// its end, finishBlocks calls `same()` instead.
+void compareBlocks(int fd, int old, int (*diverged)(int fd, std::uint64_t equal), void (*same)());
+
 // Whether an errno means a full disk (or the file-size limit).
 bool fullDisk(int error);
 

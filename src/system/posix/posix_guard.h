@@ -48,6 +48,11 @@ int lockAsReport(int fd);
 // take over; -1 when `path` is not the draft in hand or it was taken.
 int takeDraft(const std::string& path);
 
+// Where the statement mode compares a report's new bytes with the old ones,
+// the blocks of `fd` (the converter's handle of the draft, just started)
+// compare them (posix_blocks.h); nothing otherwise.
+void compareIfHeld(int fd);
+
 // The statement mode's statement at `path`, opened without waiting a
 // moment before, for the caller to take over; -1 when `path` is not the
 // statement taken or it was taken already.

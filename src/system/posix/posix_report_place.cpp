@@ -11,8 +11,10 @@
 #endif
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -20,6 +22,7 @@
 
 #include "system/failure_codes.h"
 #include "system/path_names.h"
+#include "system/posix/posix_blocks.h"
 #include "system/posix/posix_errors.h"
 #include "system/posix/posix_guard.h"
 #include "system/posix/posix_write.h"
@@ -74,6 +77,15 @@ int reportFd = -1;
 struct stat reportSeen = {};
 // Whether the ending signals wait (placeReport until letEndingsCome).
 bool endingsHeld = false;
+// What the new report is written into: a named draft; an unnamed file in
+// the folder (O_TMPFILE), given a name only as it is put in place, so that
+// nothing of it outlives the process; or, where a report is held that can
+// be read, nothing yet: the bytes are compared with the old report's, and
+// a draft is made at the first difference (unchanged: they never differed).
+enum class DraftKind : std::uint8_t { named, unnamed, comparing };
+DraftKind draftKind = DraftKind::named;
+bool reportReadable = false;
+bool unchanged = false;
 
 std::string endMessage;
 
@@ -177,6 +189,9 @@ void letGo() {
   closeHeld(&folderFd);
   statementNoted = false;
   draftTaken = false;
+  draftKind = DraftKind::named;
+  reportReadable = false;
+  unchanged = false;
 }
 
 // The report by that name in the held folder, when one is there: opened
@@ -196,8 +211,14 @@ int holdExistingReport() {
     if (!S_ISREG(named.st_mode)) {
       return failure::accessDenied;
     }
-    const int fd = ::openat(folderFd, reportName.c_str(),
-                            O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    // For reading too where the runner may, so that new bytes can be
+    // compared with the old.
+    constexpr int flags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(folderFd, reportName.c_str(), O_RDWR | flags);
+    const bool readable = fd >= 0;
+    if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+      fd = ::openat(folderFd, reportName.c_str(), O_WRONLY | flags);
+    }
     if (fd < 0) {
       if (errno == ENOENT) {
         continue;
@@ -214,6 +235,7 @@ int holdExistingReport() {
         sameFileSeen(locked, named)) {
       reportFd = fd;
       reportSeen = locked;
+      reportReadable = readable;
       return 0;
     }
     ::close(fd);
@@ -356,6 +378,88 @@ bool statementUnchanged() {
 
 }  // namespace
 
+namespace {
+
+// An unnamed file in the held folder for a new report, made as a new
+// report is (the umask, the folder's default ACL): 0, or -1 where the
+// system or the file system has none.
+int makeUnnamed() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(O_TMPFILE)
+  const int fd = ::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    draftFd = fd;
+    draftKind = DraftKind::unnamed;
+    return 0;
+  }
+#endif
+  return -1;
+}
+
+// The unnamed file given `name` in the held folder: 0, or the errno (EEXIST
+// where the name is taken). A link by the handle needs a right older kernels
+// keep to the few; the process's own name for the handle needs none.
+int nameUnnamed(const char* name) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  if (::linkat(draftFd, "", folderFd, name, AT_EMPTY_PATH) == 0) {
+    return 0;
+  }
+  if (errno == EEXIST) {
+    return EEXIST;
+  }
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", draftFd);
+  return ::linkat(AT_FDCWD, self, folderFd, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+#else
+  (void)name;
+  return ENOSYS;
+#endif
+}
+
+// The errno a write of the converter's meets where no draft could be made
+// at the first difference.
+int errnoOfPlaceFailure(int code) {
+  switch (code) {
+    case failure::writeProtected:
+      return EROFS;
+    case failure::diskFull:
+      return ENOSPC;
+    default:
+      return EACCES;
+  }
+}
+
+// The first difference from the old report: a private draft behind `fd`
+// (the converter's handle), with the equal bytes that came first.
+int divergedFromReport(int fd, std::uint64_t equal) {
+  if (const int code = makeDraft(true)) {
+    return errnoOfPlaceFailure(code);
+  }
+  draftKind = DraftKind::named;
+  std::uint8_t buffer[65536];
+  for (std::uint64_t copied = 0; copied < equal;) {
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, equal - copied));
+    const ssize_t got = ::pread(reportFd, buffer, wanted, static_cast<off_t>(copied));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return got < 0 ? errno : EIO;
+    }
+    if (const int error = writeAllToDescriptor(draftFd, buffer, static_cast<int>(got)) ? 0 : EIO) {
+      return error;
+    }
+    copied += static_cast<std::uint64_t>(got);
+  }
+  return ::dup3(draftFd, fd, O_CLOEXEC) < 0 ? errno : 0;
+}
+
+void reportUnchanged() {
+  unchanged = true;
+}
+
+}  // namespace
+
 int holdReport(const std::string& statement, const std::string& reportPath, std::string* draft) {
   letGo();
   const std::string folder = folderOf(reportPath);
@@ -373,8 +477,14 @@ int holdReport(const std::string& statement, const std::string& reportPath, std:
       ::openat(folderFd, statementName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   statementNoted = statementFd >= 0 && ::fstat(statementFd, &statementSeen) == 0;
   int code = holdExistingReport();
-  if (code == 0) {
+  if (code == 0 && reportFd >= 0 && reportReadable) {
+    // Compared first: the draft is made only where the bytes differ.
+    draftKind = DraftKind::comparing;
+    freshDraftName();
+  } else if (code == 0 && (reportFd >= 0 || makeUnnamed() != 0)) {
     code = makeDraft(reportFd >= 0);
+  } else if (code == 0) {
+    freshDraftName();  // the name the converter's create is given
   }
   if (code != 0) {
     letGo();
@@ -387,13 +497,24 @@ int holdReport(const std::string& statement, const std::string& reportPath, std:
 }
 
 int takeDraft(const std::string& path) {
-  if (draftFd < 0 || draftInHand == 0 || draftTaken || path != draftPath) {
+  if (draftTaken || path != draftPath) {
     return -1;
   }
   // The converter closes what it is given; the draft's own descriptor stays
-  // for its size, its bits and its rename.
+  // for its size, its bits and its rename. Compared, it writes through the
+  // old report's until the first difference puts a draft behind it.
+  const int own = draftKind == DraftKind::comparing ? reportFd : draftFd;
+  if (own < 0) {
+    return -1;
+  }
   draftTaken = true;
-  return ::fcntl(draftFd, F_DUPFD_CLOEXEC, 0);
+  return ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+}
+
+void compareIfHeld(int fd) {
+  if (draftKind == DraftKind::comparing) {
+    compareBlocks(fd, reportFd, divergedFromReport, reportUnchanged);
+  }
 }
 
 int takeStatement(const std::string& path) {
@@ -406,6 +527,9 @@ int takeStatement(const std::string& path) {
 }
 
 std::uint64_t draftSize() {
+  if (unchanged) {
+    return static_cast<std::uint64_t>(reportSeen.st_size);
+  }
   struct stat info;
   return draftFd >= 0 && ::fstat(draftFd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size)
                                                       : 0;
@@ -421,7 +545,44 @@ int placeReport() {
     dropReport();
     return placeStatementChanged;
   }
+  // Its bytes would not change: the report is left as it is, date and all.
+  if (unchanged) {
+    letGo();
+    return 0;
+  }
   for (int attempt = 0; attempt < 16; ++attempt) {
+    if (draftKind == DraftKind::unnamed) {
+      const int error = nameUnnamed(reportName.c_str());
+      if (error == 0) {
+        letGo();
+        return 0;
+      }
+      if (error != EEXIST) {
+        dropReport();
+        return placeFailure(error);
+      }
+      // Another run made the report meanwhile: the file is given a fresh
+      // name of its own to be renamed over that report once it is held.
+      int named = EEXIST;
+      for (int tries = 0; tries < 16 && named == EEXIST; ++tries) {
+        freshDraftName();
+        draftInHand = 1;
+        named = nameUnnamed(draftName);
+        if (named != 0) {
+          draftInHand = 0;
+        }
+      }
+      if (named != 0) {
+        dropReport();
+        return named == EEXIST ? placeCollided : placeFailure(named);
+      }
+      draftKind = DraftKind::named;
+      if (const int code = holdExistingReport()) {
+        dropReport();
+        return code;
+      }
+      continue;
+    }
     if (reportFd >= 0) {
       keepWhatTheReportWas();
       if (::renameat(folderFd, draftName, folderFd, reportName.c_str()) != 0) {
