@@ -37,7 +37,7 @@ Conversion refusedReport(Message cause) {
 
 // A report that could not be held or put in place: the code a run from the
 // settings file gives for the same cause, worded as its report's open.
-Conversion placeFailed(int code) {
+Conversion failedToPlace(int code) {
   Conversion conversion;
   if (code == os::placeCollided || code == os::placeStatementChanged) {
     conversion.status = exitRefused;
@@ -66,24 +66,18 @@ StatementRun runInto(const Statement& statement, const std::string& reportPath) 
 
 }  // namespace
 
-Conversion convertIntoPlace(const Statement& statement, const os::PathFacts& report) {
-  // A report the converter refuses to write (read-only) is refused by its
-  // own open, before anything is written, with the code and console a run
-  // from the settings file gives.
-  if (report.refusedAsReport) {
-    const StatementRun run = runInto(statement, statement.reportPath);
-    const os::PathFacts written = os::pathFacts(statement.reportPath);
-    Conversion conversion = judged(run, written.regular() && written.size == 0);
-    if (run.exitStatus == failure::accessDenied &&
-        run.failureLocation == locationNumber(Location::reportOpen)) {
-      conversion.outcome = refusedReport(Message::reportReadOnly).outcome;
-    }
-    return conversion;
+Conversion convertReadOnly(const Statement& statement) {
+  const StatementRun run = runInto(statement, statement.reportPath);
+  const os::PathFacts written = os::pathFacts(statement.reportPath);
+  Conversion conversion = judged(run, written.regular() && written.size == 0);
+  if (run.exitStatus == failure::accessDenied &&
+      run.failureLocation == locationNumber(Location::reportOpen)) {
+    conversion.outcome = refusedReport(Message::reportReadOnly).outcome;
   }
-  std::string draft;
-  if (const int held = os::holdReport(statement.path, statement.reportPath, &draft)) {
-    return placeFailed(held);
-  }
+  return conversion;
+}
+
+Conversion convertHeld(const Statement& statement, const std::string& draft) {
   const StatementRun run = runInto(statement, draft);
   Conversion conversion = judged(run, os::draftSize() == 0);
   if (conversion.outcome.kind != OutcomeKind::done) {
@@ -91,9 +85,13 @@ Conversion convertIntoPlace(const Statement& statement, const os::PathFacts& rep
     return conversion;
   }
   if (const int placed = os::placeReport()) {
-    return placeFailed(placed);
+    return failedToPlace(placed);
   }
   return conversion;
+}
+
+Conversion placeFailed(int code) {
+  return failedToPlace(code);
 }
 
 std::string keptNote(const Statement& statement) {

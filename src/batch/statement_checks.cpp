@@ -183,13 +183,21 @@ std::string kindName(os::FileKind kind) {
 }  // namespace
 
 std::string notAFileReason(const Statement& statement, const os::PathFacts& report) {
-  const os::FileKind kind = os::openedKind(statement.path);
+  const std::string reason = statementKindReason(os::openedKind(statement.path));
+  return reason.empty() ? reportReason(statement, report) : reason;
+}
+
+std::string statementKindReason(os::FileKind kind) {
   if (kind == os::FileKind::loop) {
     return messageFor(Message::linkLoop);
   }
   if (kind != os::FileKind::regular && kind != os::FileKind::missing) {
     return messageFor(Message::isNotAFile, kindName(kind));
   }
+  return {};
+}
+
+std::string reportReason(const Statement& statement, const os::PathFacts& report) {
   if (report.link) {
     return messageFor(Message::reportIsLink);
   }
@@ -210,6 +218,12 @@ std::string notAFileReason(const Statement& statement, const os::PathFacts& repo
   return {};
 }
 
+namespace {
+
+std::string reasonOf(const ByteScan& scan);
+
+}  // namespace
+
 std::string unfitReason(const Statement& statement) {
   if (!statement.facts.regular()) {
     return {};
@@ -218,6 +232,23 @@ std::string unfitReason(const Statement& statement) {
   if (!os::readPieces(statement.path, scanPiece, &scan)) {
     return {};
   }
+  return reasonOf(scan);
+}
+
+std::string heldUnfitReason(const Statement& statement) {
+  if (!statement.facts.regular()) {
+    return {};
+  }
+  ByteScan scan;
+  if (!os::readHeldStatement(scanPiece, &scan)) {
+    return {};
+  }
+  return reasonOf(scan);
+}
+
+namespace {
+
+std::string reasonOf(const ByteScan& scan) {
   if (scan.total == 0) {
     return messageFor(Message::statementEmpty);
   }
@@ -246,6 +277,8 @@ std::string unfitReason(const Statement& statement) {
   }
   return reason;
 }
+
+}  // namespace
 
 namespace {
 

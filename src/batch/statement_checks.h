@@ -35,10 +35,19 @@ struct Statement {
 // names its own failure. `report` is what the report's name leads to now.
 std::string notAFileReason(const Statement& statement, const os::PathFacts& report);
 
+// The two halves of notAFileReason: the statement's, from what it was found
+// to be, and the report's.
+std::string statementKindReason(os::FileKind kind);
+std::string reportReason(const Statement& statement, const os::PathFacts& report);
+
 // Why the statement is in no form the converter reads, joined by "; ", or
 // empty. Only a regular file that can be read is looked at: anything else
 // the converter opens itself and names its own failure.
 std::string unfitReason(const Statement& statement);
+
+// The same of the statement the host holds (os::holdReport), read through
+// the handle the conversion reads.
+std::string heldUnfitReason(const Statement& statement);
 
 // Every statement of one command line, so that each report can be checked
 // against all of them: by name (in the host's letter-case rule) and by the

@@ -108,8 +108,12 @@ bool parseArguments(const std::vector<std::string>& arguments, std::vector<std::
 Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t index, int* status) {
   const os::PathFacts report = os::pathFacts(statement.reportPath);
   std::string reason = guard.overwritten(index, report);
+  const bool readOnly = report.refusedAsReport;
   if (reason.empty()) {
-    reason = notAFileReason(statement, report);
+    // A read-only report is the converter's own open to refuse; every other
+    // statement is held from here, so that its checks look at the file its
+    // conversion reads.
+    reason = readOnly ? notAFileReason(statement, report) : reportReason(statement, report);
   }
   Outcome outcome;
   if (!reason.empty()) {
@@ -119,17 +123,38 @@ Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t i
     *status = exitRefused;
     return outcome;
   }
-  reason = unfitReason(statement);
-  if (!reason.empty()) {
-    outcome.kind = OutcomeKind::notConverted;
-    outcome.text = messageFor(Message::notConverted, reason);
-    *status = exitRefused;
+  std::string draft;
+  const int held = readOnly ? 0 : os::holdReport(statement.path, statement.reportPath, &draft);
+  Conversion conversion;
+  if (held != 0) {
+    conversion = placeFailed(held);
   } else {
-    const Conversion conversion = convertIntoPlace(statement, report);
-    guard.reportWritten(index);
-    outcome = conversion.outcome;
-    *status = conversion.status;
+    if (!readOnly) {
+      // What the handle is; one that could not be opened is looked at by
+      // its name, and its failure named by the converter's own open.
+      os::FileKind kind = os::heldStatementKind();
+      if (kind == os::FileKind::missing) {
+        kind = os::openedKind(statement.path);
+      }
+      reason = statementKindReason(kind);
+    }
+    if (reason.empty()) {
+      reason = readOnly ? unfitReason(statement) : heldUnfitReason(statement);
+    }
+    if (!reason.empty()) {
+      if (!readOnly) {
+        os::dropReport();
+      }
+      conversion.status = exitRefused;
+      conversion.outcome.kind = OutcomeKind::notConverted;
+      conversion.outcome.text = messageFor(Message::notConverted, reason);
+    } else {
+      conversion = readOnly ? convertReadOnly(statement) : convertHeld(statement, draft);
+      guard.reportWritten(index);
+    }
   }
+  outcome = conversion.outcome;
+  *status = conversion.status;
   if (outcome.kind != OutcomeKind::done) {
     outcome.text += keptNote(statement);
   }

@@ -130,6 +130,14 @@ inline constexpr int placeFolderUnwritable = -4;  // no file may be made in the 
 int holdReport(const std::string& statementPath, const std::string& reportPath,
                std::string* draftPath);
 
+// What the statement held since holdReport is, as its handle tells (missing
+// when it could not be opened), and its bytes handed to `piece` from the
+// first as readPieces hands them: the checks before a conversion look at
+// the file the conversion reads.
+FileKind heldStatementKind();
+bool readHeldStatement(bool (*piece)(void* context, const std::uint8_t* bytes, int count),
+                       void* context);
+
 // How many bytes the converter left in the draft in hand.
 std::uint64_t draftSize();
 

@@ -297,6 +297,15 @@ int holdReport(const std::string& statementPath, const std::string& reportPath,
   }
 }
 
+FileKind heldStatementKind() {
+  return openedKind(world().statementAtHoldPath);
+}
+
+bool readHeldStatement(bool (*piece)(void* context, const std::uint8_t* bytes, int count),
+                       void* context) {
+  return readPieces(world().statementAtHoldPath, piece, context);
+}
+
 std::uint64_t draftSize() {
   const auto draft = entryAt(world().files, world().draftInHand);
   return draft != world().files.end() ? draft->second.bytes.size() : 0;

@@ -266,10 +266,10 @@ void writeDraft(const std::string& statement, const std::string& draft, const st
   os::setFileAliases(nullptr, 0);
 }
 
-// A held report's draft is named afresh each time, beside the report, with
-// a name that begins with a dot and is neither a statement's nor a report's.
-// Dropped, it leaves nothing: the folder holds what it held.
-TEST_F(StatementHostContract, aHeldReportHasAFreshHiddenDraftNameBesideIt) {
+// A held report's draft is named beside the report, with a name that begins
+// with a dot and is neither a statement's nor a report's. Dropped, it
+// leaves nothing: the folder holds what it held.
+TEST_F(StatementHostContract, aHeldReportHasAHiddenDraftNameBesideIt) {
   contract::makeFolder("SUB");
   contract::makeFile("S.HTM", "statement");
   contract::makeFile("SUB/S.HTM", "statement");
@@ -277,7 +277,6 @@ TEST_F(StatementHostContract, aHeldReportHasAFreshHiddenDraftNameBesideIt) {
   bool whole = false;
   const std::vector<std::string> top = listed(".", &whole);
   const std::vector<std::string> sub = listed("SUB", &whole);
-  std::vector<std::string> drafts;
   for (const char* report : {"R.TXT", "SUB/R.TXT", "R.TXT", "SUB/R.TXT"}) {
     const std::string statement = os::folderOf(report) == "." ? "S.HTM" : "SUB/S.HTM";
     std::string draft;
@@ -289,8 +288,6 @@ TEST_F(StatementHostContract, aHeldReportHasAFreshHiddenDraftNameBesideIt) {
     EXPECT_FALSE(os::endsWithIgnoringAsciiCase(name, ".txt")) << draft;
     os::dropReport();
     EXPECT_FALSE(os::pathFacts(draft).exists) << draft;
-    EXPECT_EQ(std::count(drafts.begin(), drafts.end(), draft), 0) << "a fresh name: " << draft;
-    drafts.push_back(draft);
   }
   EXPECT_EQ(listed(".", &whole), top);
   EXPECT_EQ(listed("SUB", &whole), sub);

@@ -247,19 +247,21 @@ int openFile(const char* name, Handle* handle) {
     return dosError(Operation::open, ENOENT, path);
   }
   // The statement mode opened its statement a moment before, without
-  // waiting, and noted which file it is: that descriptor is read.
-  int fd = named ? takeStatement(path) : -1;
+  // waiting, and noted which file it is: that descriptor is read. A regular
+  // file's reads never wait, so its O_NONBLOCK is left as it is.
+  struct stat info;
+  int fd = named ? takeStatement(path, &info) : -1;
+  const bool taken = fd >= 0;
   if (fd < 0) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (named ? O_NONBLOCK | O_NOCTTY : 0));
   }
   if (fd < 0) {
     return dosError(Operation::open, errno, path);
   }
-  struct stat info;
-  const bool known = ::fstat(fd, &info) == 0;
+  const bool known = taken || ::fstat(fd, &info) == 0;
   // The status flags it was opened with are O_NONBLOCK alone: setting none
   // clears it without asking for them first.
-  if (named && (!known || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0)) {
+  if (named && (!known || !S_ISREG(info.st_mode) || (!taken && ::fcntl(fd, F_SETFL, 0) != 0))) {
     ::close(fd);
     return dosError(Operation::open, EACCES, path);
   }
@@ -287,10 +289,11 @@ int createFile(const char* name, Handle* handle) {
   }
   // The statement mode's draft, made a moment before and still open: no
   // look and no open again, only the checks every report gets.
-  if (const int fd = named ? takeDraft(path) : -1; fd >= 0) {
-    struct stat opened;
-    const bool known = ::fstat(fd, &opened) == 0;
-    if (const int refusal = holdReport(fd, known ? &opened : nullptr)) {
+  // It is new and private, or the report the mode holds and has locked and
+  // looked at already: only the check every report gets, on what is known.
+  struct stat held;
+  if (const int fd = named ? takeDraft(path, &held) : -1; fd >= 0) {
+    if (const int refusal = notAnInput(&held)) {
       ::close(fd);
       return refusal;
     }

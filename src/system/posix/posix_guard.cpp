@@ -61,7 +61,7 @@ int holdInput(int fd, const struct stat* info, InputLock lock) {
   return lockWhole(fd, F_RDLCK, lock == InputLock::description ? F_OFD_SETLK : F_SETLK);
 }
 
-int holdReport(int fd, const struct stat* info) {
+int notAnInput(const struct stat* info) {
   if (info == nullptr || inputUnknown) {
     return dos::accessDenied;
   }
@@ -69,6 +69,13 @@ int holdReport(int fd, const struct stat* info) {
     if (inputs[i].device == info->st_dev && inputs[i].inode == info->st_ino) {
       return dos::accessDenied;
     }
+  }
+  return 0;
+}
+
+int holdReport(int fd, const struct stat* info) {
+  if (const int refusal = notAnInput(info)) {
+    return refusal;
   }
   if (!S_ISREG(info->st_mode)) {
     return 0;

@@ -38,15 +38,22 @@ int holdInput(int fd, const struct stat* info, InputLock lock);
 // it is one; 32 when another run reads or writes it.
 int holdReport(int fd, const struct stat* info);
 
+// The check of holdReport alone, for a report already held: 0 when the
+// file `info` describes is no input of this run, 5 when it is one or cannot
+// be told apart from one.
+int notAnInput(const struct stat* info);
+
 // Holds a report open for writing on `fd` exclusive, as holdReport holds
 // the report of a run: 0, or MS-DOS error 32 when another run reads or
 // writes it.
 int lockAsReport(int fd);
 
 // A descriptor of the statement mode's draft at `path` (system/
-// statement_host.h), made a moment before and empty, for the caller to
-// take over; -1 when `path` is not the draft in hand or it was taken.
-int takeDraft(const std::string& path);
+// statement_host.h), made a moment before and empty (or of the report it
+// holds, while the new bytes are compared with it), for the caller to take
+// over, and what the file is (`*seen`: device and inode, where a new draft
+// needs no more); -1 when `path` is not the draft in hand or it was taken.
+int takeDraft(const std::string& path, struct stat* seen);
 
 // Where the statement mode compares a report's new bytes with the old ones,
 // the blocks of `fd` (the converter's handle of the draft, just started)
@@ -54,9 +61,9 @@ int takeDraft(const std::string& path);
 void compareIfHeld(int fd);
 
 // The statement mode's statement at `path`, opened without waiting a
-// moment before, for the caller to take over; -1 when `path` is not the
-// statement taken or it was taken already.
-int takeStatement(const std::string& path);
+// moment before, for the caller to take over, with its fstat in `*seen`;
+// -1 when `path` is not the statement taken or it was taken already.
+int takeStatement(const std::string& path, struct stat* seen);
 
 // Forgets every input: for the contract tests, which make many runs' opens
 // in one process, and for the statement mode, which starts each run inside

@@ -203,14 +203,6 @@ void letGo() {
 int holdExistingReport() {
   for (int look = 0; look < 16; ++look) {
     struct stat named;
-    if (::fstatat(folderFd, reportName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
-      return errno == ENOENT ? 0 : placeFailure(errno);
-    }
-    // A link or anything but a file was refused by the checks; one put in
-    // its place since is not written over.
-    if (!S_ISREG(named.st_mode)) {
-      return failure::accessDenied;
-    }
     // For reading too where the runner may, so that new bytes can be
     // compared with the old.
     constexpr int flags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
@@ -220,18 +212,27 @@ int holdExistingReport() {
       fd = ::openat(folderFd, reportName.c_str(), O_WRONLY | flags);
     }
     if (fd < 0) {
+      // Nothing by that name: a new report. A link put in its place since
+      // the checks (ELOOP) is not written through.
       if (errno == ENOENT) {
-        continue;
+        return 0;
+      }
+      if (errno == ELOOP || errno == ENXIO) {
+        return failure::accessDenied;
       }
       return errno == EACCES || errno == EPERM ? placeReportUnwritable : placeFailure(errno);
+    }
+    // Anything but a file put in its place since the checks is not held.
+    struct stat locked;
+    if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
+      ::close(fd);
+      return failure::accessDenied;
     }
     if (lockAsReport(fd) != 0) {
       ::close(fd);
       return failure::systemError;
     }
-    struct stat locked;
-    if (::fstat(fd, &locked) == 0 &&
-        ::fstatat(folderFd, reportName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstatat(folderFd, reportName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         sameFileSeen(locked, named)) {
       reportFd = fd;
       reportSeen = locked;
@@ -480,11 +481,12 @@ int holdReport(const std::string& statement, const std::string& reportPath, std:
   if (code == 0 && reportFd >= 0 && reportReadable) {
     // Compared first: the draft is made only where the bytes differ.
     draftKind = DraftKind::comparing;
-    freshDraftName();
+    std::memcpy(draftName, ".tolvek_m-unfinished-report-", sizeof ".tolvek_m-unfinished-report-");
   } else if (code == 0 && (reportFd >= 0 || makeUnnamed() != 0)) {
     code = makeDraft(reportFd >= 0);
   } else if (code == 0) {
-    freshDraftName();  // the name the converter's create is given
+    // The name the converter's create is given: no file has it.
+    std::memcpy(draftName, ".tolvek_m-unfinished-report-", sizeof ".tolvek_m-unfinished-report-");
   }
   if (code != 0) {
     letGo();
@@ -496,9 +498,18 @@ int holdReport(const std::string& statement, const std::string& reportPath, std:
   return 0;
 }
 
-int takeDraft(const std::string& path) {
+int takeDraft(const std::string& path, struct stat* seen) {
   if (draftTaken || path != draftPath) {
     return -1;
+  }
+  if (draftKind == DraftKind::comparing) {
+    *seen = reportSeen;
+  } else {
+    // Made a moment before, exclusively: no input of the run can be it.
+    *seen = {};
+    seen->st_mode = S_IFREG | 0600;
+    seen->st_dev = static_cast<dev_t>(-1);
+    seen->st_ino = static_cast<ino_t>(-1);
   }
   // The converter closes what it is given; the draft's own descriptor stays
   // for its size, its bits and its rename. Compared, it writes through the
@@ -517,13 +528,59 @@ void compareIfHeld(int fd) {
   }
 }
 
-int takeStatement(const std::string& path) {
-  if (statementFd < 0 || path != statementPath) {
+int takeStatement(const std::string& path, struct stat* seen) {
+  if (statementFd < 0 || !statementNoted || path != statementPath) {
     return -1;
   }
+  *seen = statementSeen;
   const int fd = statementFd;
   statementFd = -1;
   return fd;
+}
+
+FileKind heldStatementKind() {
+  if (!statementNoted) {
+    return FileKind::missing;
+  }
+  const mode_t mode = statementSeen.st_mode;
+  if (S_ISREG(mode)) {
+    return FileKind::regular;
+  }
+  if (S_ISDIR(mode)) {
+    return FileKind::folder;
+  }
+  if (S_ISFIFO(mode)) {
+    return FileKind::pipe;
+  }
+  if (S_ISSOCK(mode)) {
+    return FileKind::socket;
+  }
+  return S_ISCHR(mode) || S_ISBLK(mode) ? FileKind::device : FileKind::other;
+}
+
+bool readHeldStatement(bool (*piece)(void* context, const std::uint8_t* bytes, int count),
+                       void* context) {
+  if (statementFd < 0 || !statementNoted || !S_ISREG(statementSeen.st_mode)) {
+    return false;
+  }
+  std::uint8_t buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(statementFd, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return got == 0;
+    }
+    if (!piece(context, buffer, static_cast<int>(got))) {
+      return true;
+    }
+    // A regular file's read comes back short only at its end.
+    if (got < static_cast<ssize_t>(sizeof buffer)) {
+      return true;
+    }
+    at += got;
+  }
 }
 
 std::uint64_t draftSize() {
