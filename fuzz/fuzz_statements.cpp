@@ -391,12 +391,16 @@ void checkInput(const StatementInput& input) {
   const ModeRun mode = modeRun(arguments);
   const Tree after = treeOf(work);
   bool refusal = false;
+  // A folder given whose statements all lie in folders below it is not
+  // what the user meant: it counts as a name not done.
+  bool leftBelow = false;
   for (const std::string& line : linesOf(mode.error, "standard error")) {
     if (!isCatalogueLine(shown, line)) {
       finding("a line of standard error of no text of the catalogue in " + shown.codeset + ": " +
               line);
     }
     refusal = refusal || refusesCommandLine(shown, line);
+    leftBelow = leftBelow || saysStatementsBelow(shown, line);
   }
   if (refusal && (mode.status != exitWrongArguments || !mode.output.empty())) {
     finding("the command line refused, then status " + std::to_string(mode.status) +
@@ -427,7 +431,7 @@ void checkInput(const StatementInput& input) {
     // Status 2 converts nothing; otherwise 0 exactly when every statement
     // and name that counts is done.
     if (mode.status == exitWrongArguments ? converting != 0
-                                          : (mode.status == 0) != (done == lines)) {
+                                          : (mode.status == 0) != (done == lines && !leftBelow)) {
       finding("exit status " + std::to_string(mode.status) + " after " + std::to_string(done) +
               " of " + std::to_string(lines) + " statements done");
     }

@@ -215,6 +215,13 @@ bool isCatalogueLine(const ShownTexts& shown, const std::string& line) {
          filled(line + "\n", textOf(shown, Message::noStatementsButBelow), oneLine, below);
 }
 
+bool saysStatementsBelow(const ShownTexts& shown, const std::string& line) {
+  const auto below = [&](const std::string& left) {
+    return filled(left, textOf(shown, Message::statementsBelow), oneLine, nothing);
+  };
+  return filled(line + "\n", textOf(shown, Message::noStatementsButBelow), oneLine, below);
+}
+
 bool refusesCommandLine(const ShownTexts& shown, const std::string& line) {
   for (const Message refusal :
        {Message::unknownOption, Message::optionNotAlone, Message::nothingNamed}) {

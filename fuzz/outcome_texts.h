@@ -50,4 +50,8 @@ ReadOutcome readOutcome(const ShownTexts& shown, const std::string& text);
 bool isCatalogueLine(const ShownTexts& shown, const std::string& line);
 bool refusesCommandLine(const ShownTexts& shown, const std::string& line);
 
+// Whether a line of standard error says that a folder's statements all lie
+// in folders below it.
+bool saysStatementsBelow(const ShownTexts& shown, const std::string& line);
+
 }  // namespace tolvek::fuzz
