@@ -247,16 +247,32 @@ test("Print: the example's report on one A4 sheet, portrait, each line whole on 
   await page.screenshot({ path: path.join(options.out, 'print-preview-example-' + page.locale + '.png') });
 });
 
-test('a refused statement: its screen folded under its outcome line, no report', both, async (page, t) => {
-  const refused = page.locale === 'ru'
-    ? 'mismatch.htm: не преобразована: в шапке и в ведомости разные номера — сохраните выписку заново со страницы оператора'
-    : 'mismatch.htm: refused';
-  assert.deepStrictEqual(await give(page, [['mismatch.htm', made.mismatch()]]), [refused]);
+// The refusal as the converter words it: both telephone labels, shown on
+// the outcome's line while the screen stays folded.
+const refusedLine = (page, name) => name + ': ' + (page.locale === 'ru'
+  ? 'не преобразована: разные номера телефона: в шапке 3452 41-27-93, в ведомости 3452 41-27-39' +
+    ' — сохраните выписку заново со страницы оператора'
+  : 'refused: the telephone numbers differ: 3452 41-27-93 in the head, 3452 41-27-39 in the call sheet');
+
+test('a refused statement: both numbers on its line, its screen folded under it, no report', both, async (page, t) => {
+  assert.deepStrictEqual(await give(page, [['mismatch.htm', made.mismatch()]]), [refusedLine(page, 'mismatch.htm')]);
   const item = page.locator('#outcomes li', { hasText: 'mismatch.htm' });
   assert.strictEqual(await item.getAttribute('class'), 'stopped');
   assert.strictEqual(await item.locator('button').count(), 0, 'a refused statement has actions');
   assert.ok(!(await item.locator('details').evaluate((d) => d.open)), 'the screen is not folded');
   assert.ok(await item.locator('.screen').isHidden(), 'the folded screen is shown');
+  const shown = await item.innerText();
+  for (const number of ['3452 41-27-93', '3452 41-27-39']) assert.ok(shown.includes(number), shown);
+  // In a narrow window the line takes rows, each from the line's own start,
+  // none wider than the window.
+  await page.setViewportSize({ width: 640, height: 720 });
+  const rowsOfLine = await item.locator('.line').evaluate((line) =>
+    [...line.getClientRects()].map((row) => [Math.round(row.left), Math.round(row.right)]));
+  assert.ok(rowsOfLine.length > 1 && rowsOfLine.every(([left, right]) => left === rowsOfLine[0][0] && right <= 640),
+            JSON.stringify(rowsOfLine));
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth),
+            'the page is wider than its window');
+  await page.setViewportSize({ width: 1280, height: 720 });
   // The fold says whose screen it holds.
   assert.strictEqual(await item.locator('summary').textContent(),
                      page.locale === 'ru' ? 'Что показала программа' : 'What the converter showed');
@@ -324,7 +340,7 @@ test('a chosen folder gives its top-level statements and reads nothing below', e
   // A file the page read would now fail to read: the one below is gone.
   fs.unlinkSync(below);
   // Each line names its statement alone: no other of the run has its name.
-  assert.deepStrictEqual(await outcomes(page), ['b.HTM: refused', 'a.htm: done']);
+  assert.deepStrictEqual(await outcomes(page), [refusedLine(page, 'b.HTM'), 'a.htm: done']);
   const report = await saved(page, 'Save: march/a.txt');
   assert.strictEqual(report.name, 'a.txt');
   assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
@@ -332,7 +348,7 @@ test('a chosen folder gives its top-level statements and reads nothing below', e
 
 test('a drop anywhere on the window is taken; two dropped files of one name both converted', english, async (page) => {
   await drop(page, 'header', [['a.htm', statement], ['a.htm', made.mismatch()]]);
-  assert.deepStrictEqual(await outcomes(page), ['2/a.htm: refused', 'a.htm: done']);
+  assert.deepStrictEqual(await outcomes(page), [refusedLine(page, '2/a.htm'), 'a.htm: done']);
   const report = await saved(page, 'Save: a.txt');
   assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
 });
