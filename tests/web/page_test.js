@@ -287,12 +287,15 @@ test('a refused statement: both numbers on its line, its screen folded under it,
 });
 
 test('two statements whose reports would be one file are both refused', english, async (page) => {
-  const lines = await give(page, [['a.htm', statement], ['a.HTM', statement]]);
-  assert.deepStrictEqual(lines.slice().sort(), [
-    'a.HTM: not converted: its report would overwrite the report of a.htm',
-    'a.htm: not converted: its report would overwrite the report of a.HTM',
-  ]);
-  assert.strictEqual(await page.locator('#outcomes button').count(), 0, 'a report was offered');
+  // Names that differ in letter case, and a page saved as .htm and as .html.
+  for (const [one, other] of [['a.htm', 'a.HTM'], ['a.htm', 'a.html'], ['b.HTM', 'b.html']]) {
+    const lines = await give(page, [[one, statement], [other, statement]]);
+    assert.deepStrictEqual(lines, [
+      one + ': not converted: its report would overwrite the report of ' + other,
+      other + ': not converted: its report would overwrite the report of ' + one,
+    ]);
+    assert.strictEqual(await page.locator('#outcomes button').count(), 0, 'a report was offered');
+  }
 });
 
 // Reports offered only for done, whatever else happened beside them.
@@ -329,9 +332,10 @@ test('the .zip: each report byte for byte, names unique in any letter case and i
   }
 });
 
-test('a chosen folder gives its top-level statements and reads nothing below', english, async (page, t) => {
-  const [top, , , below] = write([['march/a.htm', statement], ['march/notes.txt', 'x'],
-                                  ['march/b.HTM', made.mismatch()], ['march/old/c.htm', statement]]);
+test('a chosen folder gives its top-level statements, .htm and .html, and reads nothing below', english, async (page, t) => {
+  const [top, , , , below] = write([['march/a.htm', statement], ['march/notes.txt', 'x'],
+                                    ['march/b.HTM', made.mismatch()], ['march/c.html', statement],
+                                    ['march/old/d.htm', statement]]);
   const [chooser] = await Promise.all([
     page.waitForEvent('filechooser'),
     page.getByText(t.pickFolderLabel, { exact: true }).click(),
@@ -340,10 +344,12 @@ test('a chosen folder gives its top-level statements and reads nothing below', e
   // A file the page read would now fail to read: the one below is gone.
   fs.unlinkSync(below);
   // Each line names its statement alone: no other of the run has its name.
-  assert.deepStrictEqual(await outcomes(page), [refusedLine(page, 'b.HTM'), 'a.htm: done']);
-  const report = await saved(page, 'Save: march/a.txt');
-  assert.strictEqual(report.name, 'a.txt');
-  assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
+  assert.deepStrictEqual(await outcomes(page), [refusedLine(page, 'b.HTM'), 'a.htm: done', 'c.html: done']);
+  for (const name of ['a.txt', 'c.txt']) {
+    const report = await saved(page, 'Save: march/' + name);
+    assert.strictEqual(report.name, name);
+    assert.ok(report.bytes.equals(expected), name + ' differs from examples/expected.txt');
+  }
 });
 
 test('a drop anywhere on the window is taken; two dropped files of one name both converted', english, async (page) => {
@@ -639,7 +645,18 @@ function pageChecks() {
     assert.deepStrictEqual(Object.keys(text).sort(), ['en', 'ru'], key);
     assert.strictEqual(typeof text.en, typeof text.ru, key);
   }
-  const russian = Object.values(texts).map(({ ru }) => (typeof ru === 'function' ? ru('X', 'Y') : ru)).join('\n');
+  // A page saved as .html is a statement as one saved as .htm: a text that
+  // names the one names the other, and the file picker offers both.
+  const said = (text) => (typeof text === 'function' ? text('X', 'Y', 'Z', 'W') : text);
+  for (const [key, text] of Object.entries(texts)) {
+    for (const language of ['en', 'ru']) {
+      if (/\.htm\b/i.test(said(text[language]))) assert.ok(said(text[language]).includes('.html'), key + '.' + language);
+    }
+  }
+  const picker = html.match(/<input[^>]*\bid="pick"[^>]*>/)[0];
+  assert.deepStrictEqual((picker.match(/\baccept="([^"]*)"/) || ['', ''])[1].split(',').map((type) => type.trim()),
+                         ['.htm', '.html'], picker);
+  const russian = Object.values(texts).map(({ ru }) => said(ru)).join('\n');
   assert.ok(russian.includes('телефонные выписки'), 'the Russian texts never say «телефонные выписки»');
   for (const other of ['разговор', 'ведомост', 'распечатк', 'счёт', 'счет']) {
     assert.ok(!russian.toLowerCase().includes(other), 'a Russian text says ' + other);
@@ -652,7 +669,7 @@ function pageChecks() {
   try {
     try {
       pageChecks();
-      console.log('ok: the page file: its policy, no test hook, @page, <noscript>, its texts');
+      console.log('ok: the page file: its policy, no test hook, @page, <noscript>, its texts, its picker');
     } catch (error) {
       failed++;
       console.log('FAILED: the page file\n' + (error.stack || error));
