@@ -319,6 +319,25 @@ test('only the reports of statements done are offered and zipped', both, async (
   await shot(page, 'partial');
 });
 
+// Checked before it is converted: the converter writes no report of it.
+test('a statement cut short is not done: named, no report offered, listed among those not done', both, async (page, t) => {
+  const cut = 'cut.htm: ' + (page.locale === 'ru'
+    ? 'не преобразована: выписка обрезана (её последняя строка оборвана) — сохраните выписку заново со страницы оператора'
+    : "not converted: the statement is cut short (its last line breaks off): save it again from the operator's page");
+  const done = 'a.htm: ' + (page.locale === 'ru' ? 'преобразована' : 'done');
+  assert.deepStrictEqual(await give(page, [['a.htm', statement], ['cut.htm', made.cutShort()]]), [cut, done]);
+  const item = page.locator('#outcomes li', { hasText: 'cut.htm' });
+  assert.notStrictEqual(await item.getAttribute('class'), 'done');
+  assert.strictEqual(await item.locator('button').count(), 0, 'the report of a statement cut short is offered');
+  assert.strictEqual(await page.textContent('#status'), t.summary(1, 2));
+  await page.getByLabel(t.onlyNotDone(1), { exact: true }).check();
+  assert.deepStrictEqual(await page.$$eval('#outcomes li', (items) => items
+    .filter((li) => li.getClientRects().length > 0).map((li) => li.querySelector('.line').textContent)), [cut]);
+  const zip = await saved(page, t.saveZip);
+  assert.deepStrictEqual(zipEntries(zip.bytes).map(({ name }) => name), ['a.txt']);
+  await shot(page, 'cut-short');
+});
+
 test('the .zip: each report byte for byte, names unique in any letter case and in UTF-8', english, async (page, t) => {
   assert.deepStrictEqual(
     await give(page, [['Иванов.htm', statement], ['a.htm', statement], ['A.htm', statement]]),
