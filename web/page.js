@@ -162,10 +162,15 @@
     mark.className = 'mark';
     mark.setAttribute('aria-hidden', 'true');
     mark.textContent = marks[kind];
+    // The line and what goes with it, beside the mark: a line that wraps
+    // goes on under its own start, not under the mark.
+    const what = document.createElement('span');
+    what.className = 'what';
     const text = document.createElement('span');
     text.className = 'line';
     text.textContent = line;
-    item.append(mark, text);
+    what.append(text);
+    item.append(mark, what);
     if (report) {
       const actions = document.createElement('span');
       actions.className = 'actions';
@@ -173,7 +178,7 @@
         button(t.view, () => view(report), report.name),
         button(t.print, () => printReport(report), report.name),
         button(t.save, () => download(report.name, report.blob), report.name));
-      item.append(actions);
+      what.append(actions);
     }
     if (rows) {
       const details = document.createElement('details');
@@ -184,7 +189,7 @@
       screen.dataset.statement = rows.shown;
       screen.textContent = screenOf(rows.text);
       details.append(summary, screen);
-      item.append(details);
+      what.append(details);
     }
     // In the order given, whichever came back first.
     const list = byId('outcomes');

@@ -13,8 +13,8 @@ const texts = {
     ru: 'Эта страница преобразует телефонные выписки с помощью JavaScript, а он в этом браузере отключён.',
   },
   intro: {
-    en: 'Converts telephone statements (.htm, Windows-1251) into their one-page reports, here in the browser: nothing leaves this computer.',
-    ru: 'Преобразует телефонные выписки (.htm, Windows-1251) в отчёты на одну страницу, прямо в браузере: ничто не покидает этот компьютер.',
+    en: 'Converts telephone statements (.htm, .html, Windows-1251) into their one-page reports, here in the browser: nothing leaves this computer.',
+    ru: 'Преобразует телефонные выписки (.htm, .html, Windows-1251) в отчёты на одну страницу, прямо в браузере: ничто не покидает этот компьютер.',
   },
   dropTitle: { en: 'Statements', ru: 'Выписки' },
   dropHint: {
@@ -83,7 +83,10 @@ const texts = {
     en: 'the converter stopped with an error',
     ru: 'программа преобразования остановилась с ошибкой',
   },
-  noStatementsIn: { en: 'no statements (.htm) in this folder', ru: 'в этой папке нет выписок (.htm)' },
+  noStatementsIn: {
+    en: 'no statements (.htm, .html) in this folder',
+    ru: 'в этой папке нет выписок (.htm, .html)',
+  },
   failed: {
     en: (detail) => 'The converter stopped with an error: ' + detail + '. The page is ready for new statements.',
     ru: (detail) => 'Программа преобразования остановилась с ошибкой: ' + detail + '. Страница готова к новым выпискам.',

@@ -247,16 +247,32 @@ test("Print: the example's report on one A4 sheet, portrait, each line whole on 
   await page.screenshot({ path: path.join(options.out, 'print-preview-example-' + page.locale + '.png') });
 });
 
-test('a refused statement: its screen folded under its outcome line, no report', both, async (page, t) => {
-  const refused = page.locale === 'ru'
-    ? 'mismatch.htm: не преобразована: в шапке и в ведомости разные номера — сохраните выписку заново со страницы оператора'
-    : 'mismatch.htm: refused';
-  assert.deepStrictEqual(await give(page, [['mismatch.htm', made.mismatch()]]), [refused]);
+// The refusal as the converter words it: both telephone labels, shown on
+// the outcome's line while the screen stays folded.
+const refusedLine = (page, name) => name + ': ' + (page.locale === 'ru'
+  ? 'не преобразована: разные номера телефона: в шапке 3452 41-27-93, в ведомости 3452 41-27-39' +
+    ' — сохраните выписку заново со страницы оператора'
+  : 'refused: the telephone numbers differ: 3452 41-27-93 in the head, 3452 41-27-39 in the call sheet');
+
+test('a refused statement: both numbers on its line, its screen folded under it, no report', both, async (page, t) => {
+  assert.deepStrictEqual(await give(page, [['mismatch.htm', made.mismatch()]]), [refusedLine(page, 'mismatch.htm')]);
   const item = page.locator('#outcomes li', { hasText: 'mismatch.htm' });
   assert.strictEqual(await item.getAttribute('class'), 'stopped');
   assert.strictEqual(await item.locator('button').count(), 0, 'a refused statement has actions');
   assert.ok(!(await item.locator('details').evaluate((d) => d.open)), 'the screen is not folded');
   assert.ok(await item.locator('.screen').isHidden(), 'the folded screen is shown');
+  const shown = await item.innerText();
+  for (const number of ['3452 41-27-93', '3452 41-27-39']) assert.ok(shown.includes(number), shown);
+  // In a narrow window the line takes rows, each from the line's own start,
+  // none wider than the window.
+  await page.setViewportSize({ width: 640, height: 720 });
+  const rowsOfLine = await item.locator('.line').evaluate((line) =>
+    [...line.getClientRects()].map((row) => [Math.round(row.left), Math.round(row.right)]));
+  assert.ok(rowsOfLine.length > 1 && rowsOfLine.every(([left, right]) => left === rowsOfLine[0][0] && right <= 640),
+            JSON.stringify(rowsOfLine));
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth),
+            'the page is wider than its window');
+  await page.setViewportSize({ width: 1280, height: 720 });
   // The fold says whose screen it holds.
   assert.strictEqual(await item.locator('summary').textContent(),
                      page.locale === 'ru' ? 'Что показала программа' : 'What the converter showed');
@@ -271,12 +287,15 @@ test('a refused statement: its screen folded under its outcome line, no report',
 });
 
 test('two statements whose reports would be one file are both refused', english, async (page) => {
-  const lines = await give(page, [['a.htm', statement], ['a.HTM', statement]]);
-  assert.deepStrictEqual(lines.slice().sort(), [
-    'a.HTM: not converted: its report would overwrite the report of a.htm',
-    'a.htm: not converted: its report would overwrite the report of a.HTM',
-  ]);
-  assert.strictEqual(await page.locator('#outcomes button').count(), 0, 'a report was offered');
+  // Names that differ in letter case, and a page saved as .htm and as .html.
+  for (const [one, other] of [['a.htm', 'a.HTM'], ['a.htm', 'a.html'], ['b.HTM', 'b.html']]) {
+    const lines = await give(page, [[one, statement], [other, statement]]);
+    assert.deepStrictEqual(lines, [
+      one + ': not converted: its report would overwrite the report of ' + other,
+      other + ': not converted: its report would overwrite the report of ' + one,
+    ]);
+    assert.strictEqual(await page.locator('#outcomes button').count(), 0, 'a report was offered');
+  }
 });
 
 // Reports offered only for done, whatever else happened beside them.
@@ -300,6 +319,25 @@ test('only the reports of statements done are offered and zipped', both, async (
   await shot(page, 'partial');
 });
 
+// Checked before it is converted: the converter writes no report of it.
+test('a statement cut short is not done: named, no report offered, listed among those not done', both, async (page, t) => {
+  const cut = 'cut.htm: ' + (page.locale === 'ru'
+    ? 'не преобразована: выписка обрезана (её последняя строка оборвана) — сохраните выписку заново со страницы оператора'
+    : "not converted: the statement is cut short (its last line breaks off): save it again from the operator's page");
+  const done = 'a.htm: ' + (page.locale === 'ru' ? 'преобразована' : 'done');
+  assert.deepStrictEqual(await give(page, [['a.htm', statement], ['cut.htm', made.cutShort()]]), [cut, done]);
+  const item = page.locator('#outcomes li', { hasText: 'cut.htm' });
+  assert.notStrictEqual(await item.getAttribute('class'), 'done');
+  assert.strictEqual(await item.locator('button').count(), 0, 'the report of a statement cut short is offered');
+  assert.strictEqual(await page.textContent('#status'), t.summary(1, 2));
+  await page.getByLabel(t.onlyNotDone(1), { exact: true }).check();
+  assert.deepStrictEqual(await page.$$eval('#outcomes li', (items) => items
+    .filter((li) => li.getClientRects().length > 0).map((li) => li.querySelector('.line').textContent)), [cut]);
+  const zip = await saved(page, t.saveZip);
+  assert.deepStrictEqual(zipEntries(zip.bytes).map(({ name }) => name), ['a.txt']);
+  await shot(page, 'cut-short');
+});
+
 test('the .zip: each report byte for byte, names unique in any letter case and in UTF-8', english, async (page, t) => {
   assert.deepStrictEqual(
     await give(page, [['Иванов.htm', statement], ['a.htm', statement], ['A.htm', statement]]),
@@ -313,9 +351,10 @@ test('the .zip: each report byte for byte, names unique in any letter case and i
   }
 });
 
-test('a chosen folder gives its top-level statements and reads nothing below', english, async (page, t) => {
-  const [top, , , below] = write([['march/a.htm', statement], ['march/notes.txt', 'x'],
-                                  ['march/b.HTM', made.mismatch()], ['march/old/c.htm', statement]]);
+test('a chosen folder gives its top-level statements, .htm and .html, and reads nothing below', english, async (page, t) => {
+  const [top, , , , below] = write([['march/a.htm', statement], ['march/notes.txt', 'x'],
+                                    ['march/b.HTM', made.mismatch()], ['march/c.html', statement],
+                                    ['march/old/d.htm', statement]]);
   const [chooser] = await Promise.all([
     page.waitForEvent('filechooser'),
     page.getByText(t.pickFolderLabel, { exact: true }).click(),
@@ -324,15 +363,17 @@ test('a chosen folder gives its top-level statements and reads nothing below', e
   // A file the page read would now fail to read: the one below is gone.
   fs.unlinkSync(below);
   // Each line names its statement alone: no other of the run has its name.
-  assert.deepStrictEqual(await outcomes(page), ['b.HTM: refused', 'a.htm: done']);
-  const report = await saved(page, 'Save: march/a.txt');
-  assert.strictEqual(report.name, 'a.txt');
-  assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
+  assert.deepStrictEqual(await outcomes(page), [refusedLine(page, 'b.HTM'), 'a.htm: done', 'c.html: done']);
+  for (const name of ['a.txt', 'c.txt']) {
+    const report = await saved(page, 'Save: march/' + name);
+    assert.strictEqual(report.name, name);
+    assert.ok(report.bytes.equals(expected), name + ' differs from examples/expected.txt');
+  }
 });
 
 test('a drop anywhere on the window is taken; two dropped files of one name both converted', english, async (page) => {
   await drop(page, 'header', [['a.htm', statement], ['a.htm', made.mismatch()]]);
-  assert.deepStrictEqual(await outcomes(page), ['2/a.htm: refused', 'a.htm: done']);
+  assert.deepStrictEqual(await outcomes(page), [refusedLine(page, '2/a.htm'), 'a.htm: done']);
   const report = await saved(page, 'Save: a.txt');
   assert.ok(report.bytes.equals(expected), 'the saved report differs from examples/expected.txt');
 });
@@ -623,7 +664,18 @@ function pageChecks() {
     assert.deepStrictEqual(Object.keys(text).sort(), ['en', 'ru'], key);
     assert.strictEqual(typeof text.en, typeof text.ru, key);
   }
-  const russian = Object.values(texts).map(({ ru }) => (typeof ru === 'function' ? ru('X', 'Y') : ru)).join('\n');
+  // A page saved as .html is a statement as one saved as .htm: a text that
+  // names the one names the other, and the file picker offers both.
+  const said = (text) => (typeof text === 'function' ? text('X', 'Y', 'Z', 'W') : text);
+  for (const [key, text] of Object.entries(texts)) {
+    for (const language of ['en', 'ru']) {
+      if (/\.htm\b/i.test(said(text[language]))) assert.ok(said(text[language]).includes('.html'), key + '.' + language);
+    }
+  }
+  const picker = html.match(/<input[^>]*\bid="pick"[^>]*>/)[0];
+  assert.deepStrictEqual((picker.match(/\baccept="([^"]*)"/) || ['', ''])[1].split(',').map((type) => type.trim()),
+                         ['.htm', '.html'], picker);
+  const russian = Object.values(texts).map(({ ru }) => said(ru)).join('\n');
   assert.ok(russian.includes('телефонные выписки'), 'the Russian texts never say «телефонные выписки»');
   for (const other of ['разговор', 'ведомост', 'распечатк', 'счёт', 'счет']) {
     assert.ok(!russian.toLowerCase().includes(other), 'a Russian text says ' + other);
@@ -636,7 +688,7 @@ function pageChecks() {
   try {
     try {
       pageChecks();
-      console.log('ok: the page file: its policy, no test hook, @page, <noscript>, its texts');
+      console.log('ok: the page file: its policy, no test hook, @page, <noscript>, its texts, its picker');
     } catch (error) {
       failed++;
       console.log('FAILED: the page file\n' + (error.stack || error));

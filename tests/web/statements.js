@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The statements the page's test gives: the example, and made from it one
 // the converter refuses (its call sheet names another telephone), one with
-// no telephone head, and one of a given size (the example's calls again and
-// again).
+// no telephone head, one cut short inside a line (as a copy that broke
+// off), and one of a given size (the example's calls again and again).
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -35,6 +35,13 @@ module.exports = (examples) => {
       return changed;
     },
     withoutHead: () => Buffer.from('hello\r\nworld\r\n', 'latin1'),
+    // The example's first 5,000 bytes: they end inside a line.
+    cutShort() {
+      const cut = statement.subarray(0, 5000);
+      assert.ok(cut.length === 5000 && ![0x0d, 0x0a].includes(cut[cut.length - 1]),
+                'the example is cut on a line end');
+      return Buffer.from(cut);
+    },
     // The example with its calls repeated until it is some `size` bytes.
     sized(size) {
       const times = Math.max(1, Math.ceil((size - statement.length) / calls.length));
