@@ -21,7 +21,6 @@
 #include <string_view>
 
 #include "system/failure_codes.h"
-#include "system/path_names.h"
 #include "system/posix/posix_blocks.h"
 #include "system/posix/posix_errors.h"
 #include "system/posix/posix_guard.h"
@@ -461,9 +460,21 @@ void reportUnchanged() {
 
 }  // namespace
 
+namespace {
+
+// Where a path's last part begins: after its last '/'. (The backend names
+// paths itself; the statement mode's own rules are system/path_names.h.)
+std::size_t lastPartAt(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
 int holdReport(const std::string& statement, const std::string& reportPath, std::string* draft) {
   letGo();
-  const std::string folder = folderOf(reportPath);
+  const std::string folder =
+      lastPartAt(reportPath) == 0 ? std::string(".") : reportPath.substr(0, lastPartAt(reportPath));
   folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0) {
     const int code = placeFailure(errno);
@@ -471,8 +482,8 @@ int holdReport(const std::string& statement, const std::string& reportPath, std:
     return code;
   }
   statementPath = statement;
-  statementName = baseName(statement);
-  reportName = baseName(reportPath);
+  statementName = statement.substr(lastPartAt(statement));
+  reportName = reportPath.substr(lastPartAt(reportPath));
   // A statement that cannot be opened is the converter's open to name.
   statementFd =
       ::openat(folderFd, statementName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -492,7 +503,7 @@ int holdReport(const std::string& statement, const std::string& reportPath, std:
     letGo();
     return code;
   }
-  draftPath = reportPath.substr(0, nameStart(reportPath)) + draftName;
+  draftPath = reportPath.substr(0, lastPartAt(reportPath)) + draftName;
   *draft = draftPath;
   tellDraft(draftPath);
   return 0;
