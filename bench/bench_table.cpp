@@ -262,11 +262,38 @@ bool haveStrace() {
 
 // What one traced call is for the comparison: its name, and for a read or a
 // write also the handle, the size asked for and the result. Addresses,
-// buffers and the program's own path are left out.
+// buffers and the program's own path are left out, and so are the dynamic
+// loader's own calls: those before the program's thread is set up (up to
+// rseq, or set_robust_list where the system has no rseq) and after it to the
+// loader's unmapping of its cache. How many maps the loader makes for its
+// own tables, and when, depends on how many names a build imports, not on
+// anything the program does.
 std::vector<std::string> tracedCalls(const std::string& traceFile) {
-  std::ifstream in(traceFile);
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(traceFile);
+    for (std::string line; std::getline(in, line);) {
+      lines.push_back(line);
+    }
+  }
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("rseq(", 0) == 0 || lines[i].rfind("set_robust_list(", 0) == 0) {
+      start = i + 1;
+    }
+    if (lines[i].rfind("rseq(", 0) == 0) {
+      break;
+    }
+  }
+  for (std::size_t i = start; i < lines.size() && i < start + 32; ++i) {
+    if (lines[i].rfind("munmap(", 0) == 0) {
+      start = i + 1;
+      break;
+    }
+  }
   std::vector<std::string> calls;
-  for (std::string line; std::getline(in, line);) {
+  for (std::size_t i = start; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     if (line.empty() || line.rfind("---", 0) == 0 || line.rfind("+++", 0) == 0) {
       continue;
     }
