@@ -130,8 +130,8 @@ constexpr std::int32_t joinedStepsPeak = fieldBytes() + 2 * reportWidth();
 
 // The report line as the primitives build it: the nine slices, then the
 // joins left to right, each partial result a text of its own and each step
-// with its own location, so that a store too full for them fails where it
-// always did.
+// with its own location, so that a store too full for them fails at the
+// step that found no room.
 void joinedCallRecord(const Text& callLine) {
   Text fields[callFieldCount];
   for (std::size_t i = 0; i < callFieldCount; ++i) {

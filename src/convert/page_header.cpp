@@ -71,7 +71,7 @@ void pageHeaderStep(const Text& titleLine, std::int16_t markerPosition,
   writeLine(reportSlot, titleLine, Location::titleLineWrite);
   writeLine(reportSlot, Text::literal(columnHeader), Location::columnHeaderWrite);
   // All four are held until the header is written, so a store too full for
-  // any of them fails where it always did.
+  // any of them fails at the step that found no room.
   pageLine.release();
   leadAndGap.release();
   gap.release();

@@ -5,7 +5,7 @@
 // Short texts therefore reuse blocks of their size class, kept on free
 // lists and first cut from a static area; long ones go to the heap. This
 // only places bytes: the room a text takes in the store is counted by the
-// callers, as before.
+// callers.
 #pragma once
 
 #include <cstdint>

@@ -26,7 +26,7 @@ bool inputUnknown = false;
 
 // Holds the whole file with a lock of `type`. Another holder's conflicting
 // lock is a sharing violation. A file system without these locks holds
-// nothing, as before they were taken: they are advisory anyway.
+// nothing, and the run goes on: they are advisory anyway.
 int lockWhole(int fd, short type, int command) {
   struct flock lock = {};
   lock.l_type = type;
