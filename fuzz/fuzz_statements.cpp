@@ -211,15 +211,20 @@ std::string linkedPath(const Tree& tree, std::string path) {
   return path;
 }
 
-bool endsWithHtm(const std::string& name) {
-  if (name.size() < 4) {
-    return false;
-  }
-  std::string end = name.substr(name.size() - 4);
-  for (char& c : end) {
+// How long a statement's ending is (".htm", ".html", in any case), or 0.
+std::size_t statementEnding(const std::string& name) {
+  std::string lowered = name;
+  for (char& c : lowered) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  return end == ".htm";
+  if (lowered.size() >= 4 && lowered.compare(lowered.size() - 4, 4, ".htm") == 0) {
+    return 4;
+  }
+  return lowered.size() >= 5 && lowered.compare(lowered.size() - 5, 5, ".html") == 0 ? 5 : 0;
+}
+
+bool endsWithHtm(const std::string& name) {
+  return statementEnding(name) != 0;
 }
 
 // What one outcome line comes to for the exit status.
@@ -285,7 +290,8 @@ std::string checkOutcome(const std::string& line, const ShownTexts& shown, const
   if (before.count(statement) == 0) {
     finding("an outcome for a statement that is not there: " + line);
   }
-  const std::string report = statement.substr(0, statement.size() - 4) + ".txt";
+  const std::string report =
+      statement.substr(0, statement.size() - statementEnding(statement)) + ".txt";
   // A statement linked to the report of one done before it reads that
   // report as it was written.
   const std::string readPath = linkedPath(before, statement);
