@@ -1,0 +1,527 @@
+// SPDX-License-Identifier: MIT
+// Win32 side of the statement mode's report placement (statement_host.h):
+// one statement's folder, statement and report held, the draft made beside
+// them, then put in the report's place or removed; and the endings, which
+// remove the draft in hand. Windows brings the console's control events on
+// a thread of its own, so the state they read changes only under a lock.
+#include "system/win32/win32_report_place.h"
+
+#include <cstring>
+#include <vector>
+
+#include "system/failure_codes.h"
+#include "system/path_names.h"
+#include "system/reserved_names.h"
+#include "system/statement_host.h"
+#include "system/wide_text.h"
+#include "system/win32/win32_errors.h"
+#include "system/win32/win32_guard.h"
+#include "system/win32/win32_path.h"
+#include "system/win32/win32_security.h"
+
+namespace tolvek::os {
+
+namespace {
+
+// The rename class with POSIX semantics: Windows 10 1709 and later know it
+// by this number (FileRenameInfoEx); the headers name it for newer targets
+// only.
+constexpr auto renameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+
+constexpr int statusInterrupted = 130;
+
+volatile LONG interrupted = 0;
+std::string endMessage;
+
+// Taken by the main thread while it changes what is held, and from
+// placeReport until letEndingsCome; taken by an ending before it looks, so
+// that it waits while a report is put in place, and never finds a handle
+// half closed.
+SRWLOCK placeLock = SRWLOCK_INIT;
+bool endingsHeld = false;  // placeReport holds the lock until letEndingsCome
+
+// One statement's files while its report is held (holdReport until
+// placeReport or dropReport). The folder is held without delete sharing,
+// so that it is neither renamed nor removed meanwhile and its path leads to
+// it throughout: Win32 opens by path only.
+HANDLE folder = nullptr;
+HANDLE draft = nullptr;  // in hand while not null
+std::wstring draftPath;
+std::string draftName;  // as the converter's create is given it (UTF-8)
+bool draftTaken = false;
+bool draftMayTakeRules = false;  // opened with WRITE_DAC: the report's rules go onto it
+HANDLE statement = nullptr;      // until the converter's open takes it
+std::string statementName;
+std::wstring statementPath;
+bool statementNoted = false;
+BY_HANDLE_FILE_INFORMATION statementSeen = {};
+// The report that exists, held for writing until it is replaced.
+HANDLE report = nullptr;
+std::string reportName;
+std::wstring reportPath;
+BY_HANDLE_FILE_INFORMATION reportSeen = {};
+
+bool takeLock() {
+  if (endingsHeld) {
+    return false;  // placeReport has it already
+  }
+  ::AcquireSRWLockExclusive(&placeLock);
+  return true;
+}
+
+void giveLock(bool taken) {
+  if (taken) {
+    ::ReleaseSRWLockExclusive(&placeLock);
+  }
+}
+
+void closeHeld(HANDLE* handle) {
+  if (*handle != nullptr) {
+    ::CloseHandle(*handle);
+    *handle = nullptr;
+  }
+}
+
+// Everything held for the statement let go; no draft in hand (a draft put
+// in place is the report now, and stays).
+void letGo() {
+  closeHeld(&draft);
+  closeHeld(&statement);
+  closeHeld(&report);
+  closeHeld(&folder);
+  draftTaken = false;
+  draftMayTakeRules = false;
+  statementNoted = false;
+}
+
+// The draft in hand marked for removal through its handle, which needs no
+// sharing of anyone: it goes when its last handle closes, the converter's
+// and the process's at its end too. By name where the system cannot.
+void removeDraftInHand() {
+  if (draft == nullptr) {
+    return;
+  }
+  FILE_DISPOSITION_INFO removal = {};
+  removal.DeleteFile = TRUE;
+  if (!::SetFileInformationByHandle(draft, FileDispositionInfo, &removal, sizeof removal)) {
+    ::DeleteFileW(draftPath.c_str());
+  }
+}
+
+// The first Ctrl+C is noted: the statement in hand is finished. A second
+// one, Ctrl+Break, or the window closing, the user logging off or the
+// system shutting down ends the process now, without the statement in
+// hand's report; while a report is put in place, once the line that says
+// so is written. Returning from the handler for the last three would let
+// Windows end the process itself a moment later, with the draft left.
+BOOL WINAPI endingCame(DWORD event) {
+  if (event == CTRL_C_EVENT && ::InterlockedExchange(&interrupted, 1) == 0) {
+    return TRUE;
+  }
+  ::AcquireSRWLockExclusive(&placeLock);
+  removeDraftInHand();
+  writeText(true, endMessage);
+  // As _exit: no library's end runs, since the main thread may hold any of
+  // their locks.
+  ::TerminateProcess(::GetCurrentProcess(), statusInterrupted);
+  return TRUE;
+}
+
+bool sameFileSeen(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// What a name leads to now, looked at through a handle that reads no data
+// (so no share mode refuses it) and never through a link at the name.
+bool seenAt(const std::wstring& path, BY_HANDLE_FILE_INFORMATION* seen, bool followLink) {
+  const HANDLE look = ::CreateFileW(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
+      nullptr);
+  if (look == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const bool seenNow = ::GetFileInformationByHandle(look, seen) != 0;
+  ::CloseHandle(look);
+  return seenNow;
+}
+
+// The folder the report goes in, as a folder's own name opens it: "." for
+// none, a drive's current folder as "C:.", a separator at the end without
+// it but for a root.
+std::wstring folderToOpen(const std::string& folderPart) {
+  if (folderPart.empty()) {
+    return L".";
+  }
+  std::wstring wide = widePath(folderPart);
+  if (wide.rfind(L"\\\\?\\", 0) != 0) {
+    return widePath(folderPart + ".");
+  }
+  // A \\?\ name is taken as it is, with no "." looked up.
+  if (wide.size() > 1 && (wide.back() == L'\\' || wide.back() == L'/') &&
+      wide[wide.size() - 2] != L':') {
+    wide.pop_back();
+  }
+  return wide;
+}
+
+// The report by that name, when one is there: opened for writing without
+// being emptied (so the runner's right to write it is checked) and shared
+// with readers alone, as a run's report holds other writers off; never
+// through a link. A handle taken on a file that another run renamed away
+// holds nothing: the name must still lead to the file held, else it is
+// looked at again. Gives 0 (`report` stays null when none is there) or a
+// failure code.
+int holdExistingReport() {
+  for (int look = 0; look < 16; ++look) {
+    const HANDLE held =
+        ::CreateFileW(reportPath.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (held == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      return error == ERROR_FILE_NOT_FOUND ? 0 : win32::placeFailureOf(error);
+    }
+    BY_HANDLE_FILE_INFORMATION seen;
+    // A link or anything but a file was refused by the checks; one put in
+    // its place since is not written over, nor a file the converter's own
+    // open would refuse.
+    if (::GetFileType(held) != FILE_TYPE_DISK || !::GetFileInformationByHandle(held, &seen) ||
+        (seen.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                  attributesNoReportOverwrites)) != 0 ||
+        leadsElsewhere(held, reportPath)) {
+      ::CloseHandle(held);
+      return failure::accessDenied;
+    }
+    BY_HANDLE_FILE_INFORMATION named;
+    if (seenAt(reportPath, &named, false) && sameFileSeen(seen, named)) {
+      report = held;
+      reportSeen = seen;
+      return 0;
+    }
+    ::CloseHandle(held);
+  }
+  return failure::systemError;
+}
+
+// A name for a draft that nobody can predict: a shared folder's other users
+// cannot lay a file or a link in its way beforehand.
+std::string freshDraftName() {
+  std::uint8_t random[8] = {};
+  if (!randomBytes(random, sizeof random)) {
+    // No random source: the time and the process still make a name that
+    // the exclusive create checks.
+    LARGE_INTEGER now = {};
+    ::QueryPerformanceCounter(&now);
+    const std::uint64_t mixed = static_cast<std::uint64_t>(now.QuadPart) ^
+                                (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 40) ^
+                                ::GetTickCount64();
+    std::memcpy(random, &mixed, sizeof random);
+  }
+  static const char hex[] = "0123456789abcdef";
+  std::string name = ".tolvek_m-unfinished-report-";
+  for (const std::uint8_t byte : random) {
+    name += hex[byte >> 4];
+    name += hex[byte & 15];
+  }
+  return name;
+}
+
+// The draft beside the report, created exclusively (never over anything
+// at its name, a link included) and hidden: 0, a failure code, or
+// placeCollided when every fresh name was taken. Nobody else may read it
+// while it is open: the report it replaces may be private, and its access
+// rules come onto it only before its rename. A new report's draft has the
+// folder's rules, as a new report has. Deleting is shared, for an ending
+// to remove it by name where its handle cannot.
+int makeDraft(const std::string& folderPart) {
+  draftMayTakeRules = report != nullptr;
+  const DWORD access = GENERIC_WRITE | DELETE | (draftMayTakeRules ? WRITE_DAC : 0);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string name = folderPart + freshDraftName();
+    const std::wstring path = widePath(name);
+    const HANDLE made =
+        ::CreateFileW(path.c_str(), access, FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (made != INVALID_HANDLE_VALUE) {
+      draftPath = path;
+      draftName = name;
+      draft = made;
+      return 0;
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      return win32::placeFailureOf(error);
+    }
+  }
+  return placeCollided;
+}
+
+int holdAll(const std::string& statementUtf8, const std::string& reportUtf8) {
+  const std::string folderPart = reportUtf8.substr(0, nameStart(reportUtf8));
+  const HANDLE opened = ::CreateFileW(folderToOpen(folderPart).c_str(), FILE_TRAVERSE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) {
+    return win32::placeFailureOf(::GetLastError());
+  }
+  folder = opened;
+  statementName = statementUtf8;
+  statementPath = widePath(statementUtf8);
+  reportName = reportUtf8;
+  reportPath = widePath(reportUtf8);
+  // Shared with every other opener, as long as it leaves this read alone: a
+  // run that writes the statement holds it without sharing and so comes
+  // first or not at all; one who changes it meanwhile is seen before the
+  // report is put in place. One that cannot be opened, or a name Windows
+  // keeps for a device, is the converter's own open to judge.
+  if (!namesReservedDevice(statementPath.c_str())) {
+    const HANDLE read = ::CreateFileW(statementPath.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (read != INVALID_HANDLE_VALUE) {
+      statement = read;
+      statementNoted = ::GetFileType(read) == FILE_TYPE_DISK &&
+                       ::GetFileInformationByHandle(read, &statementSeen) != 0;
+    }
+  }
+  if (namesReservedDevice(reportPath.c_str())) {
+    return failure::accessDenied;
+  }
+  if (const int code = holdExistingReport()) {
+    return code;
+  }
+  return makeDraft(folderPart);
+}
+
+// Whether the statement's name still leads to the file that was read, with
+// the size and time of last change it had when its reading began.
+bool statementUnchanged() {
+  BY_HANDLE_FILE_INFORMATION now;
+  return seenAt(statementPath, &now, true) && sameFileSeen(now, statementSeen) &&
+         now.nFileSizeHigh == statementSeen.nFileSizeHigh &&
+         now.nFileSizeLow == statementSeen.nFileSizeLow &&
+         now.ftLastWriteTime.dwLowDateTime == statementSeen.ftLastWriteTime.dwLowDateTime &&
+         now.ftLastWriteTime.dwHighDateTime == statementSeen.ftLastWriteTime.dwHighDateTime;
+}
+
+// The draft's attributes as the report's: no longer hidden (the attribute
+// goes with the file through its rename), the replaced report's "not
+// content indexed" and time of creation, as a report written over in place
+// keeps them. 0, or the error that left it hidden.
+DWORD showDraft(const BY_HANDLE_FILE_INFORMATION* replaced) {
+  FILE_BASIC_INFO basic = {};  // times of 0 stay as they are
+  basic.FileAttributes = FILE_ATTRIBUTE_ARCHIVE;
+  if (replaced != nullptr) {
+    basic.FileAttributes |= replaced->dwFileAttributes & FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    basic.CreationTime.LowPart = replaced->ftCreationTime.dwLowDateTime;
+    basic.CreationTime.HighPart = static_cast<LONG>(replaced->ftCreationTime.dwHighDateTime);
+  }
+  if (::SetFileInformationByHandle(draft, FileBasicInfo, &basic, sizeof basic)) {
+    return 0;
+  }
+  const DWORD error = ::GetLastError();
+  // A file system that keeps no such attribute never hid it.
+  BY_HANDLE_FILE_INFORMATION now;
+  return ::GetFileInformationByHandle(draft, &now) &&
+                 (now.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) == 0
+             ? 0
+             : error;
+}
+
+// The draft renamed through its handle onto `target`, a full path: 0 or
+// the error.
+DWORD renameDraft(const std::wstring& target, FILE_INFO_BY_HANDLE_CLASS kind, DWORD flags) {
+  const std::size_t bytes = target.size() * sizeof(wchar_t);
+  const std::size_t size = sizeof(FILE_RENAME_INFO) + bytes;
+  std::vector<ULONGLONG> buffer(size / sizeof(ULONGLONG) + 1, 0);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  // ReplaceIfExists is the first byte of Flags.
+  info->Flags = flags;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(bytes);
+  std::memcpy(info->FileName, target.data(), bytes);
+  return ::SetFileInformationByHandle(draft, kind, info, static_cast<DWORD>(size))
+             ? 0
+             : ::GetLastError();
+}
+
+bool alreadyExists(DWORD error) {
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+}
+
+// A rename the system refused as access denied, where the report is held
+// by another program (Wine refuses to put a file over one that another
+// process holds open, whatever its sharing): a handle that would delete it
+// is refused for sharing then.
+int renameRefused(DWORD error) {
+  if (error == ERROR_ACCESS_DENIED) {
+    const HANDLE probe = ::CreateFileW(
+        reportPath.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(probe);
+    } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+      return failure::systemError;
+    }
+  }
+  return win32::placeFailureOf(error);
+}
+
+// The draft over the report held: with POSIX semantics, which replace a
+// file open with delete shared, as the held report is. Where the system has
+// none (before Windows 10 1709, FAT, some network drives, Wine) or refuses
+// it, the report is let go the moment before a rename by name, which no
+// open file survives: another run that opens it in that moment keeps it,
+// and this rename fails.
+int replaceHeldReport() {
+  if (renameDraft(absoluteWidePath(reportName), renameInfoEx,
+                  FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS) == 0) {
+    return 0;
+  }
+  closeHeld(&report);
+  if (::MoveFileExW(draftPath.c_str(), reportPath.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return 0;
+  }
+  return renameRefused(::GetLastError());
+}
+
+// The draft onto the report's name where nothing is there: never over a
+// report that appeared meanwhile. 0, ERROR_ALREADY_EXISTS, or another error.
+DWORD renameOntoNothing() {
+  const DWORD error = renameDraft(absoluteWidePath(reportName), FileRenameInfo, 0);
+  if (error == 0 || alreadyExists(error)) {
+    return error == 0 ? 0 : ERROR_ALREADY_EXISTS;
+  }
+  if (::MoveFileExW(draftPath.c_str(), reportPath.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    return 0;
+  }
+  const DWORD moved = ::GetLastError();
+  return alreadyExists(moved) ? ERROR_ALREADY_EXISTS : moved;
+}
+
+int placeHeld() {
+  if (statementNoted && !statementUnchanged()) {
+    return placeStatementChanged;
+  }
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    if (report != nullptr) {
+      if (draftMayTakeRules) {
+        copyAccessRules(report, draft);
+      }
+      if (const DWORD error = showDraft(&reportSeen)) {
+        return win32::placeFailureOf(error);
+      }
+      return replaceHeldReport();
+    }
+    if (const DWORD error = showDraft(nullptr)) {
+      return win32::placeFailureOf(error);
+    }
+    const DWORD error = renameOntoNothing();
+    if (error == 0) {
+      return 0;
+    }
+    if (error != ERROR_ALREADY_EXISTS) {
+      return renameRefused(error);
+    }
+    // Another run made the report meanwhile: it is held as one that was
+    // there, and replaced.
+    if (const int code = holdExistingReport()) {
+      return code;
+    }
+  }
+  return failure::systemError;
+}
+
+}  // namespace
+
+int holdReport(const std::string& statementPath, const std::string& reportPath,
+               std::string* draftPath) {
+  const bool taken = takeLock();
+  letGo();
+  const int code = holdAll(statementPath, reportPath);
+  if (code != 0) {
+    letGo();
+  } else {
+    *draftPath = draftName;
+  }
+  giveLock(taken);
+  return code;
+}
+
+HANDLE takeDraft(const std::string& path) {
+  if (draft == nullptr || draftTaken || path != draftName) {
+    return nullptr;
+  }
+  // The converter closes what it is given; the draft's own handle stays for
+  // its size, its attributes and its rename.
+  HANDLE copy = nullptr;
+  const HANDLE process = ::GetCurrentProcess();
+  if (!::DuplicateHandle(process, draft, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    return nullptr;
+  }
+  draftTaken = true;
+  return copy;
+}
+
+HANDLE takeStatement(const std::string& path) {
+  if (statement == nullptr || path != statementName) {
+    return nullptr;
+  }
+  const HANDLE taken = statement;
+  statement = nullptr;
+  return taken;
+}
+
+std::uint64_t draftSize() {
+  LARGE_INTEGER size = {};
+  return draft != nullptr && ::GetFileSizeEx(draft, &size)
+             ? static_cast<std::uint64_t>(size.QuadPart)
+             : 0;
+}
+
+int placeReport() {
+  // An ending from here waits for the line that says what happened.
+  ::AcquireSRWLockExclusive(&placeLock);
+  endingsHeld = true;
+  const int code = placeHeld();
+  if (code != 0) {
+    removeDraftInHand();
+  }
+  letGo();
+  return code;
+}
+
+void dropReport() {
+  const bool taken = takeLock();
+  removeDraftInHand();
+  letGo();
+  giveLock(taken);
+}
+
+void letEndingsCome() {
+  if (endingsHeld) {
+    endingsHeld = false;
+    ::ReleaseSRWLockExclusive(&placeLock);
+  }
+}
+
+void watchInterrupt(const std::string& message) {
+  endMessage = message;
+  static const bool watched = ::SetConsoleCtrlHandler(endingCame, TRUE) != 0;
+  (void)watched;
+}
+
+bool interruptRequested() {
+  return ::InterlockedCompareExchange(&interrupted, 0, 0) != 0;
+}
+
+int interruptedStatus() {
+  // As on POSIX, not STATUS_CONTROL_C_EXIT (0xC000013A): that is a negative
+  // errorlevel, which `if errorlevel 1` misses.
+  return statusInterrupted;
+}
+
+}  // namespace tolvek::os
