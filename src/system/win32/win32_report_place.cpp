@@ -17,7 +17,7 @@
 #include "system/win32/win32_errors.h"
 #include "system/win32/win32_guard.h"
 #include "system/win32/win32_path.h"
-#include "system/win32/win32_security.h"
+#include "system/win32/win32_random.h"
 
 namespace tolvek::os {
 
@@ -49,7 +49,6 @@ HANDLE draft = nullptr;  // in hand while not null
 std::wstring draftPath;
 std::string draftName;  // as the converter's create is given it (UTF-8)
 bool draftTaken = false;
-bool draftMayTakeRules = false;  // opened with WRITE_DAC: the report's rules go onto it
 HANDLE statement = nullptr;      // until the converter's open takes it
 std::string statementName;
 std::wstring statementPath;
@@ -90,7 +89,6 @@ void letGo() {
   closeHeld(&report);
   closeHeld(&folder);
   draftTaken = false;
-  draftMayTakeRules = false;
   statementNoted = false;
 }
 
@@ -230,14 +228,13 @@ std::string freshDraftName() {
 
 // The draft beside the report, created exclusively (never over anything
 // at its name, a link included) and hidden: 0, a failure code, or
-// placeCollided when every fresh name was taken. Nobody else may read it
-// while it is open: the report it replaces may be private, and its access
-// rules come onto it only before its rename. A new report's draft has the
-// folder's rules, as a new report has. Deleting is shared, for an ending
-// to remove it by name where its handle cannot.
+// placeCollided when every fresh name was taken. It has the folder's
+// access rules, as a new file there has, and nobody else may read it while
+// it is open, whoever those rules let in: the report it replaces may have
+// been private. Deleting is shared, for an ending to remove it by name
+// where its handle cannot.
 int makeDraft(const std::string& folderPart) {
-  draftMayTakeRules = report != nullptr;
-  const DWORD access = GENERIC_WRITE | DELETE | (draftMayTakeRules ? WRITE_DAC : 0);
+  const DWORD access = GENERIC_WRITE | DELETE;
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string name = folderPart + freshDraftName();
     const std::wstring path = widePath(name);
@@ -286,11 +283,12 @@ int holdAll(const std::string& statementUtf8, const std::string& reportUtf8) {
                        ::GetFileInformationByHandle(read, &statementSeen) != 0;
     }
   }
-  if (namesReservedDevice(reportPath.c_str())) {
-    return failure::accessDenied;
-  }
-  if (const int code = holdExistingReport()) {
-    return code;
+  // A report named like a device is no file to hold (nor is its statement,
+  // whose name it shares: the converter's own open refuses that first).
+  if (!namesReservedDevice(reportPath.c_str())) {
+    if (const int code = holdExistingReport()) {
+      return code;
+    }
   }
   return makeDraft(folderPart);
 }
@@ -406,11 +404,11 @@ int placeHeld() {
   if (statementNoted && !statementUnchanged()) {
     return placeStatementChanged;
   }
+  if (namesReservedDevice(reportPath.c_str())) {
+    return failure::accessDenied;
+  }
   for (int attempt = 0; attempt < 16; ++attempt) {
     if (report != nullptr) {
-      if (draftMayTakeRules) {
-        copyAccessRules(report, draft);
-      }
       if (const DWORD error = showDraft(&reportSeen)) {
         return win32::placeFailureOf(error);
       }
