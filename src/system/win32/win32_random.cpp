@@ -9,10 +9,10 @@ bool randomBytes(std::uint8_t* bytes, int count) {
   // RtlGenRandom, which advapi32 exports by this name.
   using GenRandom = BOOLEAN(WINAPI*)(PVOID, ULONG);
   static const HMODULE advapi32 = ::LoadLibraryW(L"advapi32.dll");
-  static const auto genRandom =
-      advapi32 == nullptr ? nullptr
-                          : reinterpret_cast<GenRandom>(reinterpret_cast<void (*)()>(
-                                ::GetProcAddress(advapi32, "SystemFunction036")));
+  static const auto genRandom = advapi32 == nullptr
+                                    ? nullptr
+                                    : reinterpret_cast<GenRandom>(reinterpret_cast<void (*)()>(
+                                          ::GetProcAddress(advapi32, "SystemFunction036")));
   return genRandom != nullptr && genRandom(bytes, static_cast<ULONG>(count)) != FALSE;
 }
 

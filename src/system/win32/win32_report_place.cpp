@@ -49,7 +49,7 @@ HANDLE draft = nullptr;  // in hand while not null
 std::wstring draftPath;
 std::string draftName;  // as the converter's create is given it (UTF-8)
 bool draftTaken = false;
-HANDLE statement = nullptr;      // until the converter's open takes it
+HANDLE statement = nullptr;  // until the converter's open takes it
 std::string statementName;
 std::wstring statementPath;
 bool statementNoted = false;
@@ -349,10 +349,11 @@ bool alreadyExists(DWORD error) {
   return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
 }
 
-// A rename the system refused as access denied, where the report is held
-// by another program (Wine refuses to put a file over one that another
-// process holds open, whatever its sharing): a handle that would delete it
-// is refused for sharing then.
+// What a refused rename comes to. Refused as access denied where the
+// runner may remove the report (a handle that would delete it opens), or
+// another program holds it without sharing that, the report is open
+// elsewhere: Wine refuses to put a file over one that another process has
+// open, whatever its sharing, and so does Windows without POSIX semantics.
 int renameRefused(DWORD error) {
   if (error == ERROR_ACCESS_DENIED) {
     const HANDLE probe = ::CreateFileW(
@@ -360,7 +361,9 @@ int renameRefused(DWORD error) {
         OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (probe != INVALID_HANDLE_VALUE) {
       ::CloseHandle(probe);
-    } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+      return failure::systemError;
+    }
+    if (::GetLastError() == ERROR_SHARING_VIOLATION) {
       return failure::systemError;
     }
   }
