@@ -19,9 +19,10 @@ std::wstring widePath(const std::string& utf8);
 std::wstring absoluteWidePath(const std::string& utf8);
 
 // Whether the file open on `file`, opened by `path`, has a name of its own
-// other than the last part of `path` and its long form: the name is a link
-// the system followed without saying so (Wine shows a Unix symbolic link
-// as the file it leads to, with no reparse point).
+// other than the last part of `path` and its long form, on a host that
+// hides links: the name is a link the system followed without saying so
+// (Wine shows a Unix symbolic link as the file it leads to, with no
+// reparse point). Always false on Windows itself, which marks each link.
 bool leadsElsewhere(HANDLE file, const std::wstring& path);
 
 }  // namespace tolvek::os

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Win32 side of the statement mode's report placement (statement_host.h):
 // one statement's folder, statement and report held, the draft made beside
-// them, then put in the report's place or removed; and the endings, which
-// remove the draft in hand. Windows brings the console's control events on
-// a thread of its own, so the state they read changes only under a lock.
+// them, then put in the report's place or removed. What is held changes
+// only under the endings' lock (win32_endings.h): an ending removes the
+// draft in hand from a thread of its own.
 #include "system/win32/win32_report_place.h"
 
 #include <cstring>
@@ -13,7 +13,7 @@
 #include "system/path_names.h"
 #include "system/reserved_names.h"
 #include "system/statement_host.h"
-#include "system/wide_text.h"
+#include "system/win32/win32_endings.h"
 #include "system/win32/win32_errors.h"
 #include "system/win32/win32_guard.h"
 #include "system/win32/win32_path.h"
@@ -27,18 +27,6 @@ namespace {
 // by this number (FileRenameInfoEx); the headers name it for newer targets
 // only.
 constexpr auto renameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
-
-constexpr int statusInterrupted = 130;
-
-volatile LONG interrupted = 0;
-std::string endMessage;
-
-// Taken by the main thread while it changes what is held, and from
-// placeReport until letEndingsCome; taken by an ending before it looks, so
-// that it waits while a report is put in place, and never finds a handle
-// half closed.
-SRWLOCK placeLock = SRWLOCK_INIT;
-bool endingsHeld = false;  // placeReport holds the lock until letEndingsCome
 
 // One statement's files while its report is held (holdReport until
 // placeReport or dropReport). The folder is held without delete sharing,
@@ -60,20 +48,6 @@ std::string reportName;
 std::wstring reportPath;
 BY_HANDLE_FILE_INFORMATION reportSeen = {};
 
-bool takeLock() {
-  if (endingsHeld) {
-    return false;  // placeReport has it already
-  }
-  ::AcquireSRWLockExclusive(&placeLock);
-  return true;
-}
-
-void giveLock(bool taken) {
-  if (taken) {
-    ::ReleaseSRWLockExclusive(&placeLock);
-  }
-}
-
 void closeHeld(HANDLE* handle) {
   if (*handle != nullptr) {
     ::CloseHandle(*handle);
@@ -92,9 +66,8 @@ void letGo() {
   statementNoted = false;
 }
 
-// The draft in hand marked for removal through its handle, which needs no
-// sharing of anyone: it goes when its last handle closes, the converter's
-// and the process's at its end too. By name where the system cannot.
+}  // namespace
+
 void removeDraftInHand() {
   if (draft == nullptr) {
     return;
@@ -106,24 +79,7 @@ void removeDraftInHand() {
   }
 }
 
-// The first Ctrl+C is noted: the statement in hand is finished. A second
-// one, Ctrl+Break, or the window closing, the user logging off or the
-// system shutting down ends the process now, without the statement in
-// hand's report; while a report is put in place, once the line that says
-// so is written. Returning from the handler for the last three would let
-// Windows end the process itself a moment later, with the draft left.
-BOOL WINAPI endingCame(DWORD event) {
-  if (event == CTRL_C_EVENT && ::InterlockedExchange(&interrupted, 1) == 0) {
-    return TRUE;
-  }
-  ::AcquireSRWLockExclusive(&placeLock);
-  removeDraftInHand();
-  writeText(true, endMessage);
-  // As _exit: no library's end runs, since the main thread may hold any of
-  // their locks.
-  ::TerminateProcess(::GetCurrentProcess(), statusInterrupted);
-  return TRUE;
-}
+namespace {
 
 bool sameFileSeen(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
   return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
@@ -440,7 +396,7 @@ int placeHeld() {
 
 int holdReport(const std::string& statementPath, const std::string& reportPath,
                std::string* draftPath) {
-  const bool taken = takeLock();
+  const bool taken = lockPlacement();
   letGo();
   const int code = holdAll(statementPath, reportPath);
   if (code != 0) {
@@ -448,7 +404,7 @@ int holdReport(const std::string& statementPath, const std::string& reportPath,
   } else {
     *draftPath = draftName;
   }
-  giveLock(taken);
+  unlockPlacement(taken);
   return code;
 }
 
@@ -485,8 +441,7 @@ std::uint64_t draftSize() {
 
 int placeReport() {
   // An ending from here waits for the line that says what happened.
-  ::AcquireSRWLockExclusive(&placeLock);
-  endingsHeld = true;
+  holdEndings();
   const int code = placeHeld();
   if (code != 0) {
     removeDraftInHand();
@@ -496,33 +451,10 @@ int placeReport() {
 }
 
 void dropReport() {
-  const bool taken = takeLock();
+  const bool taken = lockPlacement();
   removeDraftInHand();
   letGo();
-  giveLock(taken);
-}
-
-void letEndingsCome() {
-  if (endingsHeld) {
-    endingsHeld = false;
-    ::ReleaseSRWLockExclusive(&placeLock);
-  }
-}
-
-void watchInterrupt(const std::string& message) {
-  endMessage = message;
-  static const bool watched = ::SetConsoleCtrlHandler(endingCame, TRUE) != 0;
-  (void)watched;
-}
-
-bool interruptRequested() {
-  return ::InterlockedCompareExchange(&interrupted, 0, 0) != 0;
-}
-
-int interruptedStatus() {
-  // As on POSIX, not STATUS_CONTROL_C_EXIT (0xC000013A): that is a negative
-  // errorlevel, which `if errorlevel 1` misses.
-  return statusInterrupted;
+  unlockPlacement(taken);
 }
 
 }  // namespace tolvek::os

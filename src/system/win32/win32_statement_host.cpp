@@ -194,6 +194,17 @@ std::wstring absoluteWidePath(const std::string& utf8) {
 }
 
 bool leadsElsewhere(HANDLE file, const std::wstring& path) {
+  // Windows marks every link with a reparse point, which the callers look
+  // at; only a host that shows links as the files they lead to is asked for
+  // the file's own name (under Wine each ask reads every folder on the
+  // path).
+  static const bool linksHidden = [] {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  }();
+  if (!linksHidden) {
+    return false;
+  }
   // The name the file has, without its volume: only its last part counts
   // (a folder on the way may be a link).
   std::wstring own(MAX_PATH, L'\0');
