@@ -5,8 +5,10 @@
 set(TOLVEK_HOST_SYSTEM_SOURCES)
 # The services of system/os.h, the display, the input guard and the
 # statement mode's host (system/statement_host.h).
-set(TOLVEK_HOST_BACKEND_SOURCES system/win32/win32.cpp system/win32/win32_guard.cpp
-                                system/win32/win32_display.cpp system/win32/win32_statement_host.cpp)
+set(TOLVEK_HOST_BACKEND_SOURCES
+    system/win32/win32.cpp system/win32/win32_guard.cpp system/win32/win32_display.cpp
+    system/win32/win32_statement_host.cpp system/win32/win32_report_place.cpp
+    system/win32/win32_endings.cpp system/win32/win32_random.cpp)
 # The converter needs the C library alone (system/cxx_runtime.cpp). Its
 # resources (the icon Explorer and Send to show, the version of the Details
 # tab) are compiled by windres from packaging/windows/tolvek_m.rc.in with

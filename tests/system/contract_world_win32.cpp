@@ -2,7 +2,10 @@
 // The contract world of the Win32 backend: a fresh folder under the
 // temporary folder, the current one while a case runs. Read-only and hidden
 // are file attributes; names are found in any letter case, and no link is
-// made (Wine makes none for CreateSymbolicLinkW).
+// made (Wine makes none for CreateSymbolicLinkW). Files are written and read
+// beside whatever handles the backend holds on them, as far as their share
+// modes let them: a statement the backend reads may be written over, and
+// its draft, which it lets nobody else read, written into.
 #include <windows.h>
 
 #include <stdexcept>
@@ -111,13 +114,17 @@ void clear() {
 }
 
 void makeFile(const std::string& name, const std::string& bytes) {
-  const HANDLE file = ::CreateFileW(wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Opened and then emptied, not created over: a hidden file (a draft) is
+  // refused to a create that does not name its attributes.
+  const HANDLE file = ::CreateFileW(wide(name).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     fail("cannot make " + name);
   }
   DWORD put = 0;
   const bool written =
+      ::SetEndOfFile(file) &&
       ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
       put == bytes.size();
   ::CloseHandle(file);
@@ -166,13 +173,23 @@ void standardInputFrom(const std::string& name) {
 }
 
 std::optional<std::string> bytesOf(const std::string& name) {
-  const HANDLE file =
-      ::CreateFileW(wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return std::nullopt;
+  const HANDLE file = ::CreateFileW(wide(name).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    return readToEndAndClose(file);
   }
-  return readToEndAndClose(file);
+  // A file the backend lets nobody else read: its size alone tells, and only
+  // that it is empty.
+  WIN32_FILE_ATTRIBUTE_DATA held;
+  if (::GetLastError() == ERROR_SHARING_VIOLATION &&
+      ::GetFileAttributesExW(wide(name).c_str(), GetFileExInfoStandard, &held)) {
+    if (held.nFileSizeHigh != 0 || held.nFileSizeLow != 0) {
+      fail("cannot read " + name + ": it is held unreadable");
+    }
+    return std::string();
+  }
+  return std::nullopt;
 }
 
 HostRules hostRules() {

@@ -12,6 +12,8 @@
 # a drag of statements onto it shows the outcome lines, then the prompt;
 # with no settings file, the closing hint under the failure report, in
 # English and in Russian; the window's title says what the program does.
+# Ctrl+C while statements are converted finishes the one in hand; a second
+# one ends the run at once, without its draft.
 # $1 runs the .exe (the Wine wrapper), $2 a scratch folder, $3 the Wine
 # prefix, $4 Wine, $5 tolvek_m.exe, $6 the failing_input helper of the
 # Linux build (tests/screen), $7 the .exe whose closing hint is looked at
@@ -459,6 +461,52 @@ if [ -e "$work/ctrlc/c.txt" ] || [ ! -s "$work/ctrlc/b.txt" ]; then
   echo "FAIL ctrlc: c.txt was written, or b.txt was not"
   failures=$((failures + 1))
 fi
+
+# drafts NAME: the drafts of reports in the folder NAME, a line each.
+drafts() {
+  find "$work/$1" -maxdepth 1 -name '.tolvek_m-unfinished-report-*'
+}
+
+# waitForDraft NAME: until the run in NAME has made the large statement's
+# draft, for at most two minutes: its report is then held and being
+# written.
+waitForDraft() {
+  waited=0
+  while [ "$waited" -lt 1200 ] && [ -z "$(drafts "$1")" ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
+# expectEndedWithout NAME: the run in NAME ended without b.txt and c.txt,
+# and without the draft b.htm's report was written into.
+expectEndedWithout() {
+  if [ -e "$work/$1/b.txt" ] || [ -e "$work/$1/c.txt" ] || [ -n "$(drafts "$1")" ]; then
+    echo "FAIL $1: left $(find "$work/$1" -mindepth 1 | tr '\n' ' ')"
+    failures=$((failures + 1))
+  fi
+}
+
+# A second Ctrl+C while the large statement is written: the run ends at
+# once with 130 and "tolvek_m: interrupted", and the draft goes with it.
+mkdir -p "$work/ctrlc2"
+cp "$work/ctrlc/a.htm" "$work/ctrlc/b.htm" "$work/ctrlc/c.htm" "$work/ctrlc2/"
+startCase ctrlc2 80 25 "'$run' a.htm b.htm c.htm"
+waitFor ctrlc2 "a.htm: done"
+waitForDraft ctrlc2
+tmux -L "$socket" send-keys -t ctrlc2 C-c
+tmux -L "$socket" send-keys -t ctrlc2 C-c
+waitFor ctrlc2 ""
+capture ctrlc2 screen
+tmux -L "$socket" kill-session -t ctrlc2
+expectRow ctrlc2 1 "a.htm: done"
+if ! sed -n 2p "$work/ctrlc2.screen" | grep -Eq '^(\^C)*tolvek_m: interrupted *$'; then
+  echo "FAIL ctrlc2: row 2 is [$(sed -n 2p "$work/ctrlc2.screen")], expected [tolvek_m: interrupted]"
+  failures=$((failures + 1))
+fi
+expectStatus ctrlc2 130
+expectEndedWithout ctrlc2
+showScreen ctrlc2
 
 # The closing hint: a run of its own without a settings file (a double
 # click on the .exe) shows the failure report, then on the next row how to

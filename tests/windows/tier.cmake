@@ -35,9 +35,10 @@ set_tests_properties(windows_wine_session PROPERTIES
   FIXTURES_SETUP wine_session LABELS windows TIMEOUT 60)
 
 # The backend itself: Win32 error numbers, files through the real calls, the
-# display without a console.
+# statement mode's report placement, the display without a console.
 add_executable(win32_backend_tests ${CMAKE_CURRENT_LIST_DIR}/system/win32_test.cpp
-                                   ${CMAKE_CURRENT_LIST_DIR}/system/win32_display_test.cpp)
+                                   ${CMAKE_CURRENT_LIST_DIR}/system/win32_display_test.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/system/win32_place_test.cpp)
 target_link_libraries(win32_backend_tests PRIVATE tolvek_backend GTest::gtest_main)
 # The fixtures and the strict mode the test programs share (tests/support).
 target_include_directories(win32_backend_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -111,6 +112,21 @@ foreach(shard RANGE ${lastShard})
   set_tests_properties(windows_e2e_shard_${shard} PROPERTIES
     LABELS "windows;e2e" TIMEOUT 900 FIXTURES_REQUIRED wine_session)
 endforeach()
+
+# The statement mode's reports on Windows' own terms, the .exe under Wine:
+# another program holding the report (hold_file.exe, below), a report name
+# that is a link, a statement changed while it is converted, the attributes
+# of a report put in place, and a report name that is another file's short
+# name in a folder.
+add_executable(windows_hold_file ${CMAKE_CURRENT_LIST_DIR}/helpers/hold_file.cpp)
+target_link_options(windows_hold_file PRIVATE -municode)
+set_target_properties(windows_hold_file PROPERTIES OUTPUT_NAME hold_file)
+add_test(NAME windows_report_place
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/report_place_test.sh ${TOLVEK_EXE_UNDER_WINE}
+          ${CMAKE_CURRENT_BINARY_DIR}/report_place ${TOLVEK_WINEPREFIX} ${TOLVEK_WINE}
+          $<TARGET_FILE:tolvek_m> $<TARGET_FILE:windows_hold_file> ${PROJECT_SOURCE_DIR}/examples)
+set_tests_properties(windows_report_place PROPERTIES
+  LABELS "windows;e2e" TIMEOUT 600 SKIP_RETURN_CODE 77 FIXTURES_REQUIRED wine_session)
 
 # The console inside a real terminal: tmux running the .exe, through cmd and
 # on its own, in panes of several sizes; a failure comes from a read that

@@ -17,6 +17,7 @@
 #include "system/win32/win32_errors.h"
 #include "system/win32/win32_guard.h"
 #include "system/win32/win32_path.h"
+#include "system/win32/win32_report_place.h"
 #include "system/win32/win32_write.h"
 
 namespace tolvek::os {
@@ -146,6 +147,15 @@ void forgetOpenedFiles() {
 }
 
 int openFile(const char* name, Handle* handle) {
+  // The statement mode opened its statement a moment before and noted which
+  // file it is: that handle is read.
+  if (const char* aliased = aliasedPath(name)) {
+    if (const HANDLE held = takeStatement(aliased)) {
+      rememberInput(held);
+      *handle = asHandle(held);
+      return 0;
+    }
+  }
   const std::wstring path = pathOf(name);
   if (namesReservedDevice(path.c_str())) {
     return dosError(win32::Operation::open, ERROR_ACCESS_DENIED, path);
@@ -161,6 +171,17 @@ int openFile(const char* name, Handle* handle) {
 }
 
 int createFile(const char* name, Handle* handle) {
+  const char* aliased = aliasedPath(name);
+  // The statement mode's draft, made a moment before and still open: no
+  // look and no open again, only the check every report gets.
+  if (const HANDLE draft = aliased != nullptr ? takeDraft(aliased) : nullptr) {
+    if (!mayBeReport(draft)) {
+      ::CloseHandle(draft);
+      return dosError(win32::Operation::create, ERROR_ACCESS_DENIED, widePath(aliased));
+    }
+    *handle = asHandle(draft);
+    return 0;
+  }
   const std::wstring path = pathOf(name);
   if (namesReservedDevice(path.c_str())) {
     // Windows would open the device (a serial port, the null device) in its
@@ -168,7 +189,7 @@ int createFile(const char* name, Handle* handle) {
     return dosError(win32::Operation::create, ERROR_ACCESS_DENIED, path);
   }
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && !isDraftInHand(path) &&
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (attributesNoReportOverwrites | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
     // Windows refuses these too when it creates a file over them; Wine run by
     // root would empty a read-only file, so refuse before anything can touch

@@ -5,12 +5,16 @@
 // table on every host.
 #pragma once
 
+#include "system/failure_codes.h"
 #include "system/host_errors.h"
 
 namespace tolvek::win32 {
 
+inline constexpr unsigned long errorAccessDenied = 5;
 inline constexpr unsigned long errorWriteProtect = 19;  // device-failure kind 0
-inline constexpr unsigned long errorWrongDisk = 34;     // device-failure kind 15
+inline constexpr unsigned long errorSharingViolation = 32;
+inline constexpr unsigned long errorLockViolation = 33;
+inline constexpr unsigned long errorWrongDisk = 34;  // device-failure kind 15
 inline constexpr unsigned long errorHandleEof = 38;
 inline constexpr unsigned long errorHandleDiskFull = 39;
 inline constexpr unsigned long errorBrokenPipe = 109;
@@ -50,6 +54,23 @@ constexpr ErrorMeaning meaningOf(Operation operation, unsigned long error) {
     meaning.dosError = 0;
   }
   return meaning;
+}
+
+// The failure code a run from the settings file gives for what stopped the
+// statement mode holding or placing a report (statement_host.h): a
+// read-only disk, a full one, another program holding the file, or else
+// the runner may not write there.
+constexpr int placeFailureOf(unsigned long error) {
+  if (error == errorWriteProtect) {
+    return failure::writeProtected;
+  }
+  if (error == errorDiskFull || error == errorHandleDiskFull) {
+    return failure::diskFull;
+  }
+  if (error == errorSharingViolation || error == errorLockViolation) {
+    return failure::systemError;
+  }
+  return failure::accessDenied;
 }
 
 }  // namespace tolvek::win32

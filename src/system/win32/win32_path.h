@@ -2,9 +2,11 @@
 // A UTF-8 path of the statement mode as the wide-character calls take it:
 // its UTF-16, and a path too long for the calls' plain form (MAX_PATH)
 // made absolute with the \\?\ prefix, which lifts that limit, so that any
-// path Windows allows can be named. And the draft the statement mode's
-// report is written into.
+// path Windows allows can be named. And what a name leads to where the
+// system does not say.
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 
@@ -12,9 +14,15 @@ namespace tolvek::os {
 
 std::wstring widePath(const std::string& utf8);
 
-// Whether `path` (as widePath gives it) is the statement mode's draft in
-// hand (statement_host.h, createDraft): a file of the run's own, which the report
-// open takes as it is, though Wine shows a name with a leading dot hidden.
-bool isDraftInHand(const std::wstring& path);
+// The same, always absolute (from the current folder): the form a rename
+// by handle takes its new name in.
+std::wstring absoluteWidePath(const std::string& utf8);
+
+// Whether the file open on `file`, opened by `path`, has a name of its own
+// other than the last part of `path` and its long form, on a host that
+// hides links: the name is a link the system followed without saying so
+// (Wine shows a Unix symbolic link as the file it leads to, with no
+// reparse point). Always false on Windows itself, which marks each link.
+bool leadsElsewhere(HANDLE file, const std::wstring& path);
 
 }  // namespace tolvek::os

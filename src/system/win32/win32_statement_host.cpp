@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "system/display_charset.h"
 #include "system/os.h"
@@ -17,20 +16,19 @@
 #include "system/win32/win32_path.h"
 #include "system/win32/win32_write.h"
 
+// The C run-time's own split of the wide command line (msvcrt, which every
+// start loads already).
+extern "C" {
+struct TolvekStartInfo {
+  int newMode;
+};
+int __wgetmainargs(int* count, wchar_t*** arguments, wchar_t*** environment, int expand,
+                   TolvekStartInfo* start);
+}
+
 namespace tolvek::os {
 
 namespace {
-
-volatile LONG interrupted = 0;
-
-// The draft in hand and the message an ending event writes: the handler
-// runs on a thread of its own, so the draft's name is set before
-// `draftInHand` says so, and changed only after it no longer does.
-std::wstring draft;
-volatile LONG draftInHand = 0;
-std::string endMessage;
-
-constexpr int statusInterrupted = 130;
 
 bool isConsole(HANDLE handle);
 
@@ -44,23 +42,6 @@ bool writeTo(HANDLE handle, const std::string& text) {
   }
   return writeAllToHandle(handle, reinterpret_cast<const std::uint8_t*>(text.data()),
                           static_cast<int>(text.size()));
-}
-
-// The first Ctrl+C is noted: the statement in hand is finished. A second
-// one, Ctrl+Break, or the window closing, the user logging off or the
-// system shutting down, ends the process now, without the statement in
-// hand's report. Returning from the handler for the last three would let
-// Windows end the process itself a moment later, with the draft left.
-BOOL WINAPI noteInterrupt(DWORD event) {
-  if (event == CTRL_C_EVENT && ::InterlockedExchange(&interrupted, 1) == 0) {
-    return TRUE;
-  }
-  if (::InterlockedCompareExchange(&draftInHand, 0, 0) != 0) {
-    ::DeleteFileW(draft.c_str());
-  }
-  writeTo(::GetStdHandle(STD_ERROR_HANDLE), endMessage);
-  ::ExitProcess(statusInterrupted);
-  return TRUE;
 }
 
 FileKind kindOfHandle(HANDLE file) {
@@ -82,32 +63,20 @@ FileKind kindOfHandle(HANDLE file) {
   }
 }
 
-// The folder part of a path, with its separator: where a draft goes.
-std::string folderPartOf(const std::string& path) {
-  const std::size_t at = path.find_last_of("\\/:");
-  return at == std::string::npos ? std::string() : path.substr(0, at + 1);
-}
-
-// The arguments as the C run-time's rules split the wide command line. The
-// function lives in shell32, which is loaded only here: the settings-file
-// run never needs it, and loading it costs time at every start.
+// The arguments as the C run-time's rules split the wide command line, by
+// the run-time itself: shell32's CommandLineToArgvW would load user32 too,
+// which makes Windows take the process for a windowed one and no longer
+// tell its console handler of a logoff or a shutdown.
 std::vector<std::wstring> wideArguments() {
   std::vector<std::wstring> arguments;
-  using Split = LPWSTR*(WINAPI*)(LPCWSTR, int*);
-  const HMODULE shell32 = ::LoadLibraryW(L"shell32.dll");
-  const auto split = shell32 == nullptr ? nullptr
-                                        : reinterpret_cast<Split>(reinterpret_cast<void (*)()>(
-                                              ::GetProcAddress(shell32, "CommandLineToArgvW")));
   int count = 0;
-  LPWSTR* all = split != nullptr ? split(::GetCommandLineW(), &count) : nullptr;
-  if (all != nullptr) {
+  wchar_t** all = nullptr;
+  wchar_t** environment = nullptr;
+  TolvekStartInfo start = {0};
+  if (__wgetmainargs(&count, &all, &environment, 0, &start) == 0 && all != nullptr) {
     for (int i = 1; i < count; ++i) {
       arguments.emplace_back(all[i]);
     }
-    ::LocalFree(all);
-  }
-  if (shell32 != nullptr) {
-    ::FreeLibrary(shell32);
   }
   return arguments;
 }
@@ -181,11 +150,12 @@ bool isConsole(HANDLE handle) {
 
 }  // namespace
 
-std::wstring widePath(const std::string& utf8) {
-  const std::wstring wide = wideOfUtf8(utf8);
-  // Room for a file name the converter's open adds nothing to; the calls'
-  // plain form stops at MAX_PATH characters with the terminating zero.
-  if (wide.size() < MAX_PATH - 1 || wide.rfind(L"\\\\?\\", 0) == 0) {
+namespace {
+
+// The full path of `wide`, with the \\?\ prefix when it is longer than the
+// calls' plain form takes; `wide` itself when the system cannot tell it.
+std::wstring fullPathOf(const std::wstring& wide) {
+  if (wide.rfind(L"\\\\?\\", 0) == 0) {
     return wide;
   }
   const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
@@ -198,10 +168,74 @@ std::wstring widePath(const std::string& utf8) {
     return wide;
   }
   full.resize(length);
+  if (full.size() < MAX_PATH - 1) {
+    return full;
+  }
   if (full.rfind(L"\\\\", 0) == 0) {
     return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share\...
   }
   return L"\\\\?\\" + full;
+}
+
+}  // namespace
+
+std::wstring widePath(const std::string& utf8) {
+  const std::wstring wide = wideOfUtf8(utf8);
+  // Room for a file name the converter's open adds nothing to; the calls'
+  // plain form stops at MAX_PATH characters with the terminating zero.
+  if (wide.size() < MAX_PATH - 1) {
+    return wide;
+  }
+  return fullPathOf(wide);
+}
+
+std::wstring absoluteWidePath(const std::string& utf8) {
+  return fullPathOf(wideOfUtf8(utf8));
+}
+
+bool leadsElsewhere(HANDLE file, const std::wstring& path) {
+  // Windows marks every link with a reparse point, which the callers look
+  // at; only a host that shows links as the files they lead to is asked for
+  // the file's own name (under Wine each ask reads every folder on the
+  // path).
+  static const bool linksHidden = [] {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  }();
+  if (!linksHidden) {
+    return false;
+  }
+  // The name the file has, without its volume: only its last part counts
+  // (a folder on the way may be a link).
+  std::wstring own(MAX_PATH, L'\0');
+  DWORD length = ::GetFinalPathNameByHandleW(file, own.data(), static_cast<DWORD>(own.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_NONE);
+  if (length >= own.size()) {
+    own.resize(length + 1);
+    length = ::GetFinalPathNameByHandleW(file, own.data(), static_cast<DWORD>(own.size()),
+                                         FILE_NAME_NORMALIZED | VOLUME_NAME_NONE);
+  }
+  if (length == 0 || length >= own.size()) {
+    return false;  // nothing to tell by
+  }
+  own.resize(length);
+  const auto lastPart = [](const std::wstring& name) {
+    const std::size_t at = name.find_last_of(L"\\/:");
+    return utf8OfWide(at == std::wstring::npos ? name : name.substr(at + 1));
+  };
+  const std::string ownName = nameKey(lastPart(own));
+  if (ownName == nameKey(lastPart(path))) {
+    return false;
+  }
+  // A short (8.3) name of the file itself.
+  const DWORD needed = ::GetLongPathNameW(path.c_str(), nullptr, 0);
+  std::wstring full(needed, L'\0');
+  const DWORD longLength = needed == 0 ? 0 : ::GetLongPathNameW(path.c_str(), full.data(), needed);
+  if (longLength == 0 || longLength >= needed) {
+    return true;
+  }
+  full.resize(longLength);
+  return nameKey(lastPart(full)) != ownName;
 }
 
 std::vector<std::string> programArguments(int, char**) {
@@ -260,6 +294,7 @@ PathFacts pathFacts(const std::string& path) {
     facts.volume = information.dwVolumeSerialNumber;
     facts.index =
         (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    facts.link = facts.link || (facts.kind == FileKind::regular && leadsElsewhere(file, wide));
   }
   ::CloseHandle(file);
   return facts;
@@ -313,6 +348,8 @@ std::string nameKey(const std::string& path) {
   return utf8OfWide(wide);
 }
 
+// Every name the search gives opens through the wide calls: none is left
+// out as one that cannot be.
 bool listFolder(const std::string& path, std::vector<std::string>* names,
                 std::vector<std::string>*) {
   std::wstring pattern = widePath(path);
@@ -388,74 +425,10 @@ char pathSeparator() {
   return '\\';
 }
 
-bool isDraftInHand(const std::wstring& path) {
-  return ::InterlockedCompareExchange(&draftInHand, 0, 0) != 0 && path == draft;
-}
-
 bool refusedAsReport(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(widePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
          (attributes & attributesNoReportOverwrites) != 0;
-}
-
-std::string createDraft(const std::string& reportPath) {
-  const std::string folder = folderPartOf(reportPath);
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char name[64];
-    std::snprintf(name, sizeof name, ".tolvek_m-unfinished-report-%lu-%u",
-                  static_cast<unsigned long>(::GetCurrentProcessId()), ++counter);
-    const std::string path = folder + name;
-    const std::wstring wide = widePath(path);
-    // In hand from before it exists, as on POSIX: the console's handler
-    // thread may end the process between its creation and its being known.
-    ::InterlockedExchange(&draftInHand, 0);
-    draft = wide;
-    ::InterlockedExchange(&draftInHand, 1);
-    const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      ::CloseHandle(file);
-      return path;
-    }
-    const DWORD error = ::GetLastError();
-    ::InterlockedExchange(&draftInHand, 0);
-    if (error != ERROR_FILE_EXISTS) {
-      break;
-    }
-  }
-  return {};
-}
-
-bool replaceReport(const std::string& draftPath, const std::string& reportPath) {
-  // The report's own security and attributes are not carried over: the
-  // draft has the folder's, as a new report would; a read-only, hidden or
-  // system report is refused before any draft is made.
-  const bool replaced = ::MoveFileExW(widePath(draftPath).c_str(), widePath(reportPath).c_str(),
-                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  ::InterlockedExchange(&draftInHand, 0);
-  return replaced;
-}
-
-void removeDraft(const std::string& draftPath) {
-  // Removed before it is let go, so that no ending comes between.
-  ::DeleteFileW(widePath(draftPath).c_str());
-  ::InterlockedExchange(&draftInHand, 0);
-}
-
-void watchInterrupt(const std::string& message) {
-  endMessage = message;
-  ::SetConsoleCtrlHandler(noteInterrupt, TRUE);
-}
-
-bool interruptRequested() {
-  return ::InterlockedCompareExchange(&interrupted, 0, 0) != 0;
-}
-
-int interruptedStatus() {
-  // As on POSIX, not STATUS_CONTROL_C_EXIT (0xC000013A): that is a negative
-  // errorlevel, which `if errorlevel 1` misses.
-  return statusInterrupted;
 }
 
 bool userLanguageIsRussian() {

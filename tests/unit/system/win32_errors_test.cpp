@@ -89,5 +89,26 @@ TEST(Win32Errors, aFullDiskAndTheEndOfTheDataDependOnTheOperation) {
   }
 }
 
+// A report the statement mode cannot hold or put in place fails with the
+// code a run from the settings file gives for the same cause.
+TEST(Win32Errors, aReportThatCannotBePlacedHasTheSettingsRunsCode) {
+  const struct {
+    unsigned long win32Error;
+    int failureCode;
+  } cases[] = {
+      {19, 70},             // write-protected
+      {112, 61},            // disk full
+      {39, 61},             // handle disk full
+      {32, 51},             // sharing violation: another run holds it
+      {33, 51},             // lock violation
+      {5, 75},              // access denied
+      {2, 75},              // not found: the folder is gone
+      {3, 75},   {87, 75},  // anything else
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(win32::placeFailureOf(c.win32Error), c.failureCode) << "error " << c.win32Error;
+  }
+}
+
 }  // namespace
 }  // namespace tolvek
