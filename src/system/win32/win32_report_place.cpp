@@ -432,6 +432,17 @@ HANDLE takeStatement(const std::string& path) {
   return taken;
 }
 
+// The checks look at the statement by its name, as the converter's open
+// would; the handle held keeps writers that share nothing out meanwhile.
+FileKind heldStatementKind() {
+  return statementName.empty() ? FileKind::missing : openedKind(statementName);
+}
+
+bool readHeldStatement(bool (*piece)(void* context, const std::uint8_t* bytes, int count),
+                       void* context) {
+  return !statementName.empty() && readPieces(statementName, piece, context);
+}
+
 std::uint64_t draftSize() {
   LARGE_INTEGER size = {};
   return draft != nullptr && ::GetFileSizeEx(draft, &size)
