@@ -121,8 +121,12 @@ inline constexpr int placeFolderUnwritable = -4;  // no file may be made in the 
 //   renamed it away: then it is looked at again).
 // - The draft is made beside it under a name nobody can predict, created
 //   exclusively and never through a link. Where it will replace a report,
-//   only its owner may read it; a new report's draft is made as the
-//   settings run makes a report (the umask, the folder's default ACL).
+//   nobody else may read it (POSIX: its owner alone; Windows: no other
+//   program may open it); a new report's draft is made as the settings run
+//   makes a report (the umask, the folder's default ACL or access rules).
+//   A host may make none yet: where a report can be read, POSIX compares
+//   the new bytes with it and makes the draft at the first difference, and
+//   a new report is an unnamed file until it is put in place.
 // `*draftPath` names the draft, for the converter's create to take over.
 // Gives 0 or a code above; nothing is held or left behind when it fails.
 // Until placeReport or dropReport, the draft is in hand, and an ending
@@ -145,9 +149,11 @@ std::uint64_t draftSize();
 // letEndingsCome, an ending signal waits, so that the line that says the
 // report is in place is written before the process ends. It checks that the
 // statement's name still leads to the file taken, with the size and time it
-// had (placeStatementChanged when not); gives the draft the replaced
-// report's owner and group, permission bits (never setuid, setgid or
-// sticky), ACL and extended attributes, as far as the runner may set them;
+// had (placeStatementChanged when not); leaves a report whose bytes would
+// not change as it is; gives the draft the replaced report's owner and
+// group, permission bits (never setuid, setgid or sticky), ACL and extended
+// attributes, as far as the runner may set them (POSIX; on Windows the
+// folder's access rules stand);
 // and renames it over the report held or, where there was none, onto a name
 // nothing took meanwhile (a report that appeared is held as above and
 // replaced). Gives 0 or a code above; on a failure the draft is removed and
