@@ -5,8 +5,10 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "failure/locations.h"
@@ -133,6 +135,20 @@ class BackgroundRun {
   int output_ = -1;
   int error_ = -1;
 };
+
+// Waits until `ready` holds, for at most a minute (a first start of Wine
+// may take long); false when it never did.
+template <typename Ready>
+bool waitUntil(Ready ready) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 // Path of the converter under test.
 std::string converterPath();

@@ -52,18 +52,7 @@ bool straceMissing() {
     }                                                              \
   } while (false)
 
-// Waits until `ready` holds, for at most a minute; false when it never did.
-template <typename Ready>
-bool waitUntil(Ready ready) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+using e2e::waitUntil;
 
 // The converter run under strace with `injected` on the calls `calls`
 // (strace's -e inject=CALLS:INJECTED), its trace in a file of its own.

@@ -22,19 +22,7 @@ using e2e::Location;
 using e2e::RunResult;
 using e2e::ScratchFolder;
 
-// Waits until `ready` holds, for at most a minute (a first start of Wine
-// may take long); false when it never did.
-template <typename Ready>
-bool waitUntil(Ready ready) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
+using e2e::waitUntil;
 
 // A run that reads its statement from standard input and has written the
 // first lines of its report, and now waits for the rest of the statement.

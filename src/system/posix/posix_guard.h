@@ -10,7 +10,26 @@
 
 #include <string>
 
+#include "system/statement_host.h"
+
 namespace tolvek::os {
+
+// What a file of this mode is, as the statement mode tells files apart.
+inline FileKind kindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) {
+    return FileKind::regular;
+  }
+  if (S_ISDIR(mode)) {
+    return FileKind::folder;
+  }
+  if (S_ISFIFO(mode)) {
+    return FileKind::pipe;
+  }
+  if (S_ISSOCK(mode)) {
+    return FileKind::socket;
+  }
+  return S_ISCHR(mode) || S_ISBLK(mode) ? FileKind::device : FileKind::other;
+}
 
 // How an input's lock belongs to the run. A file the run opened has its own
 // open file description, and the lock lives as long as that. Standard input

@@ -471,6 +471,29 @@ std::size_t lastPartAt(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// The unnamed file given a fresh draft's name in the folder, so that it can
+// be renamed over a report: 0, placeCollided, or a failure code.
+int nameTheUnnamedDraft() {
+  int named = EEXIST;
+  for (int tries = 0; tries < 16 && named == EEXIST; ++tries) {
+    freshDraftName();
+    draftInHand = 1;
+    named = nameUnnamed(draftName);
+    if (named != 0) {
+      draftInHand = 0;
+    }
+  }
+  if (named != 0) {
+    return named == EEXIST ? placeCollided : placeFailure(named);
+  }
+  draftKind = DraftKind::named;
+  return 0;
+}
+
+}  // namespace
+
 int holdReport(const std::string& statement, const std::string& reportPath, std::string* draft) {
   letGo();
   const std::string folder =
@@ -550,23 +573,7 @@ int takeStatement(const std::string& path, struct stat* seen) {
 }
 
 FileKind heldStatementKind() {
-  if (!statementNoted) {
-    return FileKind::missing;
-  }
-  const mode_t mode = statementSeen.st_mode;
-  if (S_ISREG(mode)) {
-    return FileKind::regular;
-  }
-  if (S_ISDIR(mode)) {
-    return FileKind::folder;
-  }
-  if (S_ISFIFO(mode)) {
-    return FileKind::pipe;
-  }
-  if (S_ISSOCK(mode)) {
-    return FileKind::socket;
-  }
-  return S_ISCHR(mode) || S_ISBLK(mode) ? FileKind::device : FileKind::other;
+  return statementNoted ? kindOfMode(statementSeen.st_mode) : FileKind::missing;
 }
 
 bool readHeldStatement(bool (*piece)(void* context, const std::uint8_t* bytes, int count),
@@ -631,20 +638,10 @@ int placeReport() {
       }
       // Another run made the report meanwhile: the file is given a fresh
       // name of its own to be renamed over that report once it is held.
-      int named = EEXIST;
-      for (int tries = 0; tries < 16 && named == EEXIST; ++tries) {
-        freshDraftName();
-        draftInHand = 1;
-        named = nameUnnamed(draftName);
-        if (named != 0) {
-          draftInHand = 0;
-        }
-      }
-      if (named != 0) {
+      if (const int code = nameTheUnnamedDraft()) {
         dropReport();
-        return named == EEXIST ? placeCollided : placeFailure(named);
+        return code;
       }
-      draftKind = DraftKind::named;
       if (const int code = holdExistingReport()) {
         dropReport();
         return code;

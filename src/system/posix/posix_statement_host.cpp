@@ -26,25 +26,6 @@ namespace tolvek::os {
 
 namespace {
 
-FileKind kindOf(mode_t mode) {
-  if (S_ISREG(mode)) {
-    return FileKind::regular;
-  }
-  if (S_ISDIR(mode)) {
-    return FileKind::folder;
-  }
-  if (S_ISFIFO(mode)) {
-    return FileKind::pipe;
-  }
-  if (S_ISSOCK(mode)) {
-    return FileKind::socket;
-  }
-  if (S_ISCHR(mode) || S_ISBLK(mode)) {
-    return FileKind::device;
-  }
-  return FileKind::other;
-}
-
 // Opened for reading without waiting on a pipe or a device, as a statement
 // is judged: -1 when it cannot be opened.
 int openWithoutWaiting(const std::string& path) {
@@ -76,7 +57,7 @@ PathFacts pathFacts(const std::string& path) {
     }
     return facts;  // a dangling link
   }
-  facts.kind = kindOf(info.st_mode);
+  facts.kind = kindOfMode(info.st_mode);
   facts.refusedAsReport = readOnlyFile(info);
   facts.size = static_cast<std::uint64_t>(info.st_size);
   facts.identified = true;
@@ -133,7 +114,7 @@ FileKind openedKind(const std::string& path) {
   // it opens a statement without waiting and reads only a regular file.
   struct stat named;
   if (::stat(path.c_str(), &named) == 0) {
-    return kindOf(named.st_mode);
+    return kindOfMode(named.st_mode);
   }
   // A loop is named by the look, too: Emscripten's in-memory file system
   // gives its open another error.
@@ -148,12 +129,12 @@ FileKind openedKind(const std::string& path) {
     }
     struct stat info;
     if (errno == ENXIO && ::stat(path.c_str(), &info) == 0) {
-      return kindOf(info.st_mode);
+      return kindOfMode(info.st_mode);
     }
     return FileKind::missing;
   }
   struct stat info;
-  const FileKind kind = ::fstat(fd, &info) == 0 ? kindOf(info.st_mode) : FileKind::missing;
+  const FileKind kind = ::fstat(fd, &info) == 0 ? kindOfMode(info.st_mode) : FileKind::missing;
   ::close(fd);
   return kind;
 }
