@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "batch/outcome.h"
 #include "system/path_names.h"
@@ -98,7 +99,7 @@ bool sameKey(const RepeatKey& a, const RepeatKey& b) {
 // once, where it was first named. Two names of one file (a link) are two
 // statements: each has a report of its own name. Only the statements that
 // share a key are compared, so a long list costs its sort.
-std::vector<Statement> withoutRepeats(const std::vector<Statement>& statements) {
+void dropRepeats(std::vector<Statement>& statements) {
   std::vector<RepeatKey> keys;
   keys.reserve(statements.size());
   for (std::size_t i = 0; i < statements.size(); ++i) {
@@ -130,14 +131,17 @@ std::vector<Statement> withoutRepeats(const std::vector<Statement>& statements) 
     }
     first = end;
   }
-  std::vector<Statement> unique;
-  unique.reserve(statements.size());
+  // Compacted where they stand: a long list is never held twice.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < statements.size(); ++i) {
     if (!repeated[i]) {
-      unique.push_back(statements[i]);
+      if (kept != i) {
+        statements[kept] = std::move(statements[i]);
+      }
+      ++kept;
     }
   }
-  return unique;
+  statements.resize(kept);
 }
 
 // Whether a line names something found: a name that leads nowhere is
@@ -331,7 +335,7 @@ Listing listStatements(const std::vector<std::string>& names, bool recursive) {
     lastNamedAFile = true;
   }
   listing.oneStatementAlone = names.size() == 1 && listing.statements.size() == 1 && lastNamedAFile;
-  listing.statements = withoutRepeats(listing.statements);
+  dropRepeats(listing.statements);
   nameTheLines(listing);
   return listing;
 }

@@ -2,6 +2,7 @@
 #include "batch/statement_checks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "batch/messages.h"
@@ -99,17 +100,9 @@ bool verdictFixed(const ByteScan& scan) {
   return scan.total >= utf16Window && !scan.validUtf8 && scan.carriageReturn && scan.dataEnded;
 }
 
-// One byte of the data, for its last line.
-void scanEnd(ByteScan& scan, std::uint8_t byte) {
-  if (byte == 0x1A) {
-    scan.dataEnded = true;
-    return;
-  }
-  scan.lastByte = byte;
-  if (byte == '\r' || byte == '\n') {
-    scan.closingTagInLine = false;
-    return;
-  }
+// One byte of the data's last line, for its closing tags: the last few
+// bytes, lowered, are where a tag is matched.
+void feedTag(ByteScan& scan, std::uint8_t byte) {
   for (std::size_t i = 0; i + 1 < sizeof scan.tail; ++i) {
     scan.tail[i] = scan.tail[i + 1];
   }
@@ -121,6 +114,30 @@ void scanEnd(ByteScan& scan, std::uint8_t byte) {
       scan.closingTagInLine = true;
     }
   }
+}
+
+// A piece of the data, for its end: where a 1Ah ends it, its last byte, and
+// the closing tags of the line that byte ends. Only the bytes after the
+// piece's last line end are looked at one by one.
+void scanEnd(ByteScan& scan, const std::uint8_t* bytes, int count) {
+  const void* mark = std::memchr(bytes, 0x1A, static_cast<std::size_t>(count));
+  const int data =
+      mark != nullptr ? static_cast<int>(static_cast<const std::uint8_t*>(mark) - bytes) : count;
+  if (data > 0) {
+    int lineEnd = data - 1;
+    while (lineEnd >= 0 && bytes[lineEnd] != '\r' && bytes[lineEnd] != '\n') {
+      --lineEnd;
+    }
+    if (lineEnd >= 0) {
+      scan.closingTagInLine = false;
+      std::memset(scan.tail, 0, sizeof scan.tail);
+    }
+    for (int i = lineEnd + 1; i < data; ++i) {
+      feedTag(scan, bytes[i]);
+    }
+    scan.lastByte = bytes[data - 1];
+  }
+  scan.dataEnded = mark != nullptr;
 }
 
 // Cut short: the data's last byte is no line end, and its last line holds
@@ -141,11 +158,10 @@ bool scanPiece(void* context, const std::uint8_t* bytes, int count) {
     }
   }
   scan.total += static_cast<std::uint64_t>(count);
-  for (int i = 0; i < count; ++i) {
-    // Checked between bytes too: a statement is often one piece.
-    if (verdictFixed(scan)) {
-      break;
-    }
+  // The forms, byte by byte, until no later byte can change them: a byte
+  // that cannot be UTF-8 (a Windows-1251 letter, in a real statement,
+  // within its first lines) and a CR were seen.
+  for (int i = 0; i < count && (scan.validUtf8 || !scan.carriageReturn); ++i) {
     const std::uint8_t byte = bytes[i];
     if (byte >= 0x80) {
       scan.nonAscii = true;
@@ -158,9 +174,9 @@ bool scanPiece(void* context, const std::uint8_t* bytes, int count) {
     if (scan.validUtf8) {
       scanUtf8(scan, byte);
     }
-    if (!scan.dataEnded) {
-      scanEnd(scan, byte);
-    }
+  }
+  if (!scan.dataEnded) {
+    scanEnd(scan, bytes, count);
   }
   return !verdictFixed(scan);
 }

@@ -512,6 +512,11 @@ int holdReport(const std::string& statement, const std::string& reportPath, std:
       ::openat(folderFd, statementName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   statementNoted = statementFd >= 0 && ::fstat(statementFd, &statementSeen) == 0;
   int code = holdExistingReport();
+#ifdef __EMSCRIPTEN__
+  // Emscripten's dup3 opens the draft's path again rather than sharing its
+  // file, which the exclusive create then refuses: no comparison there.
+  reportReadable = false;
+#endif
   if (code == 0 && reportFd >= 0 && reportReadable) {
     // Compared first: the draft is made only where the bytes differ.
     draftKind = DraftKind::comparing;
