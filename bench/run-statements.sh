@@ -13,7 +13,8 @@
 # tree goes to build/bench/readme (build/bench is $TOLVEK_BENCH_BUILD when
 # set), -j $TOLVEK_JOBS (all cores when unset). With TOLVEK_BENCH_CORE=N
 # the table runs on core N alone (taskset), which --xargs must not. It
-# takes about half an hour; bench/RESULTS.md holds the last table.
+# takes about a quarter of an hour; bench/RESULTS.md holds the last
+# table.
 set -eu
 cd "$(dirname "$0")/.."
 build=${TOLVEK_BENCH_BUILD:-build/bench}

@@ -694,7 +694,11 @@ void printTable(const std::vector<Set>& sets, const std::vector<std::vector<Meas
     head += " " + program.label + " ms, median [min-max] |";
     rule += "---:|";
   }
-  head += " mode user / system ms | mode statements/s |";
+  std::string labels;
+  for (std::size_t p = 0; p < programs.size(); ++p) {
+    labels += (p == 0 ? "" : "; ") + programs[p].label;
+  }
+  head += " user / system ms, median (" + labels + ") | mode statements/s |";
   rule += "---:|---:|";
   for (std::size_t p = 1; p < programs.size(); ++p) {
     head += " mode / " + programs[p].label + ", median [min-max] |";
@@ -713,14 +717,21 @@ void printTable(const std::vector<Set>& sets, const std::vector<std::vector<Meas
       for (std::size_t p = 0; p < programs.size(); ++p) {
         line += " " + spread(wallOf(m.samples[p])) + " |";
       }
-      std::vector<double> user;
-      std::vector<double> system;
-      for (const Sample& sample : m.samples[0]) {
-        user.push_back(sample.userMs);
-        system.push_back(sample.systemMs);
+      std::string times;
+      for (std::size_t p = 0; p < programs.size(); ++p) {
+        std::vector<double> user;
+        std::vector<double> system;
+        for (const Sample& sample : m.samples[p]) {
+          user.push_back(sample.userMs);
+          system.push_back(sample.systemMs);
+        }
+        if (p > 0) {
+          times += "; ";
+        }
+        times += format("%.1f / %.1f", median(user), median(system));
       }
       const double wall = median(wallOf(m.samples[0]));
-      line += format(" %.1f / %.1f |", median(user), median(system));
+      line += " " + times + " |";
       const double perSecond = set.count / (wall / 1e3);
       line += format(perSecond < 100 ? " %.2f |" : " %.0f |", perSecond);
       for (std::size_t p = 1; p < programs.size(); ++p) {
