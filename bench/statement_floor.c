@@ -5,28 +5,51 @@
  * needs for a folder of statements whatever the program; the mode's time
  * above it is its own work (bench/statement_table.cpp times the two).
  *
- * Per statement it makes the calls a lean mode needs and no more: the
- * report's name looked at (lstat: no link, no folder), the statement
- * opened without waiting (O_NONBLOCK: a FIFO would not hold it up) and
- * known as a regular file (fstat), held shared against writers (an open
- * file description lock, as the converter holds its inputs), read in
- * 64 KiB blocks (a short read is the end of a regular file), the report
- * written into a private draft beside it (O_CREAT | O_EXCL) through a
- * 64 KiB buffer, the two closed, the draft renamed over the report, and
- * the statement's outcome line written as it ends. A folder is listed
- * once and its "*.htm" (any case) taken in byte order of their names.
- * The checks that need no system call (duplicates, the content of the
- * bytes read) are left out: they cost next to nothing beside the calls.
+ * Per statement it makes the calls the mode's guarantees need, and no more
+ * (docs/design-notes.md, "Reports whole or not at all"):
+ * - the folder opened, every later call relative to it (a folder moved
+ *   meanwhile takes its draft and report along);
+ * - the statement opened without waiting (a FIFO would not hold it up) and
+ *   known by fstat (a regular file, and which one); read by pread for the
+ *   byte scan, then held shared against writers and read for the
+ *   conversion, both in 64 KiB blocks (a short read is the end);
+ * - an existing report opened for writing without being emptied (the
+ *   runner's right to write it), known by fstat, locked as a run's report
+ *   (an open file description lock: another run's report is never
+ *   replaced), and its name looked at again (a lock on a file renamed away
+ *   holds nothing);
+ * - the new bytes compared with the old report's by pread, block by block;
+ *   a report equal to its end is left alone: no draft, nothing written or
+ *   renamed. At the first difference a private draft (an unguessable name,
+ *   created exclusively, never through a link, mode 0600) gets the equal
+ *   part and the rest, then the old report's owner, group, bits and
+ *   extended attributes, and is renamed over it;
+ * - a new report written into an unnamed file, linked onto its name when
+ *   done (nothing of it outlives the process); a report that appeared
+ *   meanwhile is held and replaced as above;
+ * - the ending signals blocked from the statement's last check (its name
+ *   still leads to the file read, with its size and time) until its
+ *   outcome line is written, so that a signal ends the run only after the
+ *   line that says where the report stands.
+ * The checks that need no system call are left out: the byte scan's
+ * verdict, duplicates, and the guard of other names (the listing's inode
+ * numbers tell it); they cost next to nothing beside the calls. A folder
+ * is listed once and its "*.htm" (any case) taken in byte order of their
+ * names.
  *
- * POSIX only; the conversion is the settings floor's (floor_lines.h). */
-#define _GNU_SOURCE /* the open file description locks */
+ * POSIX (Linux) only; the conversion is the settings floor's
+ * (floor_lines.h). */
+#define _GNU_SOURCE /* open file description locks, O_TMPFILE, linkat by handle */
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 typedef int File;
@@ -34,44 +57,130 @@ typedef int File;
 #define FLOOR_BLOCK_SIZE 65536
 enum { reportBufferSize = 65536, pathRoom = 8192 };
 
+static unsigned char block[FLOOR_BLOCK_SIZE];
+
 /* One read: on a regular file, fewer bytes than asked only at its end. */
-static int readBlock(File fd, unsigned char* block) {
+static int readBlock(File fd, unsigned char* into) {
   for (;;) {
-    const ssize_t got = read(fd, block, FLOOR_BLOCK_SIZE);
+    const ssize_t got = read(fd, into, FLOOR_BLOCK_SIZE);
     if (got >= 0) {
       return (int)got;
     }
     if (errno != EINTR) {
-      return 0; /* seen by the caller as the end; the statement then fails below */
+      return 0; /* seen as the end; the statement then fails below */
     }
   }
 }
 
-static File draft;
+/* One statement's files. `draftInHand` says a named draft exists that an
+ * ending signal must remove. */
+static int folderFd = -1;
+static int reportFd = -1; /* the old report, held and locked; -1: none */
+static int draft = -1;    /* what the new bytes go to; -1: none yet */
+static int unnamed;       /* draft is an unnamed file */
+static struct stat reportSeen;
+static char draftName[64];
+static volatile sig_atomic_t draftInHand;
+
 static int writeFailed;
 static unsigned char reportBuffer[reportBufferSize];
+static unsigned char oldBytes[reportBufferSize + 1];
 static int buffered;
+static int comparing; /* the new bytes so far equal the old report's */
+static off_t equal;   /* how many */
 
-static void flushReport(void) {
-  const unsigned char* at = reportBuffer;
-  while (buffered > 0) {
-    const ssize_t put = write(draft, at, (size_t)buffered);
+static int writeWhole(int fd, const unsigned char* at, size_t count) {
+  while (count > 0) {
+    const ssize_t put = write(fd, at, count);
     if (put < 0 && errno == EINTR) {
       continue;
     }
     if (put <= 0) {
+      return 0;
+    }
+    at += put;
+    count -= (size_t)put;
+  }
+  return 1;
+}
+
+/* An unguessable draft name, in hand from before the draft exists: an
+ * ending signal between its creation and its being known would leave it. */
+static int freshDraftName(void) {
+  unsigned char random[8];
+  if (getrandom(random, sizeof random, 0) != (ssize_t)sizeof random) {
+    return 0;
+  }
+  static const char hex[] = "0123456789abcdef";
+  char name[sizeof draftName];
+  int at = snprintf(name, sizeof name, ".tolvek_m-unfinished-report-");
+  for (int i = 0; i < 8; ++i) {
+    name[at++] = hex[random[i] >> 4];
+    name[at++] = hex[random[i] & 15];
+  }
+  name[at] = '\0';
+  draftInHand = 0;
+  memcpy(draftName, name, sizeof name);
+  draftInHand = 1;
+  return 1;
+}
+
+/* A fresh draft beside the old report, with the `equal` bytes they share. */
+static int makeDraft(void) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    if (!freshDraftName()) {
+      return 0;
+    }
+    draft = openat(folderFd, draftName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (draft >= 0) {
+      break;
+    }
+    draftInHand = 0;
+    if (errno != EEXIST) {
+      return 0;
+    }
+  }
+  for (off_t copied = 0; draft >= 0 && copied < equal;) {
+    size_t wanted = (size_t)(equal - copied);
+    if (wanted > sizeof oldBytes) {
+      wanted = sizeof oldBytes;
+    }
+    const ssize_t got = pread(reportFd, oldBytes, wanted, copied);
+    if (got <= 0 || !writeWhole(draft, oldBytes, (size_t)got)) {
+      return 0;
+    }
+    copied += got;
+  }
+  return draft >= 0;
+}
+
+/* The kept bytes to the draft; while they equal the old report's, only
+ * compared (`last`: the old report must end with them). */
+static void flushReport(int last) {
+  if (comparing) {
+    const size_t wanted = (size_t)buffered + (last ? 1 : 0);
+    const ssize_t got = pread(reportFd, oldBytes, wanted, equal);
+    if (got == buffered && memcmp(oldBytes, reportBuffer, (size_t)buffered) == 0) {
+      equal += buffered;
+      buffered = 0;
+      return;
+    }
+    comparing = 0;
+    if (!makeDraft()) {
       writeFailed = 1;
       buffered = 0;
       return;
     }
-    at += put;
-    buffered -= (int)put;
   }
+  if (!writeWhole(draft, reportBuffer, (size_t)buffered)) {
+    writeFailed = 1;
+  }
+  buffered = 0;
 }
 
 static void putBytes(const void* bytes, int count) {
   if (buffered + count > reportBufferSize) {
-    flushReport();
+    flushReport(0);
   }
   memcpy(reportBuffer + buffered, bytes, (size_t)count);
   buffered += count;
@@ -98,58 +207,216 @@ static int endsInHtm(const char* name) {
          (name[length - 2] | 0x20) == 't' && (name[length - 1] | 0x20) == 'm';
 }
 
-static long draftsMade;
-static long pid;
+/* The ending signals: every one whose default ends the process but a
+ * crash's and the two ignored (SIGPIPE, SIGXFSZ). */
+static sigset_t endings;
 
-/* Converts FOLDER/NAME (FOLDER NULL: NAME as given) into its report; the
- * outcome line names NAME. Gives 1 when it was done. */
-static int convertOne(const char* folder, const char* name) {
-  char statement[pathRoom];
-  char report[pathRoom];
-  char draftPath[pathRoom];
-  const char* slash = strrchr(name, '/');
-  if (folder != NULL) {
-    snprintf(statement, sizeof statement, "%s/%s", folder, name);
-    snprintf(draftPath, sizeof draftPath, "%s/.tolvek_m-unfinished-report-%ld-%ld", folder, pid,
-             ++draftsMade);
-  } else {
-    snprintf(statement, sizeof statement, "%s", name);
-    snprintf(draftPath, sizeof draftPath, "%.*s.tolvek_m-unfinished-report-%ld-%ld",
-             slash == NULL ? 0 : (int)(slash - name + 1), name, pid, ++draftsMade);
+static void endBySignal(int signal) {
+  if (draftInHand) {
+    unlinkat(folderFd, draftName, 0);
   }
-  const size_t stem = strlen(statement) - 4;
-  snprintf(report, sizeof report, "%.*s.txt", (int)stem, statement);
+  _exit(128 + signal);
+}
 
-  struct stat info;
-  if (lstat(report, &info) == 0 && !S_ISREG(info.st_mode)) {
-    say(name, "not converted: its report is no regular file");
+/* Only a signal at its default is taken: one ignored stays ignored. */
+static void takeEndings(void) {
+  static const int named[] = {SIGINT,  SIGHUP,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR};
+  sigemptyset(&endings);
+  for (size_t i = 0; i < sizeof named / sizeof named[0]; ++i) {
+    sigaddset(&endings, named[i]);
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    sigaddset(&endings, signal);
+  }
+  struct sigaction take;
+  memset(&take, 0, sizeof take);
+  take.sa_handler = endBySignal;
+  take.sa_mask = endings;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    struct sigaction was;
+    if (sigismember(&endings, signal) == 1 && sigaction(signal, &take, &was) == 0 &&
+        was.sa_handler == SIG_IGN) {
+      sigaction(signal, &was, NULL);
+    }
+  }
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+/* The report by that name, when one is there, held: 1 (reportFd -1 when
+ * none is there), or 0 when it cannot be. */
+static int holdReport(const char* report) {
+  for (int look = 0; look < 16; ++look) {
+    const int fd =
+        openat(folderFd, report, O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      return errno == ENOENT;
+    }
+    struct flock lock;
+    memset(&lock, 0, sizeof lock);
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    struct stat named;
+    if (fstat(fd, &reportSeen) != 0 || !S_ISREG(reportSeen.st_mode) ||
+        fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+      close(fd);
+      return 0;
+    }
+    if (fstatat(folderFd, report, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == reportSeen.st_dev && named.st_ino == reportSeen.st_ino) {
+      reportFd = fd;
+      return 1;
+    }
+    close(fd);
+  }
+  return 0;
+}
+
+/* The old report's owner, group, bits (never setuid, setgid, sticky) and
+ * kept attributes on the draft, as far as the runner may; then the rename. */
+static int replaceReport(const char* report) {
+  const int owned = fchown(draft, reportSeen.st_uid, reportSeen.st_gid) == 0 ||
+                    fchown(draft, (uid_t)-1, reportSeen.st_gid) == 0;
+  (void)owned;
+  (void)fchmod(draft, reportSeen.st_mode & 0777);
+  static char names[4096];
+  const ssize_t length = flistxattr(reportFd, names, sizeof names);
+  for (ssize_t at = 0; at < length;) {
+    const char* name = names + at;
+    at += (ssize_t)strlen(name) + 1;
+    if (strcmp(name, "system.posix_acl_access") == 0 || strncmp(name, "user.", 5) == 0 ||
+        strncmp(name, "security.", 9) == 0 || strncmp(name, "trusted.", 8) == 0) {
+      static char value[65536];
+      const ssize_t size = fgetxattr(reportFd, name, value, sizeof value);
+      if (size >= 0) {
+        (void)fsetxattr(draft, name, value, (size_t)size, 0);
+      }
+    }
+  }
+  return renameat(folderFd, draftName, folderFd, report) == 0;
+}
+
+/* The unnamed file given `name`: 0, or the errno (EEXIST: the name is
+ * taken). The link by the handle needs a right older kernels keep to the
+ * few; the process's own name for the handle needs none. */
+static int nameUnnamed(const char* name) {
+  if (linkat(draft, "", folderFd, name, AT_EMPTY_PATH) == 0) {
+    return 0;
+  }
+  if (errno == EEXIST) {
+    return EEXIST;
+  }
+  char self[64];
+  snprintf(self, sizeof self, "/proc/self/fd/%d", draft);
+  return linkat(AT_FDCWD, self, folderFd, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+/* The draft in place of the report: 1 when it is there. */
+static int placeReport(const char* report) {
+  if (!unnamed) {
+    return replaceReport(report);
+  }
+  const int error = nameUnnamed(report);
+  if (error != EEXIST) {
+    return error == 0;
+  }
+  /* A report appeared meanwhile: held, and replaced through a named draft. */
+  if (!holdReport(report) || reportFd < 0) {
+    return 0;
+  }
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    if (!freshDraftName()) {
+      return 0;
+    }
+    const int named = nameUnnamed(draftName);
+    if (named == 0) {
+      return replaceReport(report);
+    }
+    draftInHand = 0;
+    if (named != EEXIST) {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+static void letGo(void) {
+  if (draftInHand) {
+    unlinkat(folderFd, draftName, 0);
+    draftInHand = 0;
+  }
+  if (draft >= 0) {
+    close(draft);
+  }
+  if (reportFd >= 0) {
+    close(reportFd);
+  }
+  close(folderFd);
+  draft = reportFd = folderFd = -1;
+}
+
+/* Converts NAME in FOLDER into its report; the outcome line names NAME as
+ * given. Gives 1 when it was done. */
+static int convertOne(const char* folder, const char* name, const char* given) {
+  char report[pathRoom];
+  snprintf(report, sizeof report, "%.*s.txt", (int)strlen(name) - 4, name);
+  folderFd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
+    say(given, "failed: its folder cannot be opened");
     return 0;
   }
   static struct Reader reader;
   memset(&reader, 0, sizeof reader);
-  reader.file = open(statement, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (reader.file < 0) {
-    say(name, "failed: the statement cannot be opened");
+  struct stat statementSeen;
+  reader.file = openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (reader.file < 0 || fstat(reader.file, &statementSeen) != 0 ||
+      !S_ISREG(statementSeen.st_mode)) {
+    if (reader.file >= 0) {
+      close(reader.file);
+    }
+    letGo();
+    say(given, "not converted: no regular file");
     return 0;
+  }
+  if (!holdReport(report)) {
+    close(reader.file);
+    letGo();
+    say(given, "not converted: its report cannot be held");
+    return 0;
+  }
+  unnamed = reportFd < 0;
+  if (unnamed) {
+    draft = openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (draft < 0) {
+      close(reader.file);
+      letGo();
+      say(given, "failed: the report cannot be written");
+      return 0;
+    }
+  }
+  /* The byte scan: its verdict needs every byte. */
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(reader.file, block, sizeof block, at);
+    if (got < (ssize_t)sizeof block) {
+      break;
+    }
+    at += got;
   }
   struct flock lock;
   memset(&lock, 0, sizeof lock);
   lock.l_type = F_RDLCK;
   lock.l_whence = SEEK_SET;
-  if (fstat(reader.file, &info) != 0 || !S_ISREG(info.st_mode) ||
-      fcntl(reader.file, F_OFD_SETLK, &lock) != 0) {
+  if (fcntl(reader.file, F_OFD_SETLK, &lock) != 0) {
     close(reader.file);
-    say(name, "not converted: no regular file, or another run writes it");
-    return 0;
-  }
-  draft = open(draftPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (draft < 0) {
-    close(reader.file);
-    say(name, "failed: the report cannot be written");
+    letGo();
+    say(given, "failed: another run writes the statement");
     return 0;
   }
   writeFailed = 0;
   buffered = 0;
+  comparing = !unnamed;
+  equal = 0;
   loadBlock(&reader);
   static unsigned char line[maxLine + 1];
   static struct State state;
@@ -162,16 +429,24 @@ static int convertOne(const char* folder, const char* name) {
       break;
     }
   }
-  flushReport();
-  const int closed = close(draft) == 0;
   close(reader.file);
-  if (refused || writeFailed || !closed || rename(draftPath, report) != 0) {
-    unlink(draftPath);
-    say(name, refused ? "refused" : "failed: the report cannot be written");
-    return 0;
+  if (!refused) {
+    flushReport(1);
   }
-  say(name, "done");
-  return 1;
+  sigprocmask(SIG_BLOCK, &endings, NULL);
+  struct stat now;
+  const int same = fstatat(folderFd, name, &now, 0) == 0 && now.st_dev == statementSeen.st_dev &&
+                   now.st_ino == statementSeen.st_ino && now.st_size == statementSeen.st_size &&
+                   now.st_mtim.tv_sec == statementSeen.st_mtim.tv_sec &&
+                   now.st_mtim.tv_nsec == statementSeen.st_mtim.tv_nsec;
+  const int done = !refused && !writeFailed && same && (comparing || placeReport(report));
+  if (done) {
+    draftInHand = 0;
+  }
+  letGo();
+  say(given, done ? "done" : refused ? "refused" : "failed: the report cannot be written");
+  sigprocmask(SIG_UNBLOCK, &endings, NULL);
+  return done;
 }
 
 static int byBytes(const void* a, const void* b) {
@@ -207,7 +482,7 @@ static int convertFolder(const char* folder, int* all) {
   closedir(listing);
   qsort(names, count, sizeof *names, byBytes);
   for (size_t i = 0; i < count; ++i) {
-    *all &= convertOne(folder, names[i]);
+    *all &= convertOne(folder, names[i], names[i]);
     free(names[i]);
   }
   free(names);
@@ -223,7 +498,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: statement_floor [--] STATEMENT.htm|FOLDER...\n");
     return 2;
   }
-  pid = (long)getpid();
+  takeEndings();
   int all = 1;
   for (int i = first; i < argc; ++i) {
     struct stat info;
@@ -233,7 +508,11 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else if (endsInHtm(argv[i])) {
-      all &= convertOne(NULL, argv[i]);
+      char folder[pathRoom];
+      const char* slash = strrchr(argv[i], '/');
+      snprintf(folder, sizeof folder, "%.*s", slash == NULL ? 1 : (int)(slash - argv[i] + 1),
+               slash == NULL ? "." : argv[i]);
+      all &= convertOne(folder, slash == NULL ? argv[i] : slash + 1, argv[i]);
     } else {
       fprintf(stderr, "statement_floor: %s is neither a folder nor a .htm file\n", argv[i]);
       return 2;
