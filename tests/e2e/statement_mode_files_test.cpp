@@ -247,8 +247,11 @@ TEST(StatementModeFiles, aReportWhoseBytesWouldNotChangeIsLeftAlone) {
     EXPECT_EQ(folder.read("a.txt"), report);
     struct stat after;
     ASSERT_EQ(::stat(folder.file("a.txt").c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino == before.st_ino, c.same);
-    EXPECT_EQ(after.st_mtim.tv_sec == before.st_mtim.tv_sec, c.same);
+    // The Node form writes every report anew: Emscripten's file system has
+    // no dup3 that shares a file, which the comparison needs.
+    const bool leftAlone = c.same && !e2e::binaryIsNode();
+    EXPECT_EQ(after.st_ino == before.st_ino, leftAlone);
+    EXPECT_EQ(after.st_mtim.tv_sec == before.st_mtim.tv_sec, leftAlone);
     EXPECT_TRUE(draftsIn(folder).empty());
   }
   // A read-only report keeps its refusal, the same bytes or not.

@@ -508,8 +508,18 @@ int holdReport(const std::string& statement, const std::string& reportPath, std:
   statementName = statement.substr(lastPartAt(statement));
   reportName = reportPath.substr(lastPartAt(reportPath));
   // A statement that cannot be opened is the converter's open to name.
-  statementFd =
-      ::openat(folderFd, statementName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+#ifdef __EMSCRIPTEN__
+  // Node.js waits in an open of a named pipe whatever the flags: only a
+  // regular file is opened there, and anything else is told by its name.
+  struct stat named;
+  const bool openable =
+      ::fstatat(folderFd, statementName.c_str(), &named, 0) == 0 && S_ISREG(named.st_mode);
+#else
+  const bool openable = true;
+#endif
+  statementFd = openable ? ::openat(folderFd, statementName.c_str(),
+                                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
+                         : -1;
   statementNoted = statementFd >= 0 && ::fstat(statementFd, &statementSeen) == 0;
   int code = holdExistingReport();
 #ifdef __EMSCRIPTEN__
