@@ -16,8 +16,9 @@ namespace tolvek::os {
 // in hand or it was taken.
 HANDLE takeDraft(const std::string& path);
 
-// The statement at `path`, opened for reading a moment before; null when
-// `path` is not the statement held or it was taken. The caller closes it.
+// The statement at `path`, opened for reading a moment before, its file
+// pointer on the first byte; null when `path` is not the statement held,
+// it was taken, or its pointer cannot be set. The caller closes it.
 HANDLE takeStatement(const std::string& path);
 
 // The draft in hand, if any, marked for removal through its handle, which

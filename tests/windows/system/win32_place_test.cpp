@@ -292,4 +292,94 @@ TEST_F(Win32Place, theStatementIsHeldForReadingAndTakenByTheConvertersOpen) {
   EXPECT_EQ(os::closeFile(handle), 0);
 }
 
+// What readHeldStatement hands over: every piece, or the first alone.
+struct Pieces {
+  std::vector<int> sizes;
+  std::string bytes;
+  bool firstAlone = false;
+};
+bool takePiece(void* context, const std::uint8_t* bytes, int count) {
+  auto* pieces = static_cast<Pieces*>(context);
+  pieces->sizes.push_back(count);
+  pieces->bytes.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+  return !pieces->firstAlone;
+}
+
+// The converter's open through the alias, and all it reads.
+std::string convertersRead() {
+  const os::FileAlias aliases[] = {{"STATEMENT.HTM", "S.HTM"}};
+  os::setFileAliases(aliases, 1);
+  os::Handle handle = 0;
+  EXPECT_EQ(os::openFile("STATEMENT.HTM", &handle), 0);
+  std::string bytes;
+  std::vector<std::uint8_t> block(100000);
+  int delivered = 0;
+  do {
+    EXPECT_EQ(os::readFile(handle, block.data(), static_cast<int>(block.size()), &delivered), 0);
+    bytes.append(reinterpret_cast<const char*>(block.data()), static_cast<std::size_t>(delivered));
+  } while (delivered > 0);
+  EXPECT_EQ(os::closeFile(handle), 0);
+  os::setFileAliases(nullptr, 0);
+  return bytes;
+}
+
+TEST_F(Win32Place, theChecksLookAtTheHeldStatementThroughItsHandle) {
+  std::string draft;
+  ASSERT_EQ(os::holdReport("S.HTM", "R.TXT", &draft), 0);
+  // Its name now leads to another file: the checks still see the one held,
+  // which the converter reads.
+  ASSERT_TRUE(::MoveFileW(L"S.HTM", L"T.HTM"));
+  ASSERT_TRUE(::CreateDirectoryW(L"S.HTM", nullptr));
+  EXPECT_EQ(os::heldStatementKind(), os::FileKind::regular);
+  Pieces pieces;
+  EXPECT_TRUE(os::readHeldStatement(takePiece, &pieces));
+  EXPECT_EQ(pieces.bytes, "statement\r\n");
+  EXPECT_EQ(convertersRead(), "statement\r\n");
+}
+
+TEST_F(Win32Place, theHeldStatementIsReadInPiecesAndThenByTheConverterFromItsStart) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 150000; ++i) {
+    bytes += "line " + std::to_string(i) + "\r\n";
+  }
+  write(L"S.HTM", bytes);
+  for (const bool firstAlone : {false, true}) {
+    std::string draft;
+    ASSERT_EQ(os::holdReport("S.HTM", "R.TXT", &draft), 0);
+    Pieces pieces;
+    pieces.firstAlone = firstAlone;
+    EXPECT_TRUE(os::readHeldStatement(takePiece, &pieces));
+    if (firstAlone) {
+      EXPECT_EQ(pieces.sizes, std::vector<int>({65536}));
+    } else {
+      EXPECT_EQ(pieces.sizes,
+                std::vector<int>({65536, 65536, static_cast<int>(bytes.size()) - 2 * 65536}));
+      EXPECT_EQ(pieces.bytes, bytes);
+    }
+    EXPECT_EQ(convertersRead(), bytes) << firstAlone;
+    os::dropReport();
+  }
+}
+
+TEST_F(Win32Place, aStatementThatCouldNotBeHeldIsMissingForTheChecks) {
+  ASSERT_TRUE(::DeleteFileW(L"S.HTM"));
+  ASSERT_TRUE(::CreateDirectoryW(L"S.HTM", nullptr));
+  std::string draft;
+  ASSERT_EQ(os::holdReport("S.HTM", "R.TXT", &draft), 0);
+  EXPECT_EQ(os::heldStatementKind(), os::FileKind::missing);
+  Pieces pieces;
+  EXPECT_FALSE(os::readHeldStatement(takePiece, &pieces));
+  EXPECT_TRUE(pieces.sizes.empty());
+}
+
+TEST_F(Win32Place, anEmptyHeldStatementHandsNoPiece) {
+  write(L"S.HTM", "");
+  std::string draft;
+  ASSERT_EQ(os::holdReport("S.HTM", "R.TXT", &draft), 0);
+  EXPECT_EQ(os::heldStatementKind(), os::FileKind::regular);
+  Pieces pieces;
+  EXPECT_TRUE(os::readHeldStatement(takePiece, &pieces));
+  EXPECT_TRUE(pieces.sizes.empty());
+}
+
 }  // namespace
