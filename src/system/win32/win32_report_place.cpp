@@ -423,10 +423,11 @@ HANDLE takeDraft(const std::string& path) {
   return copy;
 }
 
-HANDLE takeStatement(const std::string& path) {
+HANDLE takeStatement(const std::string& path, bool* diskFile) {
   if (statement == nullptr || path != statementName) {
     return nullptr;
   }
+  *diskFile = statementNoted;
   const HANDLE taken = statement;
   statement = nullptr;
   // The checks' reads moved the file pointer: the converter reads from the
