@@ -572,11 +572,12 @@ showScreen fullRows before
 # with status 0 whatever its program's.
 mkdir -p "$work/ctrlc"
 cp "$examples/statement.htm" "$work/ctrlc/a.htm"
-# The last call line (the last one that begins with a date) 800,000 times
-# more: some 80 MB, several seconds under Wine, so that the key comes while
-# it is converted also on a loaded machine.
+# The last call line (the last one that begins with a date) 3,000,000 times
+# more: some 300 MB, several seconds under Wine even in the statement mode's
+# large blocks, so that the key comes while it is converted also on a
+# loaded machine.
 calls=$(grep -an '^[0-9][0-9]\.[0-9][0-9]\.' "$examples/statement.htm" | tail -n 1 | cut -d: -f1)
-awk -v calls="$calls" '{ print } NR == calls + 0 { for (i = 0; i < 800000; i++) print }' \
+awk -v calls="$calls" '{ print } NR == calls + 0 { for (i = 0; i < 3000000; i++) print }' \
   "$examples/statement.htm" >"$work/ctrlc/b.htm"
 cp "$examples/statement.htm" "$work/ctrlc/c.htm"
 startCase ctrlc 80 25 "'$run' a.htm b.htm c.htm"
@@ -625,7 +626,10 @@ expectEndedWithout() {
 # A second Ctrl+C while the large statement is written: the run ends at
 # once with 130 and "tolvek_m: interrupted", and the draft goes with it.
 mkdir -p "$work/ctrlc2"
-cp "$work/ctrlc/a.htm" "$work/ctrlc/b.htm" "$work/ctrlc/c.htm" "$work/ctrlc2/"
+cp "$work/ctrlc/a.htm" "$work/ctrlc/c.htm" "$work/ctrlc2/"
+# The large statement once on the disk: another name of it, in another
+# folder.
+ln "$work/ctrlc/b.htm" "$work/ctrlc2/b.htm"
 startCase ctrlc2 80 25 "'$run' a.htm b.htm c.htm"
 waitFor ctrlc2 "a.htm: done"
 waitForDraft ctrlc2
@@ -641,6 +645,7 @@ if ! sed -n 2p "$work/ctrlc2.screen" | grep -Eq '^(\^C)*tolvek_m: interrupted *$
 fi
 expectStatus ctrlc2 130
 expectEndedWithout ctrlc2
+rm -f "$work/ctrlc/b.htm" "$work/ctrlc/b.txt" "$work/ctrlc2/b.htm"
 showScreen ctrlc2
 
 # The closing hint: a run of its own without a settings file (a double
