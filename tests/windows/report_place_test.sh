@@ -215,11 +215,48 @@ else
   skipped="the folder's file system keeps no DOS attributes for Wine (user extended attributes)"
 fi
 
+# A full disk while the reports are written: a small file system (a tmpfs,
+# mounted by root) with one page left free once the statements and their
+# old reports are on it. The bytes the statement mode keeps back find no
+# room on their way to the disk, at the close (a report smaller than a
+# block of 64 KiB) or between the writes (a larger one): code 61 either
+# way, the old report as it was and no draft left.
+mkdir -p "$work/full"
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=1m tmpfs "$work/full" 2>/dev/null; then
+  trap 'umount "$work/full" 2>/dev/null' EXIT
+  cp "$examples/statement.htm" "$work/full/small.htm"
+  # The last call line 1,000 times more: a report of some 100 KB.
+  calls=$(grep -an '^[0-9][0-9]\.[0-9][0-9]\.' "$examples/statement.htm" | tail -n 1 | cut -d: -f1)
+  awk -v calls="$calls" '{ print } NR == calls + 0 { for (i = 0; i < 1000; i++) print }' \
+    "$examples/statement.htm" >"$work/full/big.htm"
+  cp "$work/old.txt" "$work/full/small.txt"
+  cp "$work/old.txt" "$work/full/big.txt"
+  # stat -f: the free blocks and their size.
+  free=$(stat -f -c %a "$work/full")
+  dd if=/dev/zero of="$work/full/filler" bs="$(stat -f -c %S "$work/full")" count=$((free - 1)) \
+    2>/dev/null
+  convert full small.htm big.htm
+  expectOutcome full 1 "small.htm: failed with code 61 (report cannot be written: the disk is \
+full); the earlier report was left unchanged
+big.htm: failed with code 61 (report cannot be written: the disk is full); the earlier report \
+was left unchanged"
+  expectBytes full small.txt "$work/old.txt"
+  expectBytes full big.txt "$work/old.txt"
+  expectNoDraft full
+  umount "$work/full"
+  trap - EXIT
+else
+  fullSkipped="no tmpfs could be mounted (that needs root): the full disk's case was not run"
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
 fi
 if [ -n "${skipped:-}" ]; then
   skipTest "$skipped: the hidden draft's case was not run"
+fi
+if [ -n "${fullSkipped:-}" ]; then
+  skipTest "$fullSkipped"
 fi
 echo "Windows report placement test passed"

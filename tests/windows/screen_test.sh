@@ -112,6 +112,17 @@ runWaiting() {
   tmux -L "$socket" kill-session -t "$1"
 }
 
+# startWaiting NAME COLUMNS ROWS COMMAND PROMPT: as runWaiting, for COMMAND.
+startWaiting() {
+  startCase "$1" "$2" "$3" "$4"
+  waitFor "$1" "$5"
+  capture "$1" before
+  tmux -L "$socket" send-keys -t "$1" x
+  waitFor "$1" ""
+  capture "$1" screen
+  tmux -L "$socket" kill-session -t "$1"
+}
+
 # expectRow NAME ROW TEXT [SUFFIX]: row ROW (from 1) of the screen, trailing
 # blanks dropped, is TEXT.
 expectRow() {
@@ -139,6 +150,18 @@ expectRows() {
     fi
     row=$((row + 1))
   done
+}
+
+# expectScreen NAME SUFFIX ROWS: rows 1 to ROWS of the screen are the lines
+# of standard input in turn, trailing blanks dropped; rows past them are
+# blank.
+expectScreen() {
+  row=1
+  while IFS= read -r line; do
+    expectRow "$1" "$row" "$line" "$2"
+    row=$((row + 1))
+  done
+  expectRows "$1" "$row" "$3" "$2"
 }
 
 # expectCursor NAME ROW COLUMN: where the cursor stands (from 1) at the end.
@@ -396,9 +419,25 @@ expectRow errorOnly 1 "НОМЕРА ТЛФ НЕ СОВПАДАЮТ"
 expectRows errorOnly 2 25 screen
 expectFile errorOnly e ""
 
+# Wine takes the interface language from the locale, and draws the console
+# in its character set: a Russian UTF-8 locale, made where the system has
+# none.
+russian=ru_RU.UTF-8
+locales=
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\{0,1\}8'; then
+  locales=$work/locales
+  mkdir -p "$locales"
+  # -c: a warning must not stop it.
+  localedef -c -i ru_RU -f UTF-8 "$locales/$russian" >/dev/null 2>&1 || true
+fi
+if [ -n "$locales" ] && [ ! -f "$locales/$russian/LC_CTYPE" ]; then
+  echo "FAIL: localedef cannot make $russian (package locales)"
+  failures=$((failures + 1))
+fi
+
 # A drag of two statements onto the .exe in Explorer starts it on its own
-# with their names: the outcome lines, then the key prompt after them, until
-# a key. Through cmd, the same lines and no wait.
+# with their names: the outcome lines and the closing summary, then the key
+# prompt after them, until a key. Through cmd, the same lines and no wait.
 examples=$here/../../examples
 mkdir -p "$work/drag" "$work/dragcmd"
 for folder in drag dragcmd; do
@@ -412,11 +451,14 @@ tmux -L "$socket" send-keys -t drag x
 waitFor drag ""
 capture drag screen
 tmux -L "$socket" kill-session -t drag
-expectRow drag 1 "a.htm: done" before
-expectRow drag 2 "b.htm: done" before
-expectRow drag 3 "Press any key" before
-expectRows drag 4 25 before
-expectRow drag 3 "Press any key"
+expectScreen drag before 25 <<EOF
+a.htm: done
+b.htm: done
+
+Done: 2 of 2.
+Press any key
+EOF
+expectRow drag 5 "Press any key"
 expectStatus drag 0
 showScreen drag before
 if ! cmp -s "$work/drag/a.txt" "$examples/expected.txt" ||
@@ -425,10 +467,103 @@ if ! cmp -s "$work/drag/a.txt" "$examples/expected.txt" ||
   failures=$((failures + 1))
 fi
 runCase dragcmd 80 25 "$throughCmd a.htm b.htm"
-expectRow dragcmd 1 "a.htm: done"
-expectRow dragcmd 2 "b.htm: done"
-expectRows dragcmd 3 25 screen
+expectScreen dragcmd screen 25 <<EOF
+a.htm: done
+b.htm: done
+
+Done: 2 of 2.
+EOF
 expectStatus dragcmd 0
+
+# A folder of several statements, two of them not done (one cut short, one
+# whose telephones differ), in Russian in an 80x25 window of its own: each
+# outcome line broken at blanks to the window's width, its further rows
+# indented; then the closing summary naming the two, the last screen
+# ending with it and the key prompt. Through cmd the console is the user's:
+# the same lines whole, as the console wraps them, and the summary. With
+# standard output a file, one line per statement as written, and no
+# summary.
+for name in batch batchCmd batchFile; do
+  mkdir -p "$work/$name"
+  head -c 5000 "$examples/statement.htm" >"$work/$name/cut.htm"
+  i=1
+  while [ "$i" -le 16 ]; do
+    cp "$examples/statement.htm" "$work/$name/g$(printf %02d "$i").htm"
+    i=$((i + 1))
+  done
+  # The call sheet's title names another telephone than the head.
+  iconv -f CP1251 -t UTF-8 "$examples/statement.htm" |
+    sed '/Ведомость разговоров/s/41-27-93/41-27-94/' |
+    iconv -f UTF-8 -t CP1251 >"$work/$name/other.htm"
+done
+# goodLines FIRST: the outcome lines of gFIRST.htm to g16.htm.
+goodLines() {
+  i=$1
+  while [ "$i" -le 16 ]; do
+    printf 'g%02d.htm: преобразована\n' "$i"
+    i=$((i + 1))
+  done
+}
+cutLine="cut.htm: не преобразована: выписка обрезана (её последняя строка оборвана) — сохраните выписку заново со страницы оператора"
+otherLine="other.htm: не преобразована: разные номера телефона: в шапке 3452 41-27-93, в ведомости 3452 41-27-94 — сохраните выписку заново со страницы оператора"
+inRussian="LOCPATH='$locales' LC_ALL=$russian LANG=$russian"
+startWaiting batch 80 25 "$inRussian '$run' ." "$keyPrompt"
+expectScreen batch before 25 <<EOF
+$(goodLines 2)
+other.htm: не преобразована: разные номера телефона: в шапке 3452 41-27-93, в
+  ведомости 3452 41-27-94 — сохраните выписку заново со страницы оператора
+
+Преобразовано: 16 из 18.
+Не преобразованы:
+  cut.htm: не преобразована: выписка обрезана (её последняя строка оборвана) —
+    сохраните выписку заново со страницы оператора
+  other.htm: не преобразована: разные номера телефона: в шапке 3452 41-27-93, в
+    ведомости 3452 41-27-94 — сохраните выписку заново со страницы оператора
+$keyPrompt
+EOF
+expectStatus batch 1
+showScreen batch before
+if ! cmp -s "$work/batch/g16.txt" "$examples/expected.txt" || [ -e "$work/batch/cut.txt" ] ||
+  [ -e "$work/batch/other.txt" ]; then
+  echo "FAIL batch: g16.txt is not the example's expected.txt, or a report not done was written"
+  failures=$((failures + 1))
+fi
+runCase batchCmd 80 25 "$inRussian $throughCmd ."
+expectScreen batchCmd screen 25 <<EOF
+$(goodLines 2)
+other.htm: не преобразована: разные номера телефона: в шапке 3452 41-27-93, в ве
+домости 3452 41-27-94 — сохраните выписку заново со страницы оператора
+
+Преобразовано: 16 из 18.
+Не преобразованы:
+  cut.htm: не преобразована: выписка обрезана (её последняя строка оборвана) — с
+охраните выписку заново со страницы оператора
+  other.htm: не преобразована: разные номера телефона: в шапке 3452 41-27-93, в
+ведомости 3452 41-27-94 — сохраните выписку заново со страницы оператора
+EOF
+expectStatus batchCmd 1
+showScreen batchCmd
+runCase batchFile 80 25 "$inRussian $wineDirect . >o"
+expectStatus batchFile 1
+expectRows batchFile 1 25 screen
+expectFile batchFile o "$(printf '%s\n' "$cutLine" "$(goodLines 1)" "$otherLine")"
+
+# Rows as wide as the window: the console has taken the cursor to the next
+# row already, and no blank row comes between the lines.
+mkdir -p "$work/fullRows"
+cp "$examples/statement.htm" "$work/fullRows/statement-march-2026.htm"
+cp "$examples/statement.htm" "$work/fullRows/statement-april-2026.htm"
+startWaiting fullRows 30 10 \
+  "'$run' statement-march-2026.htm statement-april-2026.htm" "Press any key"
+expectScreen fullRows before 10 <<EOF
+statement-march-2026.htm: done
+statement-april-2026.htm: done
+
+Done: 2 of 2.
+Press any key
+EOF
+expectStatus fullRows 0
+showScreen fullRows before
 
 # Ctrl+C in the middle of a large statement: that statement is finished,
 # the next one not begun, and the run ends with status 130 (not
@@ -437,11 +572,12 @@ expectStatus dragcmd 0
 # with status 0 whatever its program's.
 mkdir -p "$work/ctrlc"
 cp "$examples/statement.htm" "$work/ctrlc/a.htm"
-# The last call line (the last one that begins with a date) 800,000 times
-# more: some 80 MB, several seconds under Wine, so that the key comes while
-# it is converted also on a loaded machine.
+# The last call line (the last one that begins with a date) 3,000,000 times
+# more: some 300 MB, several seconds under Wine even in the statement mode's
+# large blocks, so that the key comes while it is converted also on a
+# loaded machine.
 calls=$(grep -an '^[0-9][0-9]\.[0-9][0-9]\.' "$examples/statement.htm" | tail -n 1 | cut -d: -f1)
-awk -v calls="$calls" '{ print } NR == calls + 0 { for (i = 0; i < 800000; i++) print }' \
+awk -v calls="$calls" '{ print } NR == calls + 0 { for (i = 0; i < 3000000; i++) print }' \
   "$examples/statement.htm" >"$work/ctrlc/b.htm"
 cp "$examples/statement.htm" "$work/ctrlc/c.htm"
 startCase ctrlc 80 25 "'$run' a.htm b.htm c.htm"
@@ -490,7 +626,10 @@ expectEndedWithout() {
 # A second Ctrl+C while the large statement is written: the run ends at
 # once with 130 and "tolvek_m: interrupted", and the draft goes with it.
 mkdir -p "$work/ctrlc2"
-cp "$work/ctrlc/a.htm" "$work/ctrlc/b.htm" "$work/ctrlc/c.htm" "$work/ctrlc2/"
+cp "$work/ctrlc/a.htm" "$work/ctrlc/c.htm" "$work/ctrlc2/"
+# The large statement once on the disk: another name of it, in another
+# folder.
+ln "$work/ctrlc/b.htm" "$work/ctrlc2/b.htm"
 startCase ctrlc2 80 25 "'$run' a.htm b.htm c.htm"
 waitFor ctrlc2 "a.htm: done"
 waitForDraft ctrlc2
@@ -506,6 +645,7 @@ if ! sed -n 2p "$work/ctrlc2.screen" | grep -Eq '^(\^C)*tolvek_m: interrupted *$
 fi
 expectStatus ctrlc2 130
 expectEndedWithout ctrlc2
+rm -f "$work/ctrlc/b.htm" "$work/ctrlc/b.txt" "$work/ctrlc2/b.htm"
 showScreen ctrlc2
 
 # The closing hint: a run of its own without a settings file (a double
@@ -522,16 +662,6 @@ done
 cp "$work/mismatch/tolvek_m.ini" "$work/mismatch/S.HTM" "$work/hintMismatch/"
 printf 's.htm\r\nr.txt\r\n' >"$work/hintStatementMissing/tolvek_m.ini"
 englishHint="To convert statements, drag them onto tolvek_m.exe or use Send to > tolvek_m."
-# startWaiting NAME COLUMNS ROWS COMMAND PROMPT: as runWaiting, for COMMAND.
-startWaiting() {
-  startCase "$1" "$2" "$3" "$4"
-  waitFor "$1" "$5"
-  capture "$1" before
-  tmux -L "$socket" send-keys -t "$1" x
-  waitFor "$1" ""
-  capture "$1" screen
-  tmux -L "$socket" kill-session -t "$1"
-}
 startWaiting hintOwn 80 25 "LC_ALL=C.UTF-8 LANG=C.UTF-8 $probeDirect" "$keyPrompt"
 expectRows hintOwn 1 2 before "" "Error_53__at_pgm-ctr:_11"
 expectRow hintOwn 3 "$englishHint" before
@@ -540,21 +670,6 @@ expectRow hintOwn 25 "$keyPrompt" before
 expectStatus hintOwn 53
 expectCursor hintOwn 4 1
 showScreen hintOwn before
-# Wine takes the interface language from the locale, and draws the console
-# in its character set: a Russian UTF-8 locale, made where the system has
-# none.
-russian=ru_RU.UTF-8
-locales=
-if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\{0,1\}8'; then
-  locales=$work/locales
-  mkdir -p "$locales"
-  # -c: a warning must not stop it.
-  localedef -c -i ru_RU -f UTF-8 "$locales/$russian" >/dev/null 2>&1 || true
-fi
-if [ -n "$locales" ] && [ ! -f "$locales/$russian/LC_CTYPE" ]; then
-  echo "FAIL hintRussian: localedef cannot make $russian (package locales)"
-  failures=$((failures + 1))
-fi
 startWaiting hintRussian 80 25 \
   "LOCPATH='$locales' LC_ALL=$russian LANG=$russian $probeDirect" "$keyPrompt"
 expectRows hintRussian 1 2 before "" "Error_53__at_pgm-ctr:_11"

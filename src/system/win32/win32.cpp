@@ -5,6 +5,8 @@
 // mean the same whatever ANSI code page the machine uses.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "system/display_glyphs.h"
@@ -126,6 +128,140 @@ bool leadsToInput(const std::wstring& path) {
   return input;
 }
 
+// The statement mode's own files, the statement and the draft its report is
+// written into (those the hold took: win32_report_place.h), are read and
+// written in blocks. Nobody sees a draft before it is renamed into place
+// whole, so its writes need not reach the system line by line as a report
+// of the settings run does; the converter asks for the same bytes in the
+// same pieces and gets the same answers, in far fewer calls. As
+// posix/posix_blocks.cpp does, without its comparison with the old report.
+// Large enough that the calls per block cost little beside its bytes, small
+// enough that the two of them stay a small part of the process.
+constexpr DWORD blockSize = 64 * 1024;
+
+struct Blocks {
+  HANDLE handle = nullptr;  // none while null
+  bool writing = false;
+  DWORD count = 0;     // bytes kept
+  DWORD position = 0;  // reading: the next byte to deliver
+  bool ended = false;
+  std::uint8_t bytes[blockSize];
+};
+
+// The statement and the draft of one statement's run: never more at once.
+Blocks blocks[2];
+
+Blocks* blocksOf(HANDLE handle) {
+  for (Blocks& entry : blocks) {
+    if (entry.handle == handle && handle != nullptr) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+void startBlocks(HANDLE handle, bool writing) {
+  for (Blocks& entry : blocks) {
+    if (entry.handle == nullptr) {
+      entry.handle = handle;
+      entry.writing = writing;
+      entry.count = 0;
+      entry.position = 0;
+      entry.ended = false;
+      return;
+    }
+  }
+  // Both in use (never in the statement mode): this one goes unbuffered.
+}
+
+// Every byte to the system: 0, or the error that stopped it.
+DWORD writeWhole(HANDLE handle, const std::uint8_t* bytes, DWORD count) {
+  while (count > 0) {
+    DWORD put = 0;
+    if (!::WriteFile(handle, bytes, count, &put, nullptr)) {
+      const DWORD error = ::GetLastError();
+      return error != 0 ? error : ERROR_WRITE_FAULT;
+    }
+    if (put == 0) {
+      return ERROR_DISK_FULL;
+    }
+    bytes += put;
+    count -= put;
+  }
+  return 0;
+}
+
+DWORD flush(Blocks& entry) {
+  const DWORD error = writeWhole(entry.handle, entry.bytes, entry.count);
+  entry.count = 0;
+  return error;
+}
+
+int readInBlocks(Blocks& entry, std::uint8_t* buffer, int wanted, int* delivered) {
+  int total = 0;
+  while (total < wanted) {
+    if (entry.position == entry.count) {
+      if (entry.ended) {
+        break;
+      }
+      DWORD got = 0;
+      if (!::ReadFile(entry.handle, entry.bytes, blockSize, &got, nullptr)) {
+        const int error = dosError(win32::Operation::read, ::GetLastError());
+        if (error == 0) {
+          entry.ended = true;  // the end of the data
+          continue;
+        }
+        // As an unbuffered read that fails: nothing of this call delivered.
+        *delivered = 0;
+        return error;
+      }
+      entry.position = 0;
+      entry.count = got;
+      // Only disk files are read in blocks, and a read of one comes back
+      // short only at its end: no second read is needed to learn it.
+      entry.ended = got < blockSize;
+      continue;
+    }
+    const int piece = std::min(wanted - total, static_cast<int>(entry.count - entry.position));
+    std::memcpy(buffer + total, entry.bytes + entry.position, static_cast<std::size_t>(piece));
+    total += piece;
+    entry.position += static_cast<DWORD>(piece);
+  }
+  *delivered = total;
+  return 0;
+}
+
+// A full disk takes nothing of the bytes (`accepted` 0), as a short write
+// does.
+int writeInBlocks(Blocks& entry, const std::uint8_t* bytes, int count, int* accepted) {
+  *accepted = 0;
+  const DWORD wanted = static_cast<DWORD>(count);
+  if (wanted > blockSize - entry.count) {
+    if (const DWORD error = flush(entry)) {
+      return dosError(win32::Operation::write, error);
+    }
+  }
+  if (wanted > blockSize) {
+    // Larger than a block (never a report line): straight to the system.
+    if (const DWORD error = writeWhole(entry.handle, bytes, wanted)) {
+      return dosError(win32::Operation::write, error);
+    }
+  } else {
+    std::memcpy(entry.bytes + entry.count, bytes, wanted);
+    entry.count += wanted;
+  }
+  *accepted = count;
+  return 0;
+}
+
+// Hands what is kept to the system and forgets the handle, before its
+// close: 0, or the error of the write that failed.
+DWORD finishBlocks(Blocks& entry) {
+  const DWORD error = entry.writing ? flush(entry) : 0;
+  entry.handle = nullptr;
+  return error;
+}
+
 }  // namespace
 
 void prepareProcess() {
@@ -150,8 +286,12 @@ int openFile(const char* name, Handle* handle) {
   // The statement mode opened its statement a moment before and noted which
   // file it is: that handle is read.
   if (const char* aliased = aliasedPath(name)) {
-    if (const HANDLE held = takeStatement(aliased)) {
+    bool diskFile = false;
+    if (const HANDLE held = takeStatement(aliased, &diskFile)) {
       rememberInput(held);
+      if (diskFile) {
+        startBlocks(held, false);
+      }
       *handle = asHandle(held);
       return 0;
     }
@@ -179,6 +319,7 @@ int createFile(const char* name, Handle* handle) {
       ::CloseHandle(draft);
       return dosError(win32::Operation::create, ERROR_ACCESS_DENIED, widePath(aliased));
     }
+    startBlocks(draft, true);
     *handle = asHandle(draft);
     return 0;
   }
@@ -252,6 +393,9 @@ int openDevice(Device device, bool forWriting, Handle* handle) {
 }
 
 int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
+  if (Blocks* entry = blocksOf(asWindowsHandle(handle))) {
+    return readInBlocks(*entry, buffer, wanted, delivered);
+  }
   // Keep reading until the block is full or the data ends, so that a short
   // count always means the end, as the reader relies on (a pipe or the
   // keyboard hands over less at a time).
@@ -277,6 +421,9 @@ int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
 }
 
 int writeFile(Handle handle, const std::uint8_t* bytes, int count, int* accepted) {
+  if (Blocks* entry = blocksOf(asWindowsHandle(handle))) {
+    return writeInBlocks(*entry, bytes, count, accepted);
+  }
   DWORD put = 0;
   if (::WriteFile(asWindowsHandle(handle), bytes, static_cast<DWORD>(count), &put, nullptr)) {
     *accepted = static_cast<int>(put);
@@ -289,8 +436,16 @@ int writeFile(Handle handle, const std::uint8_t* bytes, int count, int* accepted
 }
 
 int closeFile(Handle handle) {
-  if (!::CloseHandle(asWindowsHandle(handle))) {
+  Blocks* entry = blocksOf(asWindowsHandle(handle));
+  const DWORD kept = entry != nullptr ? finishBlocks(*entry) : 0;
+  if (!::CloseHandle(asWindowsHandle(handle)) && kept == 0) {
     return dosError(win32::Operation::close, ::GetLastError());
+  }
+  if (kept != 0) {
+    // Bytes kept back that found no room: the full disk a write tells by
+    // taking fewer bytes, which a close has no count to say.
+    const bool full = kept == ERROR_DISK_FULL || kept == ERROR_HANDLE_DISK_FULL;
+    return full ? dos::diskFullAtClose : dosError(win32::Operation::write, kept);
   }
   return 0;
 }

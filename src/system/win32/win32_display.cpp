@@ -24,9 +24,14 @@
 
 namespace tolvek::win32 {
 
-std::vector<std::wstring> hintRows(const std::wstring& text, int columns) {
+namespace {
+
+// `text` broken at blanks into rows, the first `first` characters wide and
+// the others `width`; a word longer than its row is cut at the row's end
+// (never between the two halves of a character beyond the first 65,536).
+std::vector<std::wstring> brokenRows(const std::wstring& text, std::size_t first,
+                                     std::size_t width) {
   std::vector<std::wstring> rows;
-  const std::size_t width = columns < 1 ? 1 : static_cast<std::size_t>(columns);
   std::size_t start = 0;
   while (start < text.size()) {
     while (start < text.size() && text[start] == L' ') {
@@ -35,13 +40,15 @@ std::vector<std::wstring> hintRows(const std::wstring& text, int columns) {
     if (start == text.size()) {
       break;
     }
-    std::size_t end = start + width;
+    std::size_t end = start + (rows.empty() ? first : width);
     if (end >= text.size()) {
       end = text.size();
     } else if (text[end] != L' ') {
       const std::size_t blank = text.rfind(L' ', end);
       if (blank != std::wstring::npos && blank > start) {
         end = blank;
+      } else if (end - start > 1 && text[end - 1] >= 0xD800 && text[end - 1] <= 0xDBFF) {
+        --end;
       }
     }
     std::size_t last = end;
@@ -50,6 +57,33 @@ std::vector<std::wstring> hintRows(const std::wstring& text, int columns) {
     }
     rows.push_back(text.substr(start, last - start));
     start = end;
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::vector<std::wstring> hintRows(const std::wstring& text, int columns) {
+  const std::size_t width = columns < 1 ? 1 : static_cast<std::size_t>(columns);
+  return brokenRows(text, width, width);
+}
+
+std::vector<std::wstring> lineRows(const std::wstring& line, int columns) {
+  const std::size_t width = columns < 1 ? 1 : static_cast<std::size_t>(columns);
+  if (line.size() <= width) {
+    return {line};
+  }
+  const std::size_t lead = line.find_first_not_of(L' ');
+  if (lead == std::wstring::npos) {
+    return {std::wstring()};
+  }
+  const std::size_t indent = lead + 2;
+  if (indent >= width) {
+    return hintRows(line, columns);
+  }
+  std::vector<std::wstring> rows = brokenRows(line.substr(lead), width - lead, width - indent);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i].insert(0, i == 0 ? lead : indent, L' ');
   }
   return rows;
 }

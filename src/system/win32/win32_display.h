@@ -71,4 +71,11 @@ constexpr bool showsClosingHint(const ClosingHintFacts& hint, bool waitsForKey) 
 // was broken at.
 std::vector<std::wstring> hintRows(const std::wstring& text, int columns);
 
+// One line of text (no line end) in a window `columns` wide, for a console
+// the converter alone is attached to: as it is where it fits, else broken
+// as the hint is, its leading blanks kept on its first row and each further
+// row indented by two blanks more, so that it reads as the line it
+// continues. Where no indent fits, it is broken as the hint.
+std::vector<std::wstring> lineRows(const std::wstring& line, int columns);
+
 }  // namespace tolvek::win32

@@ -423,24 +423,69 @@ HANDLE takeDraft(const std::string& path) {
   return copy;
 }
 
-HANDLE takeStatement(const std::string& path) {
+HANDLE takeStatement(const std::string& path, bool* diskFile) {
   if (statement == nullptr || path != statementName) {
     return nullptr;
   }
+  *diskFile = statementNoted;
   const HANDLE taken = statement;
   statement = nullptr;
+  // The checks' reads moved the file pointer: the converter reads from the
+  // first byte. Where it cannot be moved back, the converter's own open
+  // reads the file by its name instead.
+  const LARGE_INTEGER start = {};
+  if (!::SetFilePointerEx(taken, start, nullptr, FILE_BEGIN)) {
+    ::CloseHandle(taken);
+    return nullptr;
+  }
   return taken;
 }
 
-// The checks look at the statement by its name, as the converter's open
-// would; the handle held keeps writers that share nothing out meanwhile.
+// The checks look at the file the converter is to read, through the handle
+// holdReport took: no second open by name.
 FileKind heldStatementKind() {
-  return statementName.empty() ? FileKind::missing : openedKind(statementName);
+  if (statement == nullptr) {
+    return FileKind::missing;
+  }
+  if (statementNoted) {
+    return (statementSeen.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::folder
+                                                                            : FileKind::regular;
+  }
+  switch (::GetFileType(statement)) {
+    case FILE_TYPE_CHAR:
+      return FileKind::device;
+    case FILE_TYPE_PIPE:
+      return FileKind::pipe;
+    default:
+      return FileKind::other;
+  }
 }
 
 bool readHeldStatement(bool (*piece)(void* context, const std::uint8_t* bytes, int count),
                        void* context) {
-  return !statementName.empty() && readPieces(statementName, piece, context);
+  if (heldStatementKind() != FileKind::regular) {
+    return false;
+  }
+  static std::uint8_t buffer[65536];
+  for (std::uint64_t at = 0;;) {
+    // From the offset given, whatever the file pointer.
+    OVERLAPPED where = {};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(statement, buffer, sizeof buffer, &got, &where)) {
+      return ::GetLastError() == ERROR_HANDLE_EOF;
+    }
+    if (got == 0 || !piece(context, buffer, static_cast<int>(got))) {
+      return true;
+    }
+    // A disk file's read comes back short only at its end: no second read
+    // is needed to learn it.
+    if (got < sizeof buffer) {
+      return true;
+    }
+    at += got;
+  }
 }
 
 std::uint64_t draftSize() {

@@ -16,9 +16,11 @@ namespace tolvek::os {
 // in hand or it was taken.
 HANDLE takeDraft(const std::string& path);
 
-// The statement at `path`, opened for reading a moment before; null when
-// `path` is not the statement held or it was taken. The caller closes it.
-HANDLE takeStatement(const std::string& path);
+// The statement at `path`, opened for reading a moment before, its file
+// pointer on the first byte; null when `path` is not the statement held,
+// it was taken, or its pointer cannot be set. `*diskFile` says whether it
+// is a disk file whose identity the hold noted. The caller closes it.
+HANDLE takeStatement(const std::string& path, bool* diskFile);
 
 // The draft in hand, if any, marked for removal through its handle, which
 // needs no sharing of anyone: it goes when its last handle closes, the

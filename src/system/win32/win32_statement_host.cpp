@@ -12,6 +12,7 @@
 #include "system/reserved_names.h"
 #include "system/statement_host.h"
 #include "system/wide_text.h"
+#include "system/win32/win32_display.h"
 #include "system/win32/win32_guard.h"
 #include "system/win32/win32_path.h"
 #include "system/win32/win32_write.h"
@@ -32,13 +33,70 @@ namespace {
 
 bool isConsole(HANDLE handle);
 
+bool writeConsole(HANDLE console, const std::wstring& text) {
+  DWORD done = 0;
+  return text.empty() ||
+         (::WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &done, nullptr) &&
+          done == text.size());
+}
+
+// The window's width in columns when the converter alone is attached to
+// the console (Explorer opened it for a drag, Send to or a double click),
+// else 0. A console shared with cmd or a script is the user's: each line
+// stays whole there as written, for the console to wrap (and to rewrap
+// when the window is resized) and to copy as the one line it is.
+int ownWindowColumns(HANDLE console) {
+  DWORD processes[2];
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (::GetConsoleProcessList(processes, 2) != 1 || !::GetConsoleScreenBufferInfo(console, &info)) {
+    return 0;
+  }
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+// `text` in a window `columns` wide, each line broken at blanks
+// (win32::lineRows) rather than where the console would cut it mid-word.
+bool writeBroken(HANDLE console, const std::wstring& text, int columns) {
+  std::wstring pending;
+  bool written = true;
+  const auto flush = [&] {
+    written = writeConsole(console, pending) && written;
+    pending.clear();
+  };
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t newline = text.find(L'\n', start);
+    const std::size_t end = newline == std::wstring::npos ? text.size() : newline;
+    const std::vector<std::wstring> rows =
+        win32::lineRows(text.substr(start, end - start), columns);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      pending += rows[i];
+      if (i + 1 == rows.size() && newline == std::wstring::npos) {
+        break;
+      }
+      // A row as wide as the window may have taken the cursor to the next
+      // row already, as a console wraps there; a line end would then leave
+      // a blank row.
+      if (rows[i].size() >= static_cast<std::size_t>(columns)) {
+        flush();
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (::GetConsoleScreenBufferInfo(console, &info) && info.dwCursorPosition.X == 0) {
+          continue;
+        }
+      }
+      pending += L'\n';
+    }
+    start = end + 1;
+  }
+  flush();
+  return written;
+}
+
 bool writeTo(HANDLE handle, const std::string& text) {
   if (isConsole(handle)) {
     // The characters themselves, whatever the console's code page.
     const std::wstring wide = wideOfUtf8(text);
-    DWORD done = 0;
-    return ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr) &&
-           done == wide.size();
+    const int columns = ownWindowColumns(handle);
+    return columns > 0 ? writeBroken(handle, wide, columns) : writeConsole(handle, wide);
   }
   return writeAllToHandle(handle, reinterpret_cast<const std::uint8_t*>(text.data()),
                           static_cast<int>(text.size()));

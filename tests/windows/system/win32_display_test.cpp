@@ -158,4 +158,47 @@ TEST(Win32Display, theClosingHintIsBrokenAtBlanksToTheWindowsWidth) {
   }
 }
 
+// A character beyond the first 65,536 is two UTF-16 units, which no row
+// parts.
+std::wstring withSmiley(const wchar_t* before) {
+  std::wstring text = before;
+  text += static_cast<wchar_t>(0xD83D);
+  text += static_cast<wchar_t>(0xDE00);
+  return text;
+}
+
+TEST(Win32Display, anOutcomeLineInItsOwnWindowIsBrokenAtBlanksItsFurtherRowsIndented) {
+  struct LineCase {
+    std::wstring line;
+    int columns;
+    std::vector<std::wstring> rows;
+  };
+  const LineCase lineCases[] = {
+      {L"a.htm: done", 80, {L"a.htm: done"}},
+      {L"a.htm: done", 11, {L"a.htm: done"}},
+      {L"", 80, {L""}},
+      {L"one two three", 9, {L"one two", L"  three"}},
+      {L"one two three", 7, {L"one two", L"  three"}},
+      {L"one two six", 6, {L"one", L"  two", L"  six"}},
+      {L"one two three", 6, {L"one", L"  two", L"  thre", L"  e"}},
+      {L"  one two three", 11, {L"  one two", L"    three"}},
+      {L"abcdefghij", 4, {L"abcd", L"  ef", L"  gh", L"  ij"}},
+      // No room for an indent: broken as the closing hint is.
+      {L"  abcdef", 3, {L"abc", L"def"}},
+      {L"      ", 3, {L""}},
+      {withSmiley(L"abc"), 4, {L"abc", withSmiley(L"  ")}},
+      // "b.htm: не преобразована: выписка пуста"
+      {L"b.htm: \u043d\u0435 \u043f\u0440\u0435\u043e\u0431\u0440\u0430\u0437\u043e\u0432"
+       L"\u0430\u043d\u0430: \u0432\u044b\u043f\u0438\u0441\u043a\u0430 "
+       L"\u043f\u0443\u0441\u0442\u0430",
+       30,
+       {L"b.htm: \u043d\u0435 \u043f\u0440\u0435\u043e\u0431\u0440\u0430\u0437\u043e\u0432"
+        L"\u0430\u043d\u0430:",
+        L"  \u0432\u044b\u043f\u0438\u0441\u043a\u0430 \u043f\u0443\u0441\u0442\u0430"}},
+  };
+  for (const LineCase& c : lineCases) {
+    EXPECT_EQ(tolvek::win32::lineRows(c.line, c.columns), c.rows) << c.columns;
+  }
+}
+
 }  // namespace

@@ -292,4 +292,158 @@ TEST_F(Win32Place, theStatementIsHeldForReadingAndTakenByTheConvertersOpen) {
   EXPECT_EQ(os::closeFile(handle), 0);
 }
 
+// What readHeldStatement hands over: every piece, or the first alone.
+struct Pieces {
+  std::vector<int> sizes;
+  std::string bytes;
+  bool firstAlone = false;
+};
+bool takePiece(void* context, const std::uint8_t* bytes, int count) {
+  auto* pieces = static_cast<Pieces*>(context);
+  pieces->sizes.push_back(count);
+  pieces->bytes.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+  return !pieces->firstAlone;
+}
+
+// The converter's open through the alias, and all it reads, `piece` bytes
+// asked at a time: each read full but the last.
+std::string convertersRead(int piece = 100000) {
+  const os::FileAlias aliases[] = {{"STATEMENT.HTM", "S.HTM"}};
+  os::setFileAliases(aliases, 1);
+  os::Handle handle = 0;
+  EXPECT_EQ(os::openFile("STATEMENT.HTM", &handle), 0);
+  std::string bytes;
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(piece));
+  int delivered = 0;
+  do {
+    EXPECT_EQ(os::readFile(handle, block.data(), piece, &delivered), 0);
+    bytes.append(reinterpret_cast<const char*>(block.data()), static_cast<std::size_t>(delivered));
+  } while (delivered == piece);
+  if (delivered > 0) {
+    EXPECT_EQ(os::readFile(handle, block.data(), piece, &delivered), 0);
+    EXPECT_EQ(delivered, 0);
+  }
+  EXPECT_EQ(os::closeFile(handle), 0);
+  os::setFileAliases(nullptr, 0);
+  return bytes;
+}
+
+// Numbered lines of the statement's kind, `size` bytes or a line more.
+std::string numberedLines(std::size_t size) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < size; ++i) {
+    bytes += "line " + std::to_string(i) + "\r\n";
+  }
+  return bytes;
+}
+
+TEST_F(Win32Place, theChecksLookAtTheHeldStatementThroughItsHandle) {
+  std::string draft;
+  ASSERT_EQ(os::holdReport("S.HTM", "R.TXT", &draft), 0);
+  // Its name now leads to another file: the checks still see the one held,
+  // which the converter reads.
+  ASSERT_TRUE(::MoveFileW(L"S.HTM", L"T.HTM"));
+  ASSERT_TRUE(::CreateDirectoryW(L"S.HTM", nullptr));
+  EXPECT_EQ(os::heldStatementKind(), os::FileKind::regular);
+  Pieces pieces;
+  EXPECT_TRUE(os::readHeldStatement(takePiece, &pieces));
+  EXPECT_EQ(pieces.bytes, "statement\r\n");
+  EXPECT_EQ(convertersRead(), "statement\r\n");
+}
+
+TEST_F(Win32Place, theHeldStatementIsReadInPiecesAndThenByTheConverterFromItsStart) {
+  const std::string bytes = numberedLines(150000);
+  write(L"S.HTM", bytes);
+  for (const bool firstAlone : {false, true}) {
+    std::string draft;
+    ASSERT_EQ(os::holdReport("S.HTM", "R.TXT", &draft), 0);
+    Pieces pieces;
+    pieces.firstAlone = firstAlone;
+    EXPECT_TRUE(os::readHeldStatement(takePiece, &pieces));
+    if (firstAlone) {
+      EXPECT_EQ(pieces.sizes, std::vector<int>({65536}));
+    } else {
+      EXPECT_EQ(pieces.sizes,
+                std::vector<int>({65536, 65536, static_cast<int>(bytes.size()) - 2 * 65536}));
+      EXPECT_EQ(pieces.bytes, bytes);
+    }
+    EXPECT_EQ(convertersRead(), bytes) << firstAlone;
+    os::dropReport();
+  }
+}
+
+TEST_F(Win32Place, theConverterGetsTheHeldStatementInThePiecesItAsksFor) {
+  const std::string bytes = numberedLines(140000);
+  write(L"S.HTM", bytes);
+  for (const int piece : {128, 65536, 65537}) {
+    std::string draft;
+    ASSERT_EQ(os::holdReport("S.HTM", "R.TXT", &draft), 0);
+    EXPECT_EQ(convertersRead(piece), bytes) << piece;
+    os::dropReport();
+  }
+}
+
+// The draft's bytes reach it a block at a time, the last at the
+// converter's close, and are put in place whole.
+TEST_F(Win32Place, theDraftIsWrittenInBlocksTheLastAtTheConvertersClose) {
+  write(L"R.TXT", "old report\r\n");
+  std::string draft;
+  ASSERT_EQ(os::holdReport("S.HTM", "R.TXT", &draft), 0);
+  const os::FileAlias aliases[] = {{"REPORT.TXT", draft}};
+  os::setFileAliases(aliases, 1);
+  os::Handle handle = 0;
+  ASSERT_EQ(os::createFile("REPORT.TXT", &handle), 0);
+  const std::string bytes = numberedLines(150000);
+  std::size_t written = 0;
+  std::vector<std::uint64_t> sizes;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = bytes.find('\n', at) + 1;
+    int accepted = 0;
+    ASSERT_EQ(os::writeFile(handle, reinterpret_cast<const std::uint8_t*>(bytes.data() + at),
+                            static_cast<int>(end - at), &accepted),
+              0);
+    ASSERT_EQ(accepted, static_cast<int>(end - at));
+    written += end - at;
+    at = end;
+    if (sizes.empty() || sizes.back() != os::draftSize()) {
+      sizes.push_back(os::draftSize());
+    }
+  }
+  ASSERT_EQ(written, bytes.size());
+  // Two blocks went to the system, each as large as the lines that fit.
+  ASSERT_EQ(sizes.size(), 3u);
+  EXPECT_EQ(sizes[0], 0u);
+  EXPECT_GT(sizes[1], 65536u - 16);
+  EXPECT_LE(sizes[1], 65536u);
+  EXPECT_GT(sizes[2], 2 * (65536u - 16));
+  EXPECT_LT(sizes[2], bytes.size());
+  ASSERT_EQ(os::closeFile(handle), 0);
+  os::setFileAliases(nullptr, 0);
+  EXPECT_EQ(os::draftSize(), bytes.size());
+  EXPECT_EQ(read(L"R.TXT"), "old report\r\n");
+  ASSERT_EQ(os::placeReport(), 0);
+  EXPECT_EQ(read(L"R.TXT"), bytes);
+}
+
+TEST_F(Win32Place, aStatementThatCouldNotBeHeldIsMissingForTheChecks) {
+  ASSERT_TRUE(::DeleteFileW(L"S.HTM"));
+  ASSERT_TRUE(::CreateDirectoryW(L"S.HTM", nullptr));
+  std::string draft;
+  ASSERT_EQ(os::holdReport("S.HTM", "R.TXT", &draft), 0);
+  EXPECT_EQ(os::heldStatementKind(), os::FileKind::missing);
+  Pieces pieces;
+  EXPECT_FALSE(os::readHeldStatement(takePiece, &pieces));
+  EXPECT_TRUE(pieces.sizes.empty());
+}
+
+TEST_F(Win32Place, anEmptyHeldStatementHandsNoPiece) {
+  write(L"S.HTM", "");
+  std::string draft;
+  ASSERT_EQ(os::holdReport("S.HTM", "R.TXT", &draft), 0);
+  EXPECT_EQ(os::heldStatementKind(), os::FileKind::regular);
+  Pieces pieces;
+  EXPECT_TRUE(os::readHeldStatement(takePiece, &pieces));
+  EXPECT_TRUE(pieces.sizes.empty());
+}
+
 }  // namespace
