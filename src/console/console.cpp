@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "console/console_testing.h"
 #include "console/screen_view.h"
@@ -12,20 +13,38 @@ namespace tolvek {
 
 namespace {
 
-// The state a run leaves here, in one record reset by assignment
+// The state a run leaves here, in one record made afresh in place
 // (detachConsole, at every fresh start).
 struct ConsoleState {
   bool opened = false;
   bool haveDisplay = false;
   // A detached console's rows go here instead of standard error.
   std::vector<std::uint8_t>* detachedRows = nullptr;
-  Screen screen;
   // The view and size the display was last drawn for.
   ScreenView drawnView;
   int drawnRows = 0;
   int drawnColumns = 0;
+  // Last, for its cells: what a run touches of the record at its start
+  // lies together at the front.
+  Screen screen;
 };
-ConsoleState state;
+
+// The record's storage: zero-filled at start, with nothing to construct or
+// destroy, so that the process runs no constructor for it, registers no
+// destructor, and touches none of its pages before the first console
+// operation makes it.
+alignas(ConsoleState) unsigned char stateStorage[sizeof(ConsoleState)];
+constinit ConsoleState* made = nullptr;
+
+// Default-initialised: the screen's cells are left as they are (screen.h).
+ConsoleState& makeState() {
+  made = ::new (static_cast<void*>(stateStorage)) ConsoleState;
+  return *made;
+}
+
+ConsoleState& state() {
+  return made != nullptr ? *made : makeState();
+}
 
 // What the display shows now, in its own rows and columns: blanked whenever
 // the console opens.
@@ -35,26 +54,28 @@ void blankDrawn() {
   std::memset(drawn, ' ', sizeof drawn);
 }
 
-void open() {
-  if (state.opened) {
-    return;
+ConsoleState& open() {
+  ConsoleState& console = state();
+  if (console.opened) {
+    return console;
   }
-  state.opened = true;
+  console.opened = true;
   int columns = 80;
-  state.haveDisplay = state.detachedRows == nullptr && os::displayOpen(&columns);
-  screenReset(state.screen, columns);
-  state.screen.keepRowLog = !state.haveDisplay;
-  state.drawnRows = state.drawnColumns = 0;  // nothing drawn yet: the first catch-up clears
+  console.haveDisplay = console.detachedRows == nullptr && os::displayOpen(&columns);
+  screenReset(console.screen, columns);
+  console.screen.keepRowLog = !console.haveDisplay;
+  console.drawnRows = console.drawnColumns = 0;  // nothing drawn yet: the first catch-up clears
+  return console;
 }
 
-void writeRowLog() {
-  if (!state.screen.rowLog.empty() && state.detachedRows != nullptr) {
-    state.detachedRows->insert(state.detachedRows->end(), state.screen.rowLog.begin(),
-                               state.screen.rowLog.end());
-    state.screen.rowLog.clear();
-  } else if (!state.screen.rowLog.empty()) {
-    os::writeConsoleRows(state.screen.rowLog.data(), static_cast<int>(state.screen.rowLog.size()));
-    state.screen.rowLog.clear();
+void writeRowLog(ConsoleState& console) {
+  std::vector<std::uint8_t>& log = console.screen.rowLog;
+  if (!log.empty() && console.detachedRows != nullptr) {
+    console.detachedRows->insert(console.detachedRows->end(), log.begin(), log.end());
+    log.clear();
+  } else if (!log.empty()) {
+    os::writeConsoleRows(log.data(), static_cast<int>(log.size()));
+    log.clear();
   }
 }
 
@@ -66,100 +87,104 @@ void scrollDrawn(int rows, int count) {
 }
 
 // Brings the display up to date with the model.
-void catchUp() {
-  if (!state.haveDisplay) {
-    writeRowLog();
-    state.screen.clearsPending = state.screen.scrollsPending = state.screen.beepsPending = 0;
+void catchUp(ConsoleState& console) {
+  Screen& screen = console.screen;
+  if (!console.haveDisplay) {
+    writeRowLog(console);
+    screen.clearsPending = screen.scrollsPending = screen.beepsPending = 0;
     return;
   }
   int rows = screenRows;
-  int columns = state.screen.columns;
+  int columns = screen.columns;
   os::displaySize(&rows, &columns);
   rows = rows < 1 ? 1 : rows;
   columns = columns < 1 ? 1 : columns;
-  const ScreenView view = screenView(state.screen, rows, columns);
-  if (state.screen.clearsPending > 0 || rows != state.drawnRows || columns != state.drawnColumns) {
+  const ScreenView view = screenView(screen, rows, columns);
+  if (screen.clearsPending > 0 || rows != console.drawnRows || columns != console.drawnColumns) {
     // A terminal that changed its size has moved or cut what it showed in
     // ways of its own: it starts again from blank, as after a clear.
     os::displayClear();
     blankDrawn();
   } else {
     int region = 0;
-    const int shift = screenViewShift(state.drawnView, view, state.screen.scrollsPending, &region);
+    const int shift = screenViewShift(console.drawnView, view, screen.scrollsPending, &region);
     if (shift > 0) {
       scrollDrawn(region, shift);
     }
   }
-  state.drawnView = view;
-  state.drawnRows = rows;
-  state.drawnColumns = columns;
-  for (int i = 0; i < state.screen.beepsPending; ++i) {
+  console.drawnView = view;
+  console.drawnRows = rows;
+  console.drawnColumns = columns;
+  for (int i = 0; i < screen.beepsPending; ++i) {
     os::displayBeep();
   }
-  state.screen.clearsPending = state.screen.scrollsPending = state.screen.beepsPending = 0;
+  screen.clearsPending = screen.scrollsPending = screen.beepsPending = 0;
   for (int row = 1; row <= view.rows; ++row) {
-    const std::uint8_t* cells = state.screen.cells[view.top + row - 2] + (view.left - 1);
+    const int screenRow = view.top + row - 1;
     std::uint8_t* shown = drawn[row - 1];
     for (int column = 1; column <= view.columns; ++column) {
-      if (shown[column - 1] != cells[column - 1]) {
-        os::displayPut(row, column, cells[column - 1]);
-        shown[column - 1] = cells[column - 1];
+      const std::uint8_t cell = screenCell(screen, screenRow, view.left + column - 1);
+      if (shown[column - 1] != cell) {
+        os::displayPut(row, column, cell);
+        shown[column - 1] = cell;
       }
     }
   }
-  os::displayCursor(state.screen.row - view.top + 1, state.screen.column - view.left + 1);
+  os::displayCursor(screen.row - view.top + 1, screen.column - view.left + 1);
 }
 
 // Every console operation: the console opened (by the run's first one), the
 // change made to the model, the display brought up to date.
 template <typename Change>
 void operate(Change change) {
-  open();
-  change();
-  catchUp();
+  ConsoleState& console = open();
+  change(console.screen);
+  catchUp(console);
 }
 
 }  // namespace
 
 void clearConsole() {
-  operate([] { screenClear(state.screen); });
+  operate([](Screen& screen) { screenClear(screen); });
 }
 
 void writeConsoleText(const Text& text) {
-  operate([&] { screenWrite(state.screen, text.bytes(), text.length()); });
+  operate([&](Screen& screen) { screenWrite(screen, text.bytes(), text.length()); });
 }
 
 void endConsoleLine() {
-  operate([] { screenLineEnd(state.screen); });
+  operate([](Screen& screen) { screenLineEnd(screen); });
 }
 
 void writeConsoleLine(const Text& text) {
-  operate([&] { screenWriteLine(state.screen, text.bytes(), text.length()); });
+  operate([&](Screen& screen) { screenWriteLine(screen, text.bytes(), text.length()); });
 }
 
 void finishConsole() {
-  if (!state.opened) {
+  if (made == nullptr || !made->opened) {
     return;
   }
-  if (state.haveDisplay) {
-    os::displayClose(state.screen.row - state.drawnView.top + 1,
-                     state.screen.column - state.drawnView.left + 1, state.screen.textShown);
+  ConsoleState& console = *made;
+  if (console.haveDisplay) {
+    os::displayClose(console.screen.row - console.drawnView.top + 1,
+                     console.screen.column - console.drawnView.left + 1, console.screen.textShown);
     return;
   }
-  screenLogRemainingRows(state.screen);
-  writeRowLog();
+  screenLogRemainingRows(console.screen);
+  writeRowLog(console);
 }
 
 const Screen& consoleScreen() {
-  return state.screen;
+  return state().screen;
 }
 
 void detachConsole(std::vector<std::uint8_t>* rows) {
-  // Made afresh in place, as screenReset makes its screen: an assigned
-  // new record would copy its screen's 12 KiB twice for every statement.
-  std::destroy_at(&state);
-  std::construct_at(&state);
-  state.detachedRows = rows;
+  // Made afresh in place, as screenReset makes its screen: an assigned new
+  // record would copy its screen's 12 KiB twice for every statement.
+  if (made != nullptr) {
+    std::destroy_at(made);
+  }
+  makeState().detachedRows = rows;
 }
 
 }  // namespace tolvek

@@ -24,11 +24,19 @@ struct Blocks {
   int count = 0;     // bytes kept
   int position = 0;  // reading: the next byte to deliver
   bool ended = false;
-  std::uint8_t bytes[blockSize];
 };
 
 // The statement and the draft of one statement's run: never more at once.
-Blocks blocks[2];
+// Their records are small and constant-initialised, so that the process
+// runs no constructor for them, and asking whether a file is read in
+// blocks (every read and write of a settings run asks) touches no page of
+// the blocks themselves, which stay zero-filled until used.
+constinit Blocks blocks[2] = {};
+std::uint8_t blockBytes[2][blockSize];
+
+std::uint8_t* bytesOf(const Blocks& entry) {
+  return blockBytes[&entry - blocks];
+}
 
 Blocks* blocksOf(int fd) {
   for (Blocks& entry : blocks) {
@@ -59,7 +67,7 @@ int writeWhole(int fd, const std::uint8_t* bytes, int count) {
 }
 
 int flush(Blocks& entry) {
-  const int error = writeWhole(entry.fd, entry.bytes, entry.count);
+  const int error = writeWhole(entry.fd, bytesOf(entry), entry.count);
   entry.count = 0;
   return error;
 }
@@ -96,7 +104,7 @@ int readInBlocks(int fd, std::uint8_t* buffer, int wanted, int* delivered) {
       if (entry.ended) {
         break;
       }
-      const ssize_t got = ::read(fd, entry.bytes, sizeof entry.bytes);
+      const ssize_t got = ::read(fd, bytesOf(entry), blockSize);
       if (got < 0) {
         if (errno == EINTR) {
           continue;
@@ -109,11 +117,11 @@ int readInBlocks(int fd, std::uint8_t* buffer, int wanted, int* delivered) {
       entry.count = static_cast<int>(got);
       // Only regular files are read in blocks, and a read of one comes back
       // short only at its end: no second read is needed to learn it.
-      entry.ended = got < static_cast<ssize_t>(sizeof entry.bytes);
+      entry.ended = got < blockSize;
       continue;
     }
     const int piece = std::min(wanted - total, entry.count - entry.position);
-    std::memcpy(buffer + total, entry.bytes + entry.position, static_cast<std::size_t>(piece));
+    std::memcpy(buffer + total, bytesOf(entry) + entry.position, static_cast<std::size_t>(piece));
     total += piece;
     entry.position += piece;
   }
@@ -134,7 +142,7 @@ int writeInBlocks(int fd, const std::uint8_t* bytes, int count, int* accepted) {
       return fullDisk(error) ? 0 : error;
     }
   } else {
-    std::memcpy(entry.bytes + entry.count, bytes, static_cast<std::size_t>(count));
+    std::memcpy(bytesOf(entry) + entry.count, bytes, static_cast<std::size_t>(count));
     entry.count += count;
   }
   *accepted = count;
