@@ -13,37 +13,40 @@ namespace tolvek {
 
 namespace {
 
-// The state a run leaves here, in one record made afresh in place
-// (detachConsole, at every fresh start).
+// The state a run leaves here, in one plain record reset by assignment
+// (detachConsole, at every fresh start). Constant-initialised and with
+// nothing to destroy: the process runs no constructor for it and registers
+// no destructor.
 struct ConsoleState {
   bool opened = false;
   bool haveDisplay = false;
+  int columns = 80;  // the screen's width, learned as the console opens
   // A detached console's rows go here instead of standard error.
   std::vector<std::uint8_t>* detachedRows = nullptr;
   // The view and size the display was last drawn for.
   ScreenView drawnView;
   int drawnRows = 0;
   int drawnColumns = 0;
-  // Last, for its cells: what a run touches of the record at its start
-  // lies together at the front.
-  Screen screen;
+  // In screenStorage once made: by the opening of a display, else by the
+  // first operation that puts something on the screen. A screen not made
+  // is blank with the cursor home, which a console without a display
+  // keeps to itself: a run that shows nothing (a good run from the settings
+  // file, most statements of the statement mode) never touches the
+  // screen's 13 KiB.
+  Screen* screen = nullptr;
 };
+constinit ConsoleState state;
 
-// The record's storage: zero-filled at start, with nothing to construct or
-// destroy, so that the process runs no constructor for it, registers no
-// destructor, and touches none of its pages before the first console
-// operation makes it.
-alignas(ConsoleState) unsigned char stateStorage[sizeof(ConsoleState)];
-constinit ConsoleState* made = nullptr;
+alignas(Screen) unsigned char screenStorage[sizeof(Screen)];
 
-// Default-initialised: the screen's cells are left as they are (screen.h).
-ConsoleState& makeState() {
-  made = ::new (static_cast<void*>(stateStorage)) ConsoleState;
-  return *made;
-}
-
-ConsoleState& state() {
-  return made != nullptr ? *made : makeState();
+Screen& screen() {
+  if (state.screen == nullptr) {
+    // Default-initialised: the cells are left as they are (screen.h).
+    state.screen = ::new (static_cast<void*>(screenStorage)) Screen;
+    screenReset(*state.screen, state.columns);
+    state.screen->keepRowLog = !state.haveDisplay;
+  }
+  return *state.screen;
 }
 
 // What the display shows now, in its own rows and columns: blanked whenever
@@ -54,24 +57,22 @@ void blankDrawn() {
   std::memset(drawn, ' ', sizeof drawn);
 }
 
-ConsoleState& open() {
-  ConsoleState& console = state();
-  if (console.opened) {
-    return console;
+void open() {
+  if (state.opened) {
+    return;
   }
-  console.opened = true;
-  int columns = 80;
-  console.haveDisplay = console.detachedRows == nullptr && os::displayOpen(&columns);
-  screenReset(console.screen, columns);
-  console.screen.keepRowLog = !console.haveDisplay;
-  console.drawnRows = console.drawnColumns = 0;  // nothing drawn yet: the first catch-up clears
-  return console;
+  state.opened = true;
+  state.haveDisplay = state.detachedRows == nullptr && os::displayOpen(&state.columns);
+  state.drawnRows = state.drawnColumns = 0;  // nothing drawn yet: the first catch-up clears
+  if (state.haveDisplay) {
+    screen();  // shown at once, blank
+  }
 }
 
-void writeRowLog(ConsoleState& console) {
-  std::vector<std::uint8_t>& log = console.screen.rowLog;
-  if (!log.empty() && console.detachedRows != nullptr) {
-    console.detachedRows->insert(console.detachedRows->end(), log.begin(), log.end());
+void writeRowLog() {
+  std::vector<std::uint8_t>& log = screen().rowLog;
+  if (!log.empty() && state.detachedRows != nullptr) {
+    state.detachedRows->insert(state.detachedRows->end(), log.begin(), log.end());
     log.clear();
   } else if (!log.empty()) {
     os::writeConsoleRows(log.data(), static_cast<int>(log.size()));
@@ -82,15 +83,22 @@ void writeRowLog(ConsoleState& console) {
 // Scrolls the display's rows 1 to `rows` up by `count`, as drawn.
 void scrollDrawn(int rows, int count) {
   os::displayScroll(rows, count);
-  std::memmove(drawn[0], drawn[count], sizeof drawn[0] * static_cast<std::size_t>(rows - count));
-  std::memset(drawn[rows - count], ' ', sizeof drawn[0] * static_cast<std::size_t>(count));
+  // Row by row, each of a size known when compiled: a copy of a size known
+  // only when run is checked by the C library (_FORTIFY_SOURCE), one more
+  // function to bind at every start.
+  for (int row = 0; row < rows - count; ++row) {
+    std::memcpy(drawn[row], drawn[row + count], sizeof drawn[row]);
+  }
+  for (int row = rows - count; row < rows; ++row) {
+    std::memset(drawn[row], ' ', sizeof drawn[row]);
+  }
 }
 
 // Brings the display up to date with the model.
-void catchUp(ConsoleState& console) {
-  Screen& screen = console.screen;
-  if (!console.haveDisplay) {
-    writeRowLog(console);
+void catchUp() {
+  Screen& screen = tolvek::screen();
+  if (!state.haveDisplay) {
+    writeRowLog();
     screen.clearsPending = screen.scrollsPending = screen.beepsPending = 0;
     return;
   }
@@ -100,21 +108,21 @@ void catchUp(ConsoleState& console) {
   rows = rows < 1 ? 1 : rows;
   columns = columns < 1 ? 1 : columns;
   const ScreenView view = screenView(screen, rows, columns);
-  if (screen.clearsPending > 0 || rows != console.drawnRows || columns != console.drawnColumns) {
+  if (screen.clearsPending > 0 || rows != state.drawnRows || columns != state.drawnColumns) {
     // A terminal that changed its size has moved or cut what it showed in
     // ways of its own: it starts again from blank, as after a clear.
     os::displayClear();
     blankDrawn();
   } else {
     int region = 0;
-    const int shift = screenViewShift(console.drawnView, view, screen.scrollsPending, &region);
+    const int shift = screenViewShift(state.drawnView, view, screen.scrollsPending, &region);
     if (shift > 0) {
       scrollDrawn(region, shift);
     }
   }
-  console.drawnView = view;
-  console.drawnRows = rows;
-  console.drawnColumns = columns;
+  state.drawnView = view;
+  state.drawnRows = rows;
+  state.drawnColumns = columns;
   for (int i = 0; i < screen.beepsPending; ++i) {
     os::displayBeep();
   }
@@ -137,15 +145,22 @@ void catchUp(ConsoleState& console) {
 // change made to the model, the display brought up to date.
 template <typename Change>
 void operate(Change change) {
-  ConsoleState& console = open();
-  change(console.screen);
-  catchUp(console);
+  open();
+  change(screen());
+  catchUp();
 }
 
 }  // namespace
 
 void clearConsole() {
-  operate([](Screen& screen) { screenClear(screen); });
+  open();
+  // A screen not made is blank with the cursor home already, and without a
+  // display nothing shows that it was cleared.
+  if (state.screen == nullptr) {
+    return;
+  }
+  screenClear(screen());
+  catchUp();
 }
 
 void writeConsoleText(const Text& text) {
@@ -161,30 +176,29 @@ void writeConsoleLine(const Text& text) {
 }
 
 void finishConsole() {
-  if (made == nullptr || !made->opened) {
+  if (!state.opened || state.screen == nullptr) {
+    return;  // a screen not made leaves no rows and has no display
+  }
+  Screen& screen = *state.screen;
+  if (state.haveDisplay) {
+    os::displayClose(screen.row - state.drawnView.top + 1, screen.column - state.drawnView.left + 1,
+                     screen.textShown);
     return;
   }
-  ConsoleState& console = *made;
-  if (console.haveDisplay) {
-    os::displayClose(console.screen.row - console.drawnView.top + 1,
-                     console.screen.column - console.drawnView.left + 1, console.screen.textShown);
-    return;
-  }
-  screenLogRemainingRows(console.screen);
-  writeRowLog(console);
+  screenLogRemainingRows(screen);
+  writeRowLog();
 }
 
 const Screen& consoleScreen() {
-  return state().screen;
+  return screen();
 }
 
 void detachConsole(std::vector<std::uint8_t>* rows) {
-  // Made afresh in place, as screenReset makes its screen: an assigned new
-  // record would copy its screen's 12 KiB twice for every statement.
-  if (made != nullptr) {
-    std::destroy_at(made);
+  if (state.screen != nullptr) {
+    std::destroy_at(state.screen);
   }
-  makeState().detachedRows = rows;
+  state = ConsoleState{};
+  state.detachedRows = rows;
 }
 
 }  // namespace tolvek
