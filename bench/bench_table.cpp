@@ -90,6 +90,9 @@ struct Sample {
   double wallMs = 0;
   double userMs = 0;
   double systemMs = 0;
+  // Page faults (minor and major) of the child's whole life, the few of the
+  // forked copy before its exec included: the same for either program.
+  double pageFaults = 0;
 };
 
 struct Series {
@@ -147,6 +150,7 @@ Sample runOnce(const std::vector<std::string>& command, const std::string& folde
                   static_cast<double>(end.tv_nsec - begin.tv_nsec) / 1e6;
   sample.userMs = milliseconds(usage.ru_utime);
   sample.systemMs = milliseconds(usage.ru_stime);
+  sample.pageFaults = static_cast<double>(usage.ru_minflt + usage.ru_majflt);
   return sample;
 }
 
@@ -492,8 +496,8 @@ void printTable(const Options& options, const std::vector<Row>& rows) {
   std::string rule = "|---|---:|---:|---:|";
   for (const Build& build : options.builds) {
     head += " " + build.label + ": wall ratio, median [min-max] | wall ms, converter / floor |" +
-            " user ms | system ms | peak RSS KiB (median) |";
-    rule += "---:|---:|---:|---:|---:|";
+            " user ms | system ms | peak RSS KiB (median) | page faults (median) |";
+    rule += "---:|---:|---:|---:|---:|---:|";
   }
   std::printf("%s\n%s\n", head.c_str(), rule.c_str());
   for (const Row& row : rows) {
@@ -518,6 +522,8 @@ void printTable(const Options& options, const std::vector<Row>& rows) {
       }
       line += " " + std::to_string(series.converterPeakKiB) + " / " +
               std::to_string(series.floorPeakKiB) + " |";
+      line += format(" %.0f / %.0f |", medianOf(series.converter, &Sample::pageFaults),
+                     medianOf(series.floorRun, &Sample::pageFaults));
     }
     std::printf("%s\n", line.c_str());
   }

@@ -3,13 +3,14 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace tolvek {
 
 namespace {
 
+// The cells past rowUsed are blank whatever they hold: nothing to write.
 void blankRow(Screen& screen, int row) {
-  std::memset(screen.cells[row - 1], ' ', sizeof screen.cells[row - 1]);
   screen.rowUsed[row - 1] = 0;
 }
 
@@ -47,7 +48,8 @@ void logAllRows(Screen& screen) {
 void scrollWindow(Screen& screen) {
   logRow(screen, 1);
   for (int row = 1; row < windowRows; ++row) {
-    std::memcpy(screen.cells[row - 1], screen.cells[row], sizeof screen.cells[row]);
+    std::memcpy(screen.cells[row - 1], screen.cells[row],
+                static_cast<std::size_t>(screen.rowUsed[row]));
     screen.rowUsed[row - 1] = screen.rowUsed[row];
   }
   blankRow(screen, windowRows);
@@ -67,10 +69,15 @@ void nextRow(Screen& screen) {
 }
 
 void putCell(Screen& screen, std::uint8_t byte) {
-  screen.cells[screen.row - 1][screen.column - 1] = byte;
-  if (screen.rowUsed[screen.row - 1] < screen.column) {
-    screen.rowUsed[screen.row - 1] = screen.column;
+  std::uint8_t* cells = screen.cells[screen.row - 1];
+  int& used = screen.rowUsed[screen.row - 1];
+  if (used < screen.column) {
+    // The blank cells between the row's text and this one come into the
+    // stored part of the row.
+    std::memset(cells + used, ' ', static_cast<std::size_t>(screen.column - 1 - used));
+    used = screen.column;
   }
+  cells[screen.column - 1] = byte;
   screen.lastRow = screen.row;
   screen.textShown = true;
   if (screen.column < screen.columns) {
@@ -108,16 +115,13 @@ void screenReset(Screen& screen, int columns) {
     columns = maxScreenColumns;
   }
   // Every field as a new screen has it, so that none added later can be
-  // left over from the screen before; then the width and blank rows. Made
-  // in place: a new screen made aside and assigned would take its 12 KiB of
-  // cells through fresh stack pages and copy them, for every statement of a
-  // run in the statement mode.
+  // left over from the screen before; then the width. Made in place and
+  // default-initialised: value-initialised (construct_at), or made aside and
+  // assigned, it would write all 12 KiB of cells, which a blank screen
+  // leaves as they are, for every statement of a run in the statement mode.
   std::destroy_at(&screen);
-  std::construct_at(&screen);
+  ::new (static_cast<void*>(&screen)) Screen;
   screen.columns = columns;
-  for (int row = 1; row <= screenRows; ++row) {
-    blankRow(screen, row);
-  }
 }
 
 void screenClear(Screen& screen) {

@@ -15,12 +15,13 @@ inline constexpr int maxScreenColumns = 512;
 
 struct Screen {
   int columns = 80;
-  std::uint8_t cells[screenRows][maxScreenColumns] = {};
-  int rowUsed[screenRows] = {};  // cells written in each row since it was last blanked
-  int row = 1;                   // cursor, from 1
-  int column = 1;                // cursor, from 1
-  int lastRow = 0;               // the row of the cell written last; 0: none since the clear
-  bool textShown = false;        // a cell was written at all since the reset
+  // Cells written in each row since it was last blanked: every cell of the
+  // row past them is blank, whatever byte `cells` holds there.
+  int rowUsed[screenRows] = {};
+  int row = 1;             // cursor, from 1
+  int column = 1;          // cursor, from 1
+  int lastRow = 0;         // the row of the cell written last; 0: none since the clear
+  bool textShown = false;  // a cell was written at all since the reset
 
   // What happened since the display last caught up; the console drains it.
   int clearsPending = 0;
@@ -38,6 +39,11 @@ struct Screen {
   std::vector<std::uint8_t> rowLog;
   int blankRowsHeld = 0;  // blank rows that left after the last logged one
   bool loggedSinceClear = false;
+
+  // Last, and stored only as far as each row's rowUsed: a blank screen is
+  // made without writing them, and a screen that is never written to
+  // leaves their pages untouched.
+  std::uint8_t cells[screenRows][maxScreenColumns];
 };
 
 // Sets the width (clamped to 1..maxScreenColumns) and blanks everything.
@@ -63,7 +69,7 @@ void screenLogRemainingRows(Screen& screen);
 
 // The cell at 1-based row and column.
 inline std::uint8_t screenCell(const Screen& screen, int row, int column) {
-  return screen.cells[row - 1][column - 1];
+  return column <= screen.rowUsed[row - 1] ? screen.cells[row - 1][column - 1] : ' ';
 }
 
 }  // namespace tolvek

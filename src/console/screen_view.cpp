@@ -27,7 +27,7 @@ ScreenView screenView(const Screen& screen, int displayRows, int displayColumns)
   // does): a window kept on the cursor would cut the row's text off at the
   // left for nothing. The blanks after the row's last non-blank need not be
   // in sight, and a row whose text fits is shown from its first column.
-  int textEnd = screen.columns;
+  int textEnd = screen.rowUsed[screen.row - 1];
   const std::uint8_t* cells = screen.cells[screen.row - 1];
   while (textEnd > 0 && cells[textEnd - 1] == ' ') {
     --textEnd;

@@ -30,14 +30,22 @@ struct Blocks {
   std::uint64_t equal = 0;
   int (*diverged)(int fd, std::uint64_t equal) = nullptr;
   void (*same)() = nullptr;
-  std::uint8_t bytes[blockSize];
 };
 
 // The old file's bytes a block is compared with.
 std::uint8_t oldBytes[blockSize];
 
 // The statement and the draft of one statement's run: never more at once.
-Blocks blocks[2];
+// Their records are small and constant-initialised, so that the process
+// runs no constructor for them, and asking whether a file is read in
+// blocks (every read and write of a settings run asks) touches no page of
+// the blocks themselves, which stay zero-filled until used.
+constinit Blocks blocks[2] = {};
+std::uint8_t blockBytes[2][blockSize];
+
+std::uint8_t* bytesOf(const Blocks& entry) {
+  return blockBytes[&entry - blocks];
+}
 
 Blocks* blocksOf(int fd) {
   for (Blocks& entry : blocks) {
@@ -94,7 +102,7 @@ int diverge(Blocks& entry) {
 
 int flush(Blocks& entry) {
   if (entry.old >= 0) {
-    if (equalsOld(entry, entry.bytes, entry.count)) {
+    if (equalsOld(entry, bytesOf(entry), entry.count)) {
       entry.equal += static_cast<std::uint64_t>(entry.count);
       entry.count = 0;
       return 0;
@@ -104,7 +112,7 @@ int flush(Blocks& entry) {
       return error;
     }
   }
-  const int error = writeWhole(entry.fd, entry.bytes, entry.count);
+  const int error = writeWhole(entry.fd, bytesOf(entry), entry.count);
   entry.count = 0;
   return error;
 }
@@ -152,7 +160,7 @@ int readInBlocks(int fd, std::uint8_t* buffer, int wanted, int* delivered) {
       if (entry.ended) {
         break;
       }
-      const ssize_t got = ::read(fd, entry.bytes, sizeof entry.bytes);
+      const ssize_t got = ::read(fd, bytesOf(entry), blockSize);
       if (got < 0) {
         if (errno == EINTR) {
           continue;
@@ -165,11 +173,11 @@ int readInBlocks(int fd, std::uint8_t* buffer, int wanted, int* delivered) {
       entry.count = static_cast<int>(got);
       // Only regular files are read in blocks, and a read of one comes back
       // short only at its end: no second read is needed to learn it.
-      entry.ended = got < static_cast<ssize_t>(sizeof entry.bytes);
+      entry.ended = got < blockSize;
       continue;
     }
     const int piece = std::min(wanted - total, entry.count - entry.position);
-    std::memcpy(buffer + total, entry.bytes + entry.position, static_cast<std::size_t>(piece));
+    std::memcpy(buffer + total, bytesOf(entry) + entry.position, static_cast<std::size_t>(piece));
     total += piece;
     entry.position += piece;
   }
@@ -196,7 +204,7 @@ int writeInBlocks(int fd, const std::uint8_t* bytes, int count, int* accepted) {
       return fullDisk(error) ? 0 : error;
     }
   } else {
-    std::memcpy(entry.bytes + entry.count, bytes, static_cast<std::size_t>(count));
+    std::memcpy(bytesOf(entry) + entry.count, bytes, static_cast<std::size_t>(count));
     entry.count += count;
   }
   *accepted = count;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "system/os.h"
@@ -23,16 +24,21 @@
 namespace tolvek::os {
 namespace {
 
-int tty = -1;
-int terminalRows = 25;
-int terminalColumns = 80;
-TerminalStream stream;
+constinit int tty = -1;
+constinit int terminalRows = 25;
+constinit int terminalColumns = 80;
+
+// Made when a terminal is first found, in storage with nothing to construct
+// or destroy: a run without one (every run from a script or another
+// program) runs no constructor for it and registers no destructor.
+alignas(TerminalStream) unsigned char streamStorage[sizeof(TerminalStream)];
+constinit TerminalStream* stream = nullptr;
 
 void flush() {
   // A terminal that went away takes nothing more; the console has no failure.
-  writeAllToDescriptor(tty, reinterpret_cast<const std::uint8_t*>(stream.pending.data()),
-                       static_cast<int>(stream.pending.size()));
-  stream.pending.clear();
+  writeAllToDescriptor(tty, reinterpret_cast<const std::uint8_t*>(stream->pending.data()),
+                       static_cast<int>(stream->pending.size()));
+  stream->pending.clear();
 }
 
 // The terminal's size as it is now; the last one known when it cannot tell.
@@ -47,7 +53,7 @@ void learnSize() {
       terminalRows = size.ws_row;
     }
   }
-  stream.columns = terminalColumns;
+  stream->columns = terminalColumns;
 }
 
 }  // namespace
@@ -65,9 +71,12 @@ bool displayOpen(int* columns) {
     tty = -1;
     return false;
   }
+  if (stream == nullptr) {
+    stream = ::new (static_cast<void*>(streamStorage)) TerminalStream;
+  }
   learnSize();
   *columns = terminalColumns;
-  stream.charset = &posix::userCharset();
+  stream->charset = &posix::userCharset();
   return true;
 }
 
@@ -78,24 +87,24 @@ void displaySize(int* rows, int* columns) {
 }
 
 void displayClear() {
-  terminalClear(stream);
+  terminalClear(*stream);
 }
 
 void displayPut(int row, int column, std::uint8_t byte) {
-  terminalPut(stream, row, column, byte);
+  terminalPut(*stream, row, column, byte);
 }
 
 void displayScroll(int rows, int count) {
-  terminalScroll(stream, rows, count);
+  terminalScroll(*stream, rows, count);
 }
 
 void displayCursor(int row, int column) {
-  terminalCursor(stream, row, column);
+  terminalCursor(*stream, row, column);
   flush();
 }
 
 void displayBeep() {
-  terminalBeep(stream);
+  terminalBeep(*stream);
 }
 
 // A terminal outlives the process: the shell's prompt follows the report.
@@ -105,7 +114,7 @@ void displayClose(int row, int column, bool) {
   displayCursor(row, column);
   if (column != 1) {
     // The shell's prompt goes on a fresh line, not over or after the text.
-    stream.pending += "\r\n";
+    stream->pending += "\r\n";
     flush();
   }
   ::close(tty);
