@@ -15,12 +15,16 @@
 # with the script needs its functions in sections of their own
 # (-ffunction-sections) when compiled and, for link-time optimisation, at
 # the link.
+# The patterns lie beside this file, whichever project includes it (the
+# fuzz tier builds the sources as a project of its own).
+set(TOLVEK_SETTINGS_RUN_PATTERNS ${CMAKE_CURRENT_LIST_DIR}/settings-run-first.ld)
+
 function(tolvek_settings_run_layout result)
   set(${result} "" PARENT_SCOPE)
   if(NOT TOLVEK_HOST_ELF OR CMAKE_BUILD_TYPE STREQUAL "Debug" OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     return()
   endif()
-  set(patterns ${PROJECT_SOURCE_DIR}/cmake/settings-run-first.ld)
+  set(patterns ${TOLVEK_SETTINGS_RUN_PATTERNS})
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patterns})
   # The options that choose the linker's script: those of every link, and
   # the hardening of cmake/hardening.cmake.
