@@ -40,9 +40,14 @@ struct ByteScan {
 
 constexpr std::uint64_t utf16Window = 512;
 
+// A UTF-16 byte-order mark, in either order, at the start.
+bool hasUtf16Mark(const ByteScan& scan) {
+  return scan.total >= 2 && ((scan.first[0] == 0xFF && scan.first[1] == 0xFE) ||
+                             (scan.first[0] == 0xFE && scan.first[1] == 0xFF));
+}
+
 bool savedAsUtf16(const ByteScan& scan) {
-  if (scan.total >= 2 && ((scan.first[0] == 0xFF && scan.first[1] == 0xFE) ||
-                          (scan.first[0] == 0xFE && scan.first[1] == 0xFF))) {
+  if (hasUtf16Mark(scan)) {
     return true;
   }
   const std::uint64_t looked = scan.total < utf16Window ? scan.total : utf16Window;
@@ -83,9 +88,7 @@ void scanUtf8(ByteScan& scan, std::uint8_t byte) {
 
 // Whether the UTF-16 window (or a byte-order mark) already tells.
 bool utf16Known(const ByteScan& scan) {
-  return scan.total >= utf16Window ||
-         (scan.total >= 2 && ((scan.first[0] == 0xFF && scan.first[1] == 0xFE) ||
-                              (scan.first[0] == 0xFE && scan.first[1] == 0xFF)));
+  return scan.total >= utf16Window || hasUtf16Mark(scan);
 }
 
 // Whether nothing later in the file can change what the scan says: it is
@@ -238,28 +241,26 @@ namespace {
 
 std::string reasonOf(const ByteScan& scan);
 
+// The reason of the statement's bytes, read through the hold's handle or by
+// its name.
+std::string unfitOf(const Statement& statement, bool held) {
+  if (!statement.facts.regular()) {
+    return {};
+  }
+  ByteScan scan;
+  const bool read = held ? os::readHeldStatement(scanPiece, &scan)
+                         : os::readPieces(statement.path, scanPiece, &scan);
+  return read ? reasonOf(scan) : std::string();
+}
+
 }  // namespace
 
 std::string unfitReason(const Statement& statement) {
-  if (!statement.facts.regular()) {
-    return {};
-  }
-  ByteScan scan;
-  if (!os::readPieces(statement.path, scanPiece, &scan)) {
-    return {};
-  }
-  return reasonOf(scan);
+  return unfitOf(statement, false);
 }
 
 std::string heldUnfitReason(const Statement& statement) {
-  if (!statement.facts.regular()) {
-    return {};
-  }
-  ByteScan scan;
-  if (!os::readHeldStatement(scanPiece, &scan)) {
-    return {};
-  }
-  return reasonOf(scan);
+  return unfitOf(statement, true);
 }
 
 namespace {

@@ -641,28 +641,6 @@ int placeReport() {
     return 0;
   }
   for (int attempt = 0; attempt < 16; ++attempt) {
-    if (draftKind == DraftKind::unnamed) {
-      const int error = nameUnnamed(reportName.c_str());
-      if (error == 0) {
-        letGo();
-        return 0;
-      }
-      if (error != EEXIST) {
-        dropReport();
-        return placeFailure(error);
-      }
-      // Another run made the report meanwhile: the file is given a fresh
-      // name of its own to be renamed over that report once it is held.
-      if (const int code = nameTheUnnamedDraft()) {
-        dropReport();
-        return code;
-      }
-      if (const int code = holdExistingReport()) {
-        dropReport();
-        return code;
-      }
-      continue;
-    }
     if (reportFd >= 0) {
       keepWhatTheReportWas();
       if (::renameat(folderFd, draftName, folderFd, reportName.c_str()) != 0) {
@@ -673,7 +651,8 @@ int placeReport() {
       letGo();
       return 0;
     }
-    const int error = renameOntoNothing();
+    const int error =
+        draftKind == DraftKind::unnamed ? nameUnnamed(reportName.c_str()) : renameOntoNothing();
     if (error == 0) {
       letGo();
       return 0;
@@ -683,8 +662,13 @@ int placeReport() {
       return placeFailure(error);
     }
     // Another run made the report meanwhile: it is held as one that was
-    // there, and replaced.
-    if (const int code = holdExistingReport()) {
+    // there, and replaced; an unnamed file first takes a fresh name of its
+    // own to be renamed over it.
+    int code = draftKind == DraftKind::unnamed ? nameTheUnnamedDraft() : 0;
+    if (code == 0) {
+      code = holdExistingReport();
+    }
+    if (code != 0) {
       dropReport();
       return code;
     }

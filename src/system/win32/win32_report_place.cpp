@@ -447,18 +447,12 @@ FileKind heldStatementKind() {
   if (statement == nullptr) {
     return FileKind::missing;
   }
+  // A disk file's attributes were noted at its hold.
   if (statementNoted) {
     return (statementSeen.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::folder
                                                                             : FileKind::regular;
   }
-  switch (::GetFileType(statement)) {
-    case FILE_TYPE_CHAR:
-      return FileKind::device;
-    case FILE_TYPE_PIPE:
-      return FileKind::pipe;
-    default:
-      return FileKind::other;
-  }
+  return kindOfHandle(statement);
 }
 
 bool readHeldStatement(bool (*piece)(void* context, const std::uint8_t* bytes, int count),

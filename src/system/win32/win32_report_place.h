@@ -9,7 +9,12 @@
 
 #include <string>
 
+#include "system/statement_host.h"
+
 namespace tolvek::os {
+
+// What an open handle leads to (win32_statement_host.cpp).
+FileKind kindOfHandle(HANDLE file);
 
 // A handle of its own on the draft at `path` (UTF-8, as the alias gives
 // it), made a moment before and empty; null when `path` is not the draft

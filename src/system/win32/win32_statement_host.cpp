@@ -15,6 +15,7 @@
 #include "system/win32/win32_display.h"
 #include "system/win32/win32_guard.h"
 #include "system/win32/win32_path.h"
+#include "system/win32/win32_report_place.h"
 #include "system/win32/win32_write.h"
 
 // The C run-time's own split of the wide command line (msvcrt, which every
@@ -102,6 +103,8 @@ bool writeTo(HANDLE handle, const std::string& text) {
                           static_cast<int>(text.size()));
 }
 
+}  // namespace
+
 FileKind kindOfHandle(HANDLE file) {
   switch (::GetFileType(file)) {
     case FILE_TYPE_DISK: {
@@ -120,6 +123,8 @@ FileKind kindOfHandle(HANDLE file) {
       return FileKind::other;
   }
 }
+
+namespace {
 
 // The arguments as the C run-time's rules split the wide command line, by
 // the run-time itself: shell32's CommandLineToArgvW would load user32 too,
