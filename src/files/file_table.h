@@ -33,7 +33,7 @@ struct FileSlot {
   bool hasHandle = false;  // the system handed out a handle that must be closed
   os::Handle handle = 0;
   // Reading only: the current piece of the file and where the next byte is.
-  std::uint8_t block[readBlockSize];
+  std::uint8_t block[readBlockSize] = {};
   int blockCount = 0;
   int blockPosition = 0;
   bool fileEnded = false;  // a read came back short: nothing follows the block
