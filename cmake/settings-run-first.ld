@@ -31,7 +31,7 @@
     *(.text._ZN6tolvek12_GLOBAL__N_112placeOfField*)
     *(.text._ZN6tolvek12_GLOBAL__N_117wholeFieldsLength*)
     *(.text._ZN6tolvek12_GLOBAL__N_16blanks*)
-    /* the files (src/files) */
+    /* the files and the ends of a run (src/files, src/control) */
     *(.text._ZN6tolvek14openForReading*)
     *(.text._ZN6tolvek5atEnd*)
     *(.text._ZN6tolvek8readLine*)

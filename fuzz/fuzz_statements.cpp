@@ -37,7 +37,7 @@
 #include "batch/messages.h"
 #include "batch/statement_mode.h"
 #include "console/device_failure.h"
-#include "files/run_frame.h"
+#include "control/run_frame.h"
 #include "outcome_texts.h"
 #include "run/run_sequence.h"
 #include "scratch_tree.h"

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
+#include "control/ending.h"
 #include "failure/locations.h"
-#include "files/ending.h"
 #include "system/failure_codes.h"
 #include "system/statement_host.h"
 

@@ -9,7 +9,7 @@
 
 #include "batch/outcome.h"
 #include "batch/statement_checks.h"
-#include "files/ending.h"
+#include "control/ending.h"
 
 namespace tolvek {
 

@@ -11,7 +11,7 @@
 #include "batch/report_place.h"
 #include "batch/statement_checks.h"
 #include "batch/summary.h"
-#include "files/ending.h"
+#include "control/ending.h"
 #include "system/path_names.h"
 #include "system/statement_host.h"
 

@@ -2,7 +2,7 @@
 #include "run/statement_run.h"
 
 #include "console/start_checks.h"
-#include "files/run_frame.h"
+#include "control/run_frame.h"
 #include "run/run_sequence.h"
 #include "system/file_alias.h"
 #include "system/statement_host.h"

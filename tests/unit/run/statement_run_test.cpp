@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "control/run_frame.h"
 #include "failure/locations.h"
 #include "fake/fake_run.h"
-#include "files/run_frame.h"
 #include "support/examples.h"
 
 namespace tolvek {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The ends of a run (files/ending.cpp) ask here first whether the run is one
-// inside the process (files/run_frame.h), which goes back to its caller.
+// The ends of a run (control/ending.cpp) ask here first whether the run is
+// one inside the process (control/run_frame.h), which goes back to its
+// caller.
 #pragma once
 
 namespace tolvek {

@@ -4,7 +4,7 @@
 // texts, which have no destructor), which keeps the jump defined; what they
 // held (slots, room in the store, text bytes) is given back wholesale by the
 // next startFreshRun.
-#include "files/run_frame.h"
+#include "control/run_frame.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -12,8 +12,8 @@
 
 #include "console/console.h"
 #include "console/device_failure.h"
+#include "control/run_frame_end.h"
 #include "files/file_table.h"
-#include "files/run_frame_end.h"
 #include "system/statement_host.h"
 #include "text/store.h"
 #include "text/text_bytes.h"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "files/ending.h"
+#include "control/ending.h"
 
 #include "console/console.h"
 #include "console/failure_report.h"
+#include "control/run_frame_end.h"
 #include "failure/fail_run.h"
 #include "files/file_table.h"
-#include "files/run_frame_end.h"
 #include "system/os.h"
 
 namespace tolvek {
