@@ -11,86 +11,69 @@ namespace tolvek {
 
 namespace {
 
-// The outcome of a run that was made. An empty report is judged from what
-// the run wrote, not by a second copy of the head rule.
-Conversion judged(const StatementRun& run, bool reportEmpty) {
-  Conversion conversion;
-  conversion.outcome = outcomeOfRun(run.exitStatus, run.refusal, run.failureLocation, reportEmpty);
-  conversion.status =
-      conversion.outcome.kind == OutcomeKind::emptyReport ? exitRefused : run.exitStatus;
-  if (conversion.outcome.kind == OutcomeKind::refused && run.mismatched) {
-    conversion.outcome.text = refusedWithLabels(run.headLabel, run.sheetLabel);
-  }
-  return conversion;
-}
-
 // A report refused (75) for a cause the outcome names, with what to do.
-Conversion refusedReport(Message cause) {
-  Conversion conversion;
-  conversion.status = failure::accessDenied;
-  conversion.outcome.kind = OutcomeKind::failed;
-  conversion.outcome.text = messageFor(Message::failedWithCode, std::to_string(conversion.status)) +
-                            " (" + messageFor(Message::reportUnwritable) + ": " +
-                            messageFor(cause) + ")";
-  return conversion;
+Outcome refusedReport(Message cause) {
+  Outcome outcome;
+  outcome.status = failure::accessDenied;
+  outcome.kind = OutcomeKind::failed;
+  outcome.text = messageFor(Message::failedWithCode, std::to_string(outcome.status)) + " (" +
+                 messageFor(Message::reportUnwritable) + ": " + messageFor(cause) + ")";
+  return outcome;
 }
 
 // A report that could not be held or put in place: the code a run from the
 // settings file gives for the same cause, worded as its report's open.
-Conversion failedToPlace(int code) {
-  Conversion conversion;
+Outcome failedToPlace(int code) {
   if (code == os::placeCollided || code == os::placeStatementChanged) {
-    conversion.status = exitRefused;
-    conversion.outcome.kind = OutcomeKind::notConverted;
-    conversion.outcome.text = messageFor(
-        Message::notConverted,
+    return notConverted(
         messageFor(code == os::placeCollided ? Message::noPrivateFile : Message::statementChanged));
-    return conversion;
   }
   if (code == os::placeReportUnwritable || code == os::placeFolderUnwritable) {
     return refusedReport(code == os::placeReportUnwritable ? Message::reportNoRight
                                                            : Message::folderNoRight);
   }
-  conversion.status = code;
-  conversion.outcome.kind = OutcomeKind::failed;
-  conversion.outcome.text = messageFor(Message::failedWithCode, std::to_string(code)) + " (" +
-                            failureWhat(code, locationNumber(Location::reportOpen)) + ")";
-  return conversion;
+  Outcome outcome;
+  outcome.status = code;
+  outcome.kind = OutcomeKind::failed;
+  outcome.text = messageFor(Message::failedWithCode, std::to_string(code)) + " (" +
+                 failureWhat(code, locationNumber(Location::reportOpen)) + ")";
+  return outcome;
 }
 
-StatementRun runInto(const Statement& statement, const std::string& reportPath) {
-  const StatementRun run = runStatement(statement.path, reportPath);
+// The run into `reportPath`, its console shown under the statement's name.
+RunResult runShowingConsole(const Statement& statement, const std::string& reportPath) {
+  RunResult run = runStatement(statement.path, reportPath);
   os::statementConsole(statement.shown, run.consoleText);
   return run;
 }
 
 }  // namespace
 
-Conversion convertReadOnly(const Statement& statement) {
-  const StatementRun run = runInto(statement, statement.reportPath);
+Outcome convertReadOnly(const Statement& statement) {
+  const RunResult run = runShowingConsole(statement, statement.reportPath);
   const os::PathFacts written = os::pathFacts(statement.reportPath);
-  Conversion conversion = judged(run, written.regular() && written.size == 0);
+  Outcome outcome = outcomeOfRun(run, written.regular() && written.size == 0);
   if (run.exitStatus == failure::accessDenied &&
       run.failureLocation == locationNumber(Location::reportOpen)) {
-    conversion.outcome = refusedReport(Message::reportReadOnly).outcome;
+    outcome = refusedReport(Message::reportReadOnly);
   }
-  return conversion;
+  return outcome;
 }
 
-Conversion convertHeld(const Statement& statement, const std::string& draft) {
-  const StatementRun run = runInto(statement, draft);
-  Conversion conversion = judged(run, os::draftSize() == 0);
-  if (conversion.outcome.kind != OutcomeKind::done) {
+Outcome convertHeld(const Statement& statement, const std::string& draft) {
+  const RunResult run = runShowingConsole(statement, draft);
+  const Outcome outcome = outcomeOfRun(run, os::draftSize() == 0);
+  if (outcome.kind != OutcomeKind::done) {
     os::dropReport();
-    return conversion;
+    return outcome;
   }
   if (const int placed = os::placeReport()) {
     return failedToPlace(placed);
   }
-  return conversion;
+  return outcome;
 }
 
-Conversion placeFailed(int code) {
+Outcome placeFailed(int code) {
   return failedToPlace(code);
 }
 

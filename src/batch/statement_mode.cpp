@@ -102,10 +102,10 @@ bool parseArguments(const std::vector<std::string>& arguments, std::vector<std::
   return true;
 }
 
-// One statement of the list: the checks, then the conversion; its outcome
-// and the status it ends with when it is alone. A statement not done says
+// One statement of the list: the checks, then the conversion; its outcome,
+// with the status it ends with when it is alone. A statement not done says
 // so of a report of that name it left as it was.
-Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t index, int* status) {
+Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t index) {
   const os::PathFacts report = os::pathFacts(statement.reportPath);
   std::string reason = guard.overwritten(index, report);
   const bool readOnly = report.refusedAsReport;
@@ -115,19 +115,15 @@ Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t i
     // conversion reads.
     reason = readOnly ? notAFileReason(statement, report) : reportReason(statement, report);
   }
-  Outcome outcome;
   if (!reason.empty()) {
     // Its report is another file, or none: there is nothing to say of it.
-    outcome.kind = OutcomeKind::notConverted;
-    outcome.text = messageFor(Message::notConverted, reason);
-    *status = exitRefused;
-    return outcome;
+    return notConverted(reason);
   }
   std::string draft;
   const int held = readOnly ? 0 : os::holdReport(statement.path, statement.reportPath, &draft);
-  Conversion conversion;
+  Outcome outcome;
   if (held != 0) {
-    conversion = placeFailed(held);
+    outcome = placeFailed(held);
   } else {
     if (!readOnly) {
       // What the handle is; one that could not be opened is looked at by
@@ -145,16 +141,12 @@ Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t i
       if (!readOnly) {
         os::dropReport();
       }
-      conversion.status = exitRefused;
-      conversion.outcome.kind = OutcomeKind::notConverted;
-      conversion.outcome.text = messageFor(Message::notConverted, reason);
+      outcome = notConverted(reason);
     } else {
-      conversion = readOnly ? convertReadOnly(statement) : convertHeld(statement, draft);
+      outcome = readOnly ? convertReadOnly(statement) : convertHeld(statement, draft);
       guard.reportWritten(index);
     }
   }
-  outcome = conversion.outcome;
-  *status = conversion.status;
   if (outcome.kind != OutcomeKind::done) {
     outcome.text += keptNote(statement);
   }
@@ -186,7 +178,8 @@ int convertAll(const Listing& listing) {
       break;
     }
     const Statement& statement = listing.statements[i];
-    const Outcome outcome = convertOne(guard, statement, i, &lastStatus);
+    const Outcome outcome = convertOne(guard, statement, i);
+    lastStatus = outcome.status;
     allDone = allDone && outcome.kind == OutcomeKind::done;
     const std::string said = outcomeLine(statement.shown, outcome);
     say(false, said);

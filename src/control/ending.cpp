@@ -27,7 +27,7 @@ void failRun(int code, Location where) {
   // A view of the report's own bytes: the store, which may be what failed,
   // is never asked for room.
   writeConsoleText(Text::view(report, static_cast<std::int16_t>(length)));
-  noteRunFailure(code, locationNumber(where));
+  noteRunFailure(locationNumber(where));
   os::displayFailed(code, locationNumber(where));
   normalEnd(code);
 }
