@@ -15,7 +15,8 @@
  * page or two: sh bench/settings-run-layout.sh lists the functions a run
  * executes outside the two marks set here. */
     HIDDEN(tolvek_settings_run_start = .);
-    /* main and the run's sequence (src/batch/main.cpp, src/run/run_sequence.cpp) */
+    /* main and the run's sequence (src/statement_mode/main.cpp,
+       src/run/run_sequence.cpp) */
     *(.text.startup)
     *(.text.startup.*)
     *(.text._ZN6tolvek12runConverter*)

@@ -16,7 +16,7 @@
 # Prints FILE:LINE: includes HEADER from a higher layer, one line for each,
 # and exits 1 when there is any, 2 when the sources cannot be read.
 set -u
-layers="system failure text console files control convert run batch"
+layers="system failure text console files control convert run statement_mode"
 src=${1:-src}
 case $src in
   */) src=${src%/} ;;

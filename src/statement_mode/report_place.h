@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "batch/outcome.h"
-#include "batch/statement_checks.h"
+#include "statement_mode/outcome.h"
+#include "statement_mode/statement_checks.h"
 
 namespace tolvek {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "batch/outcome.h"
+#include "statement_mode/outcome.h"
 
 #include <cstdio>
 

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
-#include "batch/statement_mode.h"
+#include "statement_mode/statement_mode.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
 
-#include "batch/listing.h"
-#include "batch/messages.h"
-#include "batch/outcome.h"
-#include "batch/report_place.h"
-#include "batch/statement_checks.h"
-#include "batch/summary.h"
 #include "control/ending.h"
+#include "statement_mode/listing.h"
+#include "statement_mode/messages.h"
+#include "statement_mode/outcome.h"
+#include "statement_mode/report_place.h"
+#include "statement_mode/statement_checks.h"
+#include "statement_mode/summary.h"
 #include "system/path_names.h"
 #include "system/statement_host.h"
 

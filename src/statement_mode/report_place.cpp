@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "batch/report_place.h"
+#include "statement_mode/report_place.h"
 
-#include "batch/messages.h"
 #include "failure/locations.h"
 #include "run/statement_run.h"
+#include "statement_mode/messages.h"
 #include "system/failure_codes.h"
 #include "system/statement_host.h"
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "batch/listing.h"
+#include "statement_mode/listing.h"
 
 #include <algorithm>
 #include <tuple>
 #include <utility>
 
-#include "batch/outcome.h"
+#include "statement_mode/outcome.h"
 #include "system/path_names.h"
 #include "system/statement_host.h"
 

@@ -2,15 +2,15 @@
 // The statement mode's own texts and judgements: the catalogue in both
 // languages, what a failure code and location say failed, the outcome of a
 // run, the escaped names.
-#include "batch/outcome.h"
+#include "statement_mode/outcome.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "batch/messages.h"
 #include "control/run_result.h"
+#include "statement_mode/messages.h"
 #include "system/statement_host.h"
 
 namespace tolvek {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/messages.h"
 #include "control/ending.h"
 #include "control/run_result.h"
+#include "statement_mode/messages.h"
 
 namespace tolvek {
 
