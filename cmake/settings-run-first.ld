@@ -15,7 +15,8 @@
  * page or two: sh bench/settings-run-layout.sh lists the functions a run
  * executes outside the two marks set here. */
     HIDDEN(tolvek_settings_run_start = .);
-    /* main and the run's sequence (src/batch/main.cpp, src/run/run_sequence.cpp) */
+    /* main and the run's sequence (src/statement_mode/main.cpp,
+       src/run/run_sequence.cpp) */
     *(.text.startup)
     *(.text.startup.*)
     *(.text._ZN6tolvek12runConverter*)
@@ -31,7 +32,7 @@
     *(.text._ZN6tolvek12_GLOBAL__N_112placeOfField*)
     *(.text._ZN6tolvek12_GLOBAL__N_117wholeFieldsLength*)
     *(.text._ZN6tolvek12_GLOBAL__N_16blanks*)
-    /* the files (src/files) */
+    /* the files and the ends of a run (src/files, src/control) */
     *(.text._ZN6tolvek14openForReading*)
     *(.text._ZN6tolvek5atEnd*)
     *(.text._ZN6tolvek8readLine*)

@@ -34,14 +34,14 @@
 #include <string>
 #include <vector>
 
-#include "batch/messages.h"
-#include "batch/statement_mode.h"
 #include "console/device_failure.h"
-#include "files/run_frame.h"
+#include "control/run_frame.h"
 #include "outcome_texts.h"
 #include "run/run_sequence.h"
 #include "scratch_tree.h"
 #include "statement_input.h"
+#include "statement_mode/messages.h"
+#include "statement_mode/statement_mode.h"
 #include "system/os.h"
 #include "system/posix/posix_charset_testing.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The statement-mode fuzz target's reading of what a run wrote: the
-// catalogue's texts (batch/messages.h) as a user sees them in one language
+// catalogue's texts (statement_mode/messages.h) as a user sees them in one language
 // and character set, made here through iconv(3) on their own, and an outcome
 // line or a line of standard error read by them. A line that is not made of
 // the catalogue's texts in that set reads as unknown.
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/messages.h"
+#include "statement_mode/messages.h"
 
 namespace tolvek::fuzz {
 

@@ -6,12 +6,17 @@
 # the order below. Includes of other folders (<...> headers, "fake/...") and
 # files outside a layer's folder are not looked at.
 #
+# One call goes up, at link time only and never through an include: failRun
+# is declared in failure/ (failure/fail_run.h), so that every layer may call
+# it, and defined in control/ (control/ending.cpp), where the slots can be
+# closed and the report drawn.
+#
 #   tools/check-layers.sh [SOURCE_FOLDER]     (src unless told)
 #
 # Prints FILE:LINE: includes HEADER from a higher layer, one line for each,
 # and exits 1 when there is any, 2 when the sources cannot be read.
 set -u
-layers="system failure text console files convert run batch"
+layers="system failure text console files control convert run statement_mode"
 src=${1:-src}
 case $src in
   */) src=${src%/} ;;

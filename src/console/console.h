@@ -37,7 +37,7 @@ void finishConsole();
 // A console of a fresh process that never opens the display: its rows, as
 // they would reach standard error without one, are appended to `rows`
 // instead (no character set applied: the console's own bytes, each row
-// ended by '\n'). For a run inside the process (files/run_frame.h).
+// ended by '\n'). For a run inside the process (control/run_frame.h).
 void detachConsole(std::vector<std::uint8_t>* rows);
 
 }  // namespace tolvek

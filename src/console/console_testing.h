@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Test hook of the console layer: the screen model as the console keeps it.
 // A test starts a new run in the same process as the product does
-// (startFreshRun, files/run_frame.h).
+// (startFreshRun, control/run_frame.h).
 #pragma once
 
 #include "console/screen.h"

@@ -2,9 +2,9 @@
 #include "convert/page_header.h"
 
 #include "console/console.h"
-#include "files/ending.h"
+#include "control/ending.h"
+#include "control/run_frame_end.h"
 #include "files/line_writer.h"
-#include "files/run_frame_end.h"
 #include "files/slots.h"
 
 namespace tolvek {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The failure leaf: any layer that meets a failure it cannot carry out calls
 // failRun. It is declared here, below every layer that calls it, and defined
-// in files/ending.cpp, where the slots can be closed and the report drawn; so
-// the call goes up at link time only, never through an include.
+// in the run control layer (control/ending.cpp), where the slots can be
+// closed and the report drawn; so the call goes up at link time only, never
+// through an include.
 #pragma once
 
 #include "failure/locations.h"

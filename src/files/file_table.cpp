@@ -105,7 +105,7 @@ FileSlot& openSlot(int number, const Text& name, SlotMode mode, Location where) 
   slot.number = number;
   slot.mode = mode;
   slot.device = prepared.device;
-  slot.use = mode == SlotMode::reading ? SlotUse::systemHandle : row.writtenTo;
+  slot.writtenTo = mode == SlotMode::reading ? os::WrittenTo::systemHandle : row.writtenTo;
 
   int code = 0;
   if (way == OpenWay::refused) {

@@ -20,16 +20,14 @@ inline constexpr std::int32_t slotStoreBytes = readBlockSize + 32;
 
 enum class SlotMode : std::uint8_t { reading, writing };
 
-// Where a slot's bytes come from or go, chosen at the open by the device the
-// name denotes and the direction: a reading slot reads its handle, a writing
-// slot does what the device table says (system/devices.h).
-using SlotUse = os::WrittenTo;
-
 struct FileSlot {
   int number = 0;
   SlotMode mode = SlotMode::reading;
   os::Device device = os::Device::none;
-  SlotUse use = SlotUse::systemHandle;
+  // Where a slot's bytes come from or go, chosen at the open by the device
+  // the name denotes and the direction: a reading slot reads its handle, a
+  // writing slot does what the device table says (system/devices.h).
+  os::WrittenTo writtenTo = os::WrittenTo::systemHandle;
   bool hasHandle = false;  // the system handed out a handle that must be closed
   os::Handle handle = 0;
   // Reading only: the current piece of the file and where the next byte is.

@@ -40,15 +40,15 @@ void writeLine(int number, const Text& line, Location where) {
   if (slot->mode != SlotMode::writing) {
     failRun(failure::wrongDirection, where);
   }
-  switch (slot->use) {
-    case SlotUse::dropped:
+  switch (slot->writtenTo) {
+    case os::WrittenTo::dropped:
       return;
-    case SlotUse::refusedLater:
+    case os::WrittenTo::refusedLater:
       failRun(failure::wrongDirection, where);
-    case SlotUse::screen:
+    case os::WrittenTo::screen:
       writeConsoleLine(line);
       return;
-    case SlotUse::systemHandle:
+    case os::WrittenTo::systemHandle:
       break;
   }
   if (line.length() > 0) {

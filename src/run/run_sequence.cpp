@@ -4,8 +4,8 @@
 #include <type_traits>
 
 #include "console/console.h"
+#include "control/ending.h"
 #include "convert/conversion.h"
-#include "files/ending.h"
 #include "files/file_name.h"
 #include "files/line_reader.h"
 #include "files/line_writer.h"

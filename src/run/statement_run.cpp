@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "run/statement_run.h"
 
+#include <utility>
+#include <vector>
+
 #include "console/start_checks.h"
-#include "files/run_frame.h"
+#include "control/ending.h"
+#include "control/run_frame.h"
 #include "run/run_sequence.h"
 #include "system/file_alias.h"
 #include "system/statement_host.h"
@@ -29,29 +33,24 @@ void privateRun() {
 
 }  // namespace
 
-StatementRun runStatement(const std::string& statementPath, const std::string& reportPath) {
-  StatementRun run;
+RunResult runStatement(const std::string& statementPath, const std::string& reportPath) {
   int length = 0;
   if (const char* refusal = startRefusal(&length)) {
-    run.exitStatus = 1;
-    run.refusal.assign(refusal, static_cast<std::size_t>(length));
-    return run;
+    RunResult refused;
+    refused.exitStatus = exitRefused;
+    refused.refusal.assign(refusal, static_cast<std::size_t>(length));
+    return refused;
   }
   // As the file-name rule hands the two names to the system.
   const os::FileAlias aliases[] = {{"STATEMENT.HTM", statementPath}, {"REPORT.TXT", reportPath}};
   os::setFileAliases(aliases, 2);
-  startFreshRun(&run.consoleText);
-  const RunEnd end = runWithinProcess(privateRun);
-  run.exitStatus = end.exitStatus;
-  run.failureLocation = end.failed ? end.failureLocation : -1;
-  run.mismatched = end.mismatched;
-  run.headLabel.assign(reinterpret_cast<const char*>(end.headLabel),
-                       static_cast<std::size_t>(end.headLength));
-  run.sheetLabel.assign(reinterpret_cast<const char*>(end.sheetLabel),
-                        static_cast<std::size_t>(end.sheetLength));
+  std::vector<std::uint8_t> consoleText;
+  startFreshRun(&consoleText);
+  RunResult run = runWithinProcess(privateRun);
   os::setFileAliases(nullptr, 0);
   // Nothing of the run is left pointing here.
   startFreshRun(nullptr);
+  run.consoleText = std::move(consoleText);
   return run;
 }
 

@@ -5,7 +5,7 @@
 
 #include "console/device_failure.h"
 #include "console/start_checks.h"
-#include "files/run_frame.h"
+#include "control/run_frame.h"
 #include "run/run_sequence.h"
 #include "text/text_testing.h"
 

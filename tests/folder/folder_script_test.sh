@@ -6,7 +6,7 @@
 # the same statement) and that no tolvek_m.ini of the user's is written or
 # changed, interrupted or not. What the real converter cannot be made to do
 # on demand (refuse to start, fail at a chosen location) is judged by the
-# same code in the unit tests (tests/unit/batch/outcome_test.cpp).
+# same code in the unit tests (tests/unit/statement_mode/outcome_test.cpp).
 #
 #   folder_script_test.sh posix SCRIPT CONVERTER        tolvek_m-folder
 #   folder_script_test.sh cmd SCRIPT CONVERTER.exe WINE tolvek_m-folder.cmd

@@ -27,7 +27,7 @@ file src/text/text.cpp '#include "text/text.h"' '#include "text_bytes.h"' '#incl
 file src/console/console.h '#pragma once' '#include "text/text.h"'
 file src/files/line_reader.h '#pragma once' '#include "console/console.h"' '#include "fake/fake_os.h"'
 file src/convert/conversion.h '#pragma once' '#include "files/line_reader.h"'
-file src/batch/main.cpp '#include "convert/conversion.h"' '#include "files/line_reader.h"' \
+file src/statement_mode/main.cpp '#include "convert/conversion.h"' '#include "files/line_reader.h"' \
   '#include "console/console.h"' '#include "text/text.h"' '#include "failure/failure.h"' \
   '#include "system/os.h"' '#include "run/run_sequence.h"'
 file src/CMakeLists.txt 'add_library(tolvek_core)' '# #include "run/main.h"'

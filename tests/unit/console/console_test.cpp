@@ -7,9 +7,9 @@
 #include <string>
 
 #include "console/console_testing.h"
+#include "control/ending.h"
 #include "failure/failure_testing.h"
 #include "fake/fake_run.h"
-#include "files/ending.h"
 #include "files/line_reader.h"
 #include "files/line_writer.h"
 #include "support/expect_failure.h"

@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "control/run_frame.h"
 #include "failure/locations.h"
 #include "fake/fake_run.h"
-#include "files/run_frame.h"
 #include "support/examples.h"
 
 namespace tolvek {
@@ -25,13 +25,13 @@ TEST(StatementRunInProcess, aRunAfterAFailingOneStartsAfresh) {
   fake::resetWorld();
   fake::putFile("good.htm", example("statement.htm"));
   fake::putFile("missing.txt", "old report\r\n");
-  const StatementRun failed = runStatement("missing.htm", "missing.txt");
+  const RunResult failed = runStatement("missing.htm", "missing.txt");
   EXPECT_EQ(failed.exitStatus, 53);
   EXPECT_EQ(failed.failureLocation, locationNumber(Location::statementOpen));
   EXPECT_EQ(std::string(failed.consoleText.begin(), failed.consoleText.end()),
             "Error 53  at pgm-ctr: 20 \n");
   EXPECT_EQ(fake::fileContent("missing.txt"), "old report\r\n");
-  const StatementRun done = runStatement("good.htm", "good.txt");
+  const RunResult done = runStatement("good.htm", "good.txt");
   EXPECT_EQ(done.exitStatus, 0);
   EXPECT_EQ(done.failureLocation, -1);
   EXPECT_TRUE(done.consoleText.empty());
@@ -56,7 +56,7 @@ TEST(StatementRunInProcess, aSystemThatCannotRunTheConverterOpensNothing) {
   fake::resetWorld();
   fake::world().memoryAvailable = false;
   fake::putFile("good.htm", example("statement.htm"));
-  const StatementRun run = runStatement("good.htm", "good.txt");
+  const RunResult run = runStatement("good.htm", "good.txt");
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.refusal, "Program too big to fit in memory");
   EXPECT_FALSE(fake::fileExists("good.txt"));

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // tolvek_m: converts telephone statements into their one-page reports. With
 // no arguments, the one statement named in tolvek_m.ini; otherwise the
-// statements and folders named (batch/statement_mode.h). Asks nothing.
-#include "batch/messages.h"
-#include "batch/statement_mode.h"
+// statements and folders named (statement_mode/statement_mode.h). Asks nothing.
 #include "console/device_failure.h"
 #include "console/start_checks.h"
 #include "failure/locations.h"
 #include "run/run_sequence.h"
+#include "statement_mode/messages.h"
+#include "statement_mode/statement_mode.h"
 #include "system/failure_codes.h"
 #include "system/os.h"
 #include "system/statement_host.h"

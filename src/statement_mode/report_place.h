@@ -7,32 +7,26 @@
 
 #include <string>
 
-#include "batch/outcome.h"
-#include "batch/statement_checks.h"
-#include "files/ending.h"
+#include "statement_mode/outcome.h"
+#include "statement_mode/statement_checks.h"
 
 namespace tolvek {
-
-struct Conversion {
-  Outcome outcome;
-  int status = exitDone;
-};
 
 // One statement through the one conversion path, its report's place held
 // by os::holdReport (the draft's name `draft`) since before its checks. The
 // report is old or new when this returns, never torn, never written in
 // place and never through a link.
-Conversion convertHeld(const Statement& statement, const std::string& draft);
+Outcome convertHeld(const Statement& statement, const std::string& draft);
 
 // One statement whose report the converter refuses to write (read-only):
 // run against the report itself, so that the converter's own open refuses
 // it before anything is written, with the code and console a run from the
 // settings file gives.
-Conversion convertReadOnly(const Statement& statement);
+Outcome convertReadOnly(const Statement& statement);
 
 // A report whose place could not be held or taken, by the code the host
 // gave (statement_host.h).
-Conversion placeFailed(int code);
+Outcome placeFailed(int code);
 
 // What the outcome line of a statement not done adds when a report of that
 // name is left as it was: nobody should print last month's report taking

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "batch/outcome.h"
+#include "statement_mode/outcome.h"
 
 #include <cstdio>
 
 #include "failure/locations.h"
-#include "files/ending.h"
 #include "system/failure_codes.h"
 #include "system/statement_host.h"
 
@@ -140,33 +139,6 @@ std::string failureWhat(int code, int location) {
   return problemText;
 }
 
-Outcome outcomeOfRun(int exitStatus, const std::string& refusal, int failureLocation,
-                     bool reportEmpty) {
-  Outcome outcome;
-  if (!refusal.empty()) {
-    outcome.kind = OutcomeKind::notConverted;
-    outcome.text =
-        messageFor(Message::notConverted, messageFor(Message::cannotRun, escapedName(refusal)));
-  } else if (exitStatus == exitDone && reportEmpty) {
-    outcome.kind = OutcomeKind::emptyReport;
-    outcome.text = messageFor(Message::notConverted, messageFor(Message::noTelephoneHead));
-  } else if (exitStatus == exitDone) {
-    outcome.kind = OutcomeKind::done;
-    outcome.text = messageFor(Message::done);
-  } else if (exitStatus == exitRefused) {
-    outcome.kind = OutcomeKind::refused;
-    outcome.text = messageFor(Message::refused);
-  } else {
-    outcome.kind = OutcomeKind::failed;
-    outcome.text = messageFor(Message::failedWithCode, std::to_string(exitStatus));
-    const std::string what = failureWhat(exitStatus, failureLocation);
-    if (!what.empty()) {
-      outcome.text += " (" + what + ")";
-    }
-  }
-  return outcome;
-}
-
 namespace {
 
 // A telephone label as a line shows it: without the marker that leads it
@@ -182,9 +154,43 @@ std::string shownLabel(const std::string& label) {
 
 }  // namespace
 
-std::string refusedWithLabels(const std::string& head, const std::string& sheet) {
-  return messageFor(Message::refusedNumbers, shownLabel(head)) +
-         messageFor(Message::refusedNumbersSheet, shownLabel(sheet));
+Outcome outcomeOfRun(const RunResult& run, bool reportEmpty) {
+  Outcome outcome;
+  outcome.status = run.exitStatus;
+  if (!run.refusal.empty()) {
+    outcome.kind = OutcomeKind::notConverted;
+    outcome.text =
+        messageFor(Message::notConverted, messageFor(Message::cannotRun, escapedName(run.refusal)));
+  } else if (run.exitStatus == exitDone && reportEmpty) {
+    outcome = notConverted(messageFor(Message::noTelephoneHead));
+    outcome.kind = OutcomeKind::emptyReport;
+  } else if (run.exitStatus == exitDone) {
+    outcome.kind = OutcomeKind::done;
+    outcome.text = messageFor(Message::done);
+  } else if (run.exitStatus == exitRefused && run.mismatched) {
+    outcome.kind = OutcomeKind::refused;
+    outcome.text = messageFor(Message::refusedNumbers, shownLabel(run.headLabel)) +
+                   messageFor(Message::refusedNumbersSheet, shownLabel(run.sheetLabel));
+  } else if (run.exitStatus == exitRefused) {
+    outcome.kind = OutcomeKind::refused;
+    outcome.text = messageFor(Message::refused);
+  } else {
+    outcome.kind = OutcomeKind::failed;
+    outcome.text = messageFor(Message::failedWithCode, std::to_string(run.exitStatus));
+    const std::string what = failureWhat(run.exitStatus, run.failureLocation);
+    if (!what.empty()) {
+      outcome.text += " (" + what + ")";
+    }
+  }
+  return outcome;
+}
+
+Outcome notConverted(const std::string& reason) {
+  Outcome outcome;
+  outcome.kind = OutcomeKind::notConverted;
+  outcome.text = messageFor(Message::notConverted, reason);
+  outcome.status = exitRefused;
+  return outcome;
 }
 
 std::string outcomeLine(const std::string& name, const Outcome& outcome) {

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
-#include "batch/statement_mode.h"
+#include "statement_mode/statement_mode.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
 
-#include "batch/listing.h"
-#include "batch/messages.h"
-#include "batch/outcome.h"
-#include "batch/report_place.h"
-#include "batch/statement_checks.h"
-#include "batch/summary.h"
-#include "files/ending.h"
+#include "control/ending.h"
+#include "statement_mode/listing.h"
+#include "statement_mode/messages.h"
+#include "statement_mode/outcome.h"
+#include "statement_mode/report_place.h"
+#include "statement_mode/statement_checks.h"
+#include "statement_mode/summary.h"
 #include "system/path_names.h"
 #include "system/statement_host.h"
 
@@ -32,15 +32,22 @@ const char versionText[] =
 // on without them, and says so at its end.
 bool outcomesLost = false;
 
-void say(bool toError, const std::string& text) {
-  if (!os::writeText(toError, text) && !toError) {
+// A line for standard output: an outcome line, a name's line, the summary.
+// One that does not reach it is noted in outcomesLost.
+void writeOutput(const std::string& text) {
+  if (!os::writeText(false, text)) {
     outcomesLost = true;
   }
 }
 
+// A line for standard error: a refused command line, a note, the interrupt.
+void writeError(const std::string& text) {
+  os::writeText(true, text);
+}
+
 // The status of a statement mode that ends here: 1 when an outcome line was
 // lost, with one line on standard error about it.
-int ending(int status) {
+int statusAfterLostOutcomes(int status) {
   if (outcomesLost) {
     os::writeText(true, messageFor(Message::outcomesLost));
     return status == exitDone ? exitRefused : status;
@@ -81,8 +88,8 @@ bool parseArguments(const std::vector<std::string>& arguments, std::vector<std::
         return false;
       }
       const bool answer = argument == "--help" || argument == "--version";
-      say(true, messageFor(answer ? Message::optionNotAlone : Message::unknownOption,
-                           escapedName(argument)));
+      writeError(messageFor(answer ? Message::optionNotAlone : Message::unknownOption,
+                            escapedName(argument)));
       refused = true;
       continue;
     }
@@ -95,17 +102,17 @@ bool parseArguments(const std::vector<std::string>& arguments, std::vector<std::
   // Only `--`: the user meant to name something; the settings-file run is
   // the one with no argument at all.
   if (names->empty()) {
-    say(true, messageFor(Message::nothingNamed));
+    writeError(messageFor(Message::nothingNamed));
     *status = exitWrongArguments;
     return false;
   }
   return true;
 }
 
-// One statement of the list: the checks, then the conversion; its outcome
-// and the status it ends with when it is alone. A statement not done says
+// One statement of the list: the checks, then the conversion; its outcome,
+// with the status it ends with when it is alone. A statement not done says
 // so of a report of that name it left as it was.
-Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t index, int* status) {
+Outcome checkAndConvert(ReportGuard& guard, const Statement& statement, std::size_t index) {
   const os::PathFacts report = os::pathFacts(statement.reportPath);
   std::string reason = guard.overwritten(index, report);
   const bool readOnly = report.refusedAsReport;
@@ -115,19 +122,16 @@ Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t i
     // conversion reads.
     reason = readOnly ? notAFileReason(statement, report) : reportReason(statement, report);
   }
-  Outcome outcome;
   if (!reason.empty()) {
     // Its report is another file, or none: there is nothing to say of it.
-    outcome.kind = OutcomeKind::notConverted;
-    outcome.text = messageFor(Message::notConverted, reason);
-    *status = exitRefused;
-    return outcome;
+    return notConverted(reason);
   }
   std::string draft;
-  const int held = readOnly ? 0 : os::holdReport(statement.path, statement.reportPath, &draft);
-  Conversion conversion;
-  if (held != 0) {
-    conversion = placeFailed(held);
+  const int holdFailure =
+      readOnly ? 0 : os::holdReport(statement.path, statement.reportPath, &draft);
+  Outcome outcome;
+  if (holdFailure != 0) {
+    outcome = placeFailed(holdFailure);
   } else {
     if (!readOnly) {
       // What the handle is; one that could not be opened is looked at by
@@ -145,16 +149,12 @@ Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t i
       if (!readOnly) {
         os::dropReport();
       }
-      conversion.status = exitRefused;
-      conversion.outcome.kind = OutcomeKind::notConverted;
-      conversion.outcome.text = messageFor(Message::notConverted, reason);
+      outcome = notConverted(reason);
     } else {
-      conversion = readOnly ? convertReadOnly(statement) : convertHeld(statement, draft);
+      outcome = readOnly ? convertReadOnly(statement) : convertHeld(statement, draft);
       guard.reportWritten(index);
     }
   }
-  outcome = conversion.outcome;
-  *status = conversion.status;
   if (outcome.kind != OutcomeKind::done) {
     outcome.text += keptNote(statement);
   }
@@ -167,13 +167,13 @@ Outcome convertOne(ReportGuard& guard, const Statement& statement, std::size_t i
 int convertAll(const Listing& listing) {
   os::watchInterrupt(messageFor(Message::interrupted));
   for (const std::string& note : listing.notes) {
-    say(true, note);
+    writeError(note);
   }
   bool allDone = !listing.statementsLeftBelow;
   Summary summary;
   for (const NameLine& line : listing.others) {
     const std::string said = escapedName(line.shown) + ": " + messageFor(line.what) + "\n";
-    say(false, said);
+    writeOutput(said);
     allDone = allDone && !line.notDone;
     if (line.notDone) {
       countOutcome(summary, false, said);
@@ -186,36 +186,37 @@ int convertAll(const Listing& listing) {
       break;
     }
     const Statement& statement = listing.statements[i];
-    const Outcome outcome = convertOne(guard, statement, i, &lastStatus);
+    const Outcome outcome = checkAndConvert(guard, statement, i);
+    lastStatus = outcome.status;
     allDone = allDone && outcome.kind == OutcomeKind::done;
     const std::string said = outcomeLine(statement.shown, outcome);
-    say(false, said);
+    writeOutput(said);
     countOutcome(summary, outcome.kind == OutcomeKind::done, said);
     // A report put in place is said before an ending signal may end the run.
     os::letEndingsCome();
   }
   if (os::interruptRequested()) {
-    say(true, messageFor(Message::interrupted));
-    return ending(os::interruptedStatus());
+    writeError(messageFor(Message::interrupted));
+    return statusAfterLostOutcomes(os::interruptedStatus());
   }
   // After several, a person at a terminal (or in the program's own window)
   // sees what was not done without reading every line back.
   if (summary.total > 1 && os::outputIsTerminal()) {
-    say(false, summaryText(summary));
+    writeOutput(summaryText(summary));
   }
   if (!listing.anyStatementOrFolder) {
-    return ending(exitWrongArguments);
+    return statusAfterLostOutcomes(exitWrongArguments);
   }
   if (listing.oneStatementAlone) {
-    return ending(lastStatus);
+    return statusAfterLostOutcomes(lastStatus);
   }
-  return ending(allDone ? exitDone : exitRefused);
+  return statusAfterLostOutcomes(allDone ? exitDone : exitRefused);
 }
 
 // The mode's status, once the window it may own has kept what it showed,
 // whatever the outcome (a refused command line too); not after Ctrl+C,
 // which was the user's own way out.
-int held(int status) {
+int keepOutcomesShown(int status) {
   if (!os::interruptRequested()) {
     os::holdOutcomes(messageFor(Message::pressAnyKey));
   }
@@ -232,9 +233,9 @@ int runStatementMode(const std::vector<std::string>& arguments) {
   bool recursive = false;
   int status = exitDone;
   if (!parseArguments(arguments, &names, &recursive, &status)) {
-    return held(status);
+    return keepOutcomesShown(status);
   }
-  return held(convertAll(listStatements(names, recursive)));
+  return keepOutcomesShown(convertAll(listStatements(names, recursive)));
 }
 
 }  // namespace tolvek

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "batch/statement_checks.h"
+#include "statement_mode/statement_checks.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "batch/messages.h"
-#include "batch/outcome.h"
+#include "statement_mode/messages.h"
+#include "statement_mode/outcome.h"
 #include "system/path_names.h"
 
 namespace tolvek {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "files/ending.h"
+#include "control/ending.h"
 
 #include "console/console.h"
 #include "console/failure_report.h"
+#include "control/run_frame_end.h"
 #include "failure/fail_run.h"
 #include "files/file_table.h"
-#include "files/run_frame_end.h"
 #include "system/os.h"
 
 namespace tolvek {
@@ -27,7 +27,7 @@ void failRun(int code, Location where) {
   // A view of the report's own bytes: the store, which may be what failed,
   // is never asked for room.
   writeConsoleText(Text::view(report, static_cast<std::int16_t>(length)));
-  noteRunFailure(code, locationNumber(where));
+  noteRunFailure(locationNumber(where));
   os::displayFailed(code, locationNumber(where));
   normalEnd(code);
 }

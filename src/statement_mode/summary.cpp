@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "batch/summary.h"
+#include "statement_mode/summary.h"
 
-#include "batch/messages.h"
+#include "statement_mode/messages.h"
 
 namespace tolvek {
 

@@ -4,16 +4,17 @@
 // texts, which have no destructor), which keeps the jump defined; what they
 // held (slots, room in the store, text bytes) is given back wholesale by the
 // next startFreshRun.
-#include "files/run_frame.h"
+#include "control/run_frame.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "console/console.h"
 #include "console/device_failure.h"
+#include "control/run_frame_end.h"
 #include "files/file_table.h"
-#include "files/run_frame_end.h"
 #include "system/statement_host.h"
 #include "text/store.h"
 #include "text/text_bytes.h"
@@ -23,7 +24,7 @@ namespace tolvek {
 namespace {
 std::jmp_buf frame;
 bool armed = false;
-RunEnd ended;
+RunResult ended;
 }  // namespace
 
 // Each layer keeps its part of a run's state in one record of its own and
@@ -37,7 +38,7 @@ void startFreshRun(std::vector<std::uint8_t>* consoleText) {
   os::forgetOpenedFiles();
 }
 
-RunEnd runWithinProcess(void (*body)()) {
+RunResult runWithinProcess(void (*body)()) {
   // One frame to go back to: a run inside a run would end the outer one's
   // from the inner, and never come back to it.
   if (armed) {
@@ -47,7 +48,7 @@ RunEnd runWithinProcess(void (*body)()) {
     std::abort();
   }
   armed = true;
-  ended = RunEnd{};
+  ended = RunResult{};
   if (setjmp(frame) == 0) {
     body();
   }
@@ -55,10 +56,8 @@ RunEnd runWithinProcess(void (*body)()) {
   return ended;
 }
 
-void noteRunFailure(int code, int location) {
+void noteRunFailure(int location) {
   if (armed) {
-    ended.failed = true;
-    ended.failureCode = code;
     ended.failureLocation = location;
   }
 }
@@ -68,15 +67,13 @@ void noteMismatch(const std::uint8_t* head, int headLength, const std::uint8_t* 
   if (!armed) {
     return;
   }
-  const auto keep = [](std::uint8_t* to, int* length, const std::uint8_t* from, int count) {
-    *length = count < 0 ? 0 : count > 32 ? 32 : count;
-    for (int i = 0; i < *length; ++i) {
-      to[i] = from[i];
-    }
+  const auto kept = [](const std::uint8_t* from, int count) {
+    const int length = count < 0 ? 0 : count > maxKeptLabelLength ? maxKeptLabelLength : count;
+    return std::string(reinterpret_cast<const char*>(from), static_cast<std::size_t>(length));
   };
   ended.mismatched = true;
-  keep(ended.headLabel, &ended.headLength, head, headLength);
-  keep(ended.sheetLabel, &ended.sheetLength, sheet, sheetLength);
+  ended.headLabel = kept(head, headLength);
+  ended.sheetLabel = kept(sheet, sheetLength);
 }
 
 void endRunWithinProcess(int exitStatus) {

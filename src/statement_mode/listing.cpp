@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "batch/listing.h"
+#include "statement_mode/listing.h"
 
 #include <algorithm>
 #include <tuple>
 #include <utility>
 
-#include "batch/outcome.h"
+#include "statement_mode/outcome.h"
 #include "system/path_names.h"
 #include "system/statement_host.h"
 
@@ -146,7 +146,7 @@ void dropRepeats(std::vector<Statement>& statements) {
 
 // Whether a line names something found: a name that leads nowhere is
 // shown as it was typed.
-bool found(const NameLine& line) {
+bool nameLeadsSomewhere(const NameLine& line) {
   return line.what != Message::nameNotFound && line.what != Message::nameTooLong;
 }
 
@@ -161,7 +161,7 @@ void nameTheLines(Listing& listing) {
     keys.push_back(os::baseName(statement.path));
   }
   for (const NameLine& line : listing.others) {
-    keys.push_back(found(line) ? os::baseName(line.path) : std::string());
+    keys.push_back(nameLeadsSomewhere(line) ? os::baseName(line.path) : std::string());
   }
   std::vector<std::string> sorted = keys;
   std::sort(sorted.begin(), sorted.end());
@@ -177,7 +177,7 @@ void nameTheLines(Listing& listing) {
     ++at;
   }
   for (NameLine& line : listing.others) {
-    line.shown = found(line) && unique(keys[at]) ? os::baseName(line.path) : line.path;
+    line.shown = nameLeadsSomewhere(line) && unique(keys[at]) ? os::baseName(line.path) : line.path;
     ++at;
   }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The ends of a run (files/ending.cpp) ask here first whether the run is one
-// inside the process (files/run_frame.h), which goes back to its caller.
+// The ends of a run (control/ending.cpp) ask here first whether the run is
+// one inside the process (control/run_frame.h), which goes back to its
+// caller.
 #pragma once
 
 namespace tolvek {
@@ -10,8 +11,9 @@ namespace tolvek {
 void endRunWithinProcess(int exitStatus);
 
 // failRun's record of its failure, for the run inside the process going on
-// (nothing when none is): the code and the location number it reports.
-void noteRunFailure(int code, int location);
+// (nothing when none is): the location number it reports. Its code is the
+// run's exit status.
+void noteRunFailure(int location);
 
 // The page header's record of a telephone mismatch, for the run inside the
 // process going on (nothing when none is): the two labels it compared.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "batch/messages.h"
+#include "statement_mode/messages.h"
 
 #include "system/display_glyphs.h"
 #include "system/statement_host.h"

@@ -2,14 +2,15 @@
 // The statement mode's own texts and judgements: the catalogue in both
 // languages, what a failure code and location say failed, the outcome of a
 // run, the escaped names.
-#include "batch/outcome.h"
+#include "statement_mode/outcome.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "batch/messages.h"
+#include "control/run_result.h"
+#include "statement_mode/messages.h"
 #include "system/statement_host.h"
 
 namespace tolvek {
@@ -44,30 +45,47 @@ TEST(FailureWhat, theCodeAndTheLocationSayWhatFailed) {
   }
 }
 
-TEST(RunOutcome, eachEndOfARunHasItsOutcome) {
+TEST(RunOutcome, eachEndOfARunHasItsOutcomeAndStatus) {
+  const std::string headLabel = "\xD2\xE5\xEB\xE5\xF4\xEE\xED: 3452 41-27-93 ";
   const struct {
-    int status;
+    int exitStatus;
     std::string refusal;
     int location;
+    bool mismatched;
     bool reportEmpty;
     OutcomeKind kind;
+    int status;  // the mode's, for the statement alone
     const char* text;
   } cases[] = {
-      {0, "", -1, false, OutcomeKind::done, "done"},
-      {0, "", -1, true, OutcomeKind::emptyReport,
+      {0, "", -1, false, false, OutcomeKind::done, 0, "done"},
+      {0, "", -1, false, true, OutcomeKind::emptyReport, 1,
        "not converted: the statement has no telephone head"},
-      {1, "", -1, false, OutcomeKind::refused, "refused"},
-      {1, "Program too big to fit in memory", -1, false, OutcomeKind::notConverted,
+      {1, "", -1, false, false, OutcomeKind::refused, 1, "refused"},
+      {1, "", -1, true, false, OutcomeKind::refused, 1,
+       "refused: the telephone numbers differ: 3452 41-27-93 in the head, 3452 41-27-39 in the "
+       "call sheet"},
+      {1, "Program too big to fit in memory", -1, false, false, OutcomeKind::notConverted, 1,
        "not converted: the system cannot run tolvek_m (Program too big to fit in memory)"},
-      {1, "Requires DOS #2.XX/3.XX", -1, false, OutcomeKind::notConverted,
+      {1, "Requires DOS #2.XX/3.XX", -1, false, false, OutcomeKind::notConverted, 1,
        "not converted: the system cannot run tolvek_m (Requires DOS #2.XX/3.XX)"},
-      {53, "", 20, false, OutcomeKind::failed, "failed with code 53 (statement not found)"},
-      {99, "", -1, false, OutcomeKind::failed, "failed with code 99"},
+      {53, "", 20, false, false, OutcomeKind::failed, 53,
+       "failed with code 53 (statement not found)"},
+      {99, "", -1, false, false, OutcomeKind::failed, 99, "failed with code 99"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const Outcome outcome = outcomeOfRun(c.status, c.refusal, c.location, c.reportEmpty);
+    RunResult run;
+    run.exitStatus = c.exitStatus;
+    run.refusal = c.refusal;
+    run.failureLocation = c.location;
+    run.mismatched = c.mismatched;
+    if (c.mismatched) {
+      run.headLabel = headLabel;
+      run.sheetLabel = "3452 41-27-39";
+    }
+    const Outcome outcome = outcomeOfRun(run, c.reportEmpty);
     EXPECT_EQ(outcome.kind, c.kind);
+    EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.text, c.text);
   }
 }

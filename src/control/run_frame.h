@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "control/run_result.h"
+
 namespace tolvek {
 
 // Every piece of the core's process state as a fresh process has it: the
@@ -19,26 +21,11 @@ namespace tolvek {
 // their room, so none may be alive in the caller.
 void startFreshRun(std::vector<std::uint8_t>* consoleText);
 
-// How a run inside the process ended: its exit status and, when it ended
-// through failRun, the failure's code and location number, as data (the
-// console shows the same as the failure report).
-struct RunEnd {
-  int exitStatus = 0;
-  bool failed = false;
-  int failureCode = 0;
-  int failureLocation = -1;
-  // A statement refused for its telephone labels: the head's and the call
-  // sheet's, as their bytes stand in the statement.
-  bool mismatched = false;
-  std::uint8_t headLabel[32] = {};
-  int headLength = 0;
-  std::uint8_t sheetLabel[32] = {};
-  int sheetLength = 0;
-};
-
 // Calls `body`, a whole run that ends through normalEnd (or failRun), and
-// gives how it ended, without ending the process. A call inside `body` is
-// refused: it says so on standard error and aborts the process.
-RunEnd runWithinProcess(void (*body)());
+// gives how it ended, without ending the process: its exit status, failure
+// location and mismatch (its console and refusal are the caller's to fill).
+// A call inside `body` is refused: it says so on standard error and aborts
+// the process.
+RunResult runWithinProcess(void (*body)());
 
 }  // namespace tolvek

@@ -15,7 +15,7 @@ inline constexpr int exitRefused = 1;
 // standard error, or the display's cursor moves to a fresh line) without
 // clearing or changing what it shows; ends the process with `exitStatus`
 // (or, for a run inside the process, goes back to its caller:
-// files/run_frame.h).
+// control/run_frame.h).
 [[noreturn]] void normalEnd(int exitStatus);
 
 }  // namespace tolvek

@@ -3,7 +3,7 @@
 // outcome lines: which names are statements, the outcome and the status of
 // each ending, reports put in place whole or not at all, the guards between
 // the statements of one command line, an interrupt and lost outcome lines.
-#include "batch/statement_mode.h"
+#include "statement_mode/statement_mode.h"
 
 #include <gtest/gtest.h>
 

@@ -5,15 +5,15 @@
 // that is another statement, the statement itself, the settings file,
 // another statement's report by name in either letter-case rule, or by the
 // file it leads to once written).
-#include "batch/statement_checks.h"
+#include "statement_mode/statement_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "batch/messages.h"
 #include "fake/fake_run.h"
+#include "statement_mode/messages.h"
 #include "support/fixtures.h"
 
 namespace tolvek {

@@ -2,7 +2,7 @@
 // The catalogue of the statement mode's texts: every message in both
 // languages, alike in what is put into it and how it ends, and one word for
 // the statements in each.
-#include "batch/messages.h"
+#include "statement_mode/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
-// What one statement's conversion came to, and its outcome line: the name
-// escaped so that every statement keeps one line, a colon, the outcome.
+// How the statement mode judges one statement: from its checks, the result
+// of its run (control/run_result.h) and its report's place, the outcome
+// and the status; and its outcome line: the name escaped so that every
+// statement keeps one line, a colon, the outcome.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "batch/messages.h"
+#include "control/ending.h"
+#include "control/run_result.h"
+#include "statement_mode/messages.h"
 
 namespace tolvek {
 
@@ -22,6 +26,8 @@ enum class OutcomeKind : std::uint8_t {
 struct Outcome {
   OutcomeKind kind = OutcomeKind::done;
   std::string text;  // the outcome, in the user's language, after "NAME: "
+  // The mode's exit status when the statement is alone on the command line.
+  int status = exitDone;
 };
 
 // The name as one outcome line can hold it: a backslash as \\, a newline as
@@ -34,17 +40,16 @@ std::string escapedName(const std::string& name);
 // written: the disk is full", ...; empty when nothing is known.
 std::string failureWhat(int code, int location);
 
-// The outcome of a run that was made: its exit status, its start-up refusal
-// (empty when it started), the location number of its failure report (-1:
-// none was shown), and whether the report came out empty.
-Outcome outcomeOfRun(int exitStatus, const std::string& refusal, int failureLocation,
-                     bool reportEmpty);
+// The outcome of a run that was made, `reportEmpty` when its report came
+// out empty: judged from what the run wrote, not by a second copy of the
+// head rule. A statement refused for its telephone labels names both
+// (Windows-1251 bytes as the statement holds them, the marker "Телефон:"
+// and the blanks around them left out), shown in the user's character set
+// with control bytes escaped as names are.
+Outcome outcomeOfRun(const RunResult& run, bool reportEmpty);
 
-// The outcome of a statement refused for its telephone labels, with both
-// labels (Windows-1251 bytes as the statement holds them, the marker
-// "Телефон:" and the blanks around them left out), shown in the user's
-// character set with control bytes escaped as names are.
-std::string refusedWithLabels(const std::string& head, const std::string& sheet);
+// A statement not converted, for `reason`: status 1.
+Outcome notConverted(const std::string& reason);
 
 // The whole line, ended by '\n'.
 std::string outcomeLine(const std::string& name, const Outcome& outcome);

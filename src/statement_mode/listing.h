@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/messages.h"
-#include "batch/statement_checks.h"
+#include "statement_mode/messages.h"
+#include "statement_mode/statement_checks.h"
 
 namespace tolvek {
 
