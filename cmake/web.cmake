@@ -46,7 +46,7 @@ add_custom_command(OUTPUT ${TOLVEK_FFLATE}
 set(TOLVEK_PAGE ${CMAKE_BINARY_DIR}/tolvek_m.html)
 set(TOLVEK_PAGE_PARTS ${TOLVEK_WEB_DIR}/page.html ${TOLVEK_WEB_DIR}/page.css
                       ${TOLVEK_WEB_DIR}/texts.js ${TOLVEK_WEB_DIR}/given.js ${TOLVEK_WEB_DIR}/layout.js
-                      ${TOLVEK_WEB_DIR}/page.js
+                      ${TOLVEK_WEB_DIR}/protocol.js ${TOLVEK_WEB_DIR}/page.js
                       ${TOLVEK_WEB_DIR}/convert_worker.js ${TOLVEK_WEB_DIR}/zip_worker.js)
 add_custom_command(OUTPUT ${TOLVEK_PAGE}
   COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${TOLVEK_WEB_DIR}/build_page.js

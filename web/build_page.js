@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Makes tolvek_m.html, one file that needs nothing else: page.html with
-// page.css, the page's scripts (texts.js, given.js, layout.js, page.js), and
-// the texts of its two workers: the converter's (its module, its
-// WebAssembly in base64, layout.js, convert_worker.js) and the .zip's
-// (fflate, zip_worker.js). The
-// page's own scripts are allowed by their hashes in its Content Security
-// Policy; the workers' texts are no scripts of the page (the page makes
-// its workers of them). Run by the build (cmake/web.cmake):
+// page.css, the page's scripts (texts.js, protocol.js, given.js, layout.js,
+// page.js), and the texts of its two workers: the converter's (its module,
+// its WebAssembly in base64, layout.js, protocol.js, convert_worker.js) and
+// the .zip's (fflate, protocol.js, zip_worker.js). The page's own scripts
+// are allowed by their hashes in its Content Security Policy; the workers'
+// texts are no scripts of the page (the page makes its workers of them). Run by the build (cmake/web.cmake):
 //   node build_page.js --version V --web DIR --fflate FILE --module FILE --wasm FILE --out FILE
 'use strict';
 const fs = require('fs');
@@ -52,13 +51,16 @@ const scripts = [
     [read(options.module), 'The converter, compiled to WebAssembly by Emscripten'],
     ['const TOLVEK_WASM = "' + fs.readFileSync(options.wasm).toString('base64') + '";', 'Its WebAssembly'],
     [web('layout.js'), 'How much of a report is looked at'],
+    [web('protocol.js'), 'The messages to and from the page'],
     [web('convert_worker.js'), "The converter's worker"],
   ]),
   workerText('zip-worker', [
     [read(options.fflate), 'fflate ' + fflateVersion + ', MIT License, ' + fflateCopyright],
+    [web('protocol.js'), 'The messages to and from the page'],
     [web('zip_worker.js'), "The .zip's worker"],
   ]),
   script(web('texts.js'), "The page's texts"),
+  script(web('protocol.js'), 'The messages to and from the workers'),
   script(web('given.js'), 'What the user gave, as statements'),
   script(web('layout.js'), 'How the page lays out what it shows'),
   script(web('page.js'), 'The page'),

@@ -8,9 +8,10 @@
 // sheets as its lines fit, and saves the reports' bytes unchanged. Nothing
 // heavy runs here: the reading, the converting and the .zip are the
 // workers' (zip_worker.js), so the page answers at once whatever the size.
-// texts (texts.js), the statements' paths (given.js) and the layouts
-// (layout.js) are put before this script when the page is made, and the
-// workers' sources into the page's two worker scripts.
+// texts (texts.js), the messages to and from the workers (protocol.js), the
+// statements' paths (given.js) and the layouts (layout.js) are put before
+// this script when the page is made, and the workers' sources into the
+// page's two worker scripts.
 'use strict';
 
 (function () {
@@ -261,8 +262,7 @@
     }
     run.finished = true;
     if (problem) {
-      byId('problem').textContent = t.failed(problem);
-      byId('problem').hidden = false;
+      showProblem(t.failed(problem));
     }
     byId('cancel').hidden = true;
     byId('save-zip').hidden = reports.length === 0;
@@ -270,47 +270,52 @@
     showStatus();
   }
 
-  function onMessage(message) {
-    if (run.finished) return;
-    switch (message.type) {
-      case 'unreadable':
-      case 'outcome': {
-        const index = message.index;
-        const slot = run.slots[index];
-        if (!slot || run.outcomes[index]) return;
-        run.outcomes[index] = true;
-        run.answered++;
-        if (message.type === 'unreadable') {
-          addOutcome(index, 'page', slot.path + ': ' + t.notConverted + t.unreadable, null, null);
-        } else if (message.report) {
-          run.done++;
-          reports.push(message.report);
-          addOutcome(index, 'done', message.line, message.report, message.rows);
-        } else {
-          addOutcome(index, message.rows ? 'stopped' : 'skipped', message.line, null, message.rows);
-        }
-        if (run.cancelling) finish(t.cancelled);
-        else showStatus();
-        break;
-      }
-      case 'read':
-        break;
-      case 'converting':
-        run.converting = true;
-        showStatus();
-        break;
-      case 'end':
-        // Every statement has its line by now, unless the converter refused
-        // the command line: its own words say why.
-        finish(message.error.trim() || t.converterStopped);
-        break;
-      case 'failed':
-        finish(t.converterStopped, message.reason === 'noWebAssembly' ? t.noWebAssembly : message.detail);
-        break;
-      default:
-        break;
-    }
+  // What the converter's worker says of the run in hand. Each statement is
+  // answered once, whatever comes after.
+  function answered(index) {
+    const slot = run.slots[index];
+    if (!slot || run.outcomes[index]) return null;
+    run.outcomes[index] = true;
+    run.answered++;
+    return slot;
   }
+  function afterAnswer() {
+    if (run.cancelling) finish(t.cancelled);
+    else showStatus();
+  }
+  const fromConverter = protocol.receiver('fromConverter', {
+    unreadable({ index }) {
+      const slot = answered(index);
+      if (!slot) return;
+      addOutcome(index, 'page', slot.path + ': ' + t.notConverted + t.unreadable, null, null);
+      afterAnswer();
+    },
+    outcome({ index, line, kind, report, rows }) {
+      if (!answered(index)) return;
+      if (kind === 'done') {
+        run.done++;
+        reports.push(report);
+        addOutcome(index, 'done', line, report, rows);
+      } else {
+        addOutcome(index, rows ? 'stopped' : 'skipped', line, null, rows);
+      }
+      afterAnswer();
+    },
+    read() {},
+    converting() {
+      run.converting = true;
+      showStatus();
+    },
+    // Every statement has its line by now, unless the converter refused the
+    // command line: its own words say why.
+    end({ error }) {
+      finish(error.trim() || t.converterStopped);
+    },
+    failed({ reason, detail }) {
+      finish(t.converterStopped, reason === protocol.failures.noWebAssembly ? t.noWebAssembly : detail);
+    },
+  });
+  const toConverter = protocol.makers('toConverter');
 
   // New statements: the old results go at once, the viewer's report too,
   // so that nothing of the last client's is left to print.
@@ -350,7 +355,7 @@
       finish(t.converterStopped, t.workerBlocked);
       return;
     }
-    run.worker.onmessage = ({ data }) => { if (run === thisRun) onMessage(data); };
+    run.worker.onmessage = ({ data }) => { if (run === thisRun && !run.finished) fromConverter(data); };
     run.worker.onerror = (event) => {
       event.preventDefault();
       if (run === thisRun) finish(t.converterStopped, event.message || t.workerBlocked);
@@ -371,10 +376,10 @@
   async function handOver(thisRun, statements) {
     for (let at = 0; at < statements.length; at += 25) {
       if (run !== thisRun || thisRun.finished) return;
-      thisRun.worker.postMessage({ statements: statements.slice(at, at + 25) });
+      thisRun.worker.postMessage(toConverter.statements({ statements: statements.slice(at, at + 25) }));
       await new Promise((resolve) => setTimeout(resolve, 0));
     }
-    if (run === thisRun && !thisRun.finished) thisRun.worker.postMessage({ russian });
+    if (run === thisRun && !thisRun.finished) thisRun.worker.postMessage(toConverter.convert({ russian }));
   }
 
   byId('cancel').addEventListener('click', () => {
@@ -387,6 +392,15 @@
     showStatus();
   });
 
+  function showProblem(text) {
+    byId('problem').textContent = text;
+    byId('problem').hidden = false;
+  }
+  const fromZip = protocol.receiver('fromZip', {
+    zipped({ blob }) { download('tolvek_m-reports.zip', blob); },
+    zipFailed({ error }) { showProblem(t.zipFailed(error)); },
+  });
+  const toZip = protocol.makers('toZip');
   byId('save-zip').addEventListener('click', () => {
     const zipButton = byId('save-zip');
     zipButton.disabled = true;
@@ -401,19 +415,14 @@
     zipping = done;
     worker.onmessage = ({ data }) => {
       done();
-      if (data.blob) download('tolvek_m-reports.zip', data.blob);
-      else {
-        byId('problem').textContent = t.zipFailed(data.error);
-        byId('problem').hidden = false;
-      }
+      fromZip(data);
     };
     worker.onerror = (event) => {
       event.preventDefault();
       done();
-      byId('problem').textContent = t.zipFailed(event.message || '');
-      byId('problem').hidden = false;
+      showProblem(t.zipFailed(event.message || ''));
     };
-    worker.postMessage({ reports: reports.map(({ name, blob }) => ({ name, blob })) });
+    worker.postMessage(toZip.zip({ reports: reports.map(({ name, blob }) => ({ name, blob })) }));
   });
 
   for (const id of ['pick', 'pick-folder']) {
@@ -451,8 +460,7 @@
       clearResults();
       byId('results').hidden = false;
       byId('status').textContent = '';
-      byId('problem').textContent = t.failed(String(error && error.message || error));
-      byId('problem').hidden = false;
+      showProblem(t.failed(String(error && error.message || error)));
     });
   });
 })();

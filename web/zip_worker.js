@@ -3,8 +3,8 @@
 // never waits for it. Each member keeps its report's name, made unique
 // whatever the letter case (A.txt and a.txt are one file on Windows), and
 // every name is marked as UTF-8 (general-purpose flag bit 11), so that an
-// archiver reads Иванов.txt as it was written. fflate is put before this
-// script when the page is made.
+// archiver reads Иванов.txt as it was written. fflate and protocol
+// (protocol.js) are put before this script when the page is made.
 'use strict';
 
 // "a.txt", then "a (2).txt", "a (3).txt"... for names a case-blind file
@@ -39,16 +39,20 @@ function markNamesUtf8(zip) {
   return zip;
 }
 
-self.onmessage = async ({ data: { reports } }) => {
-  try {
-    const names = uniqueNames(reports.map(({ name }) => name));
-    const members = {};
-    for (const [i, { blob }] of reports.entries()) {
-      members[names[i]] = new Uint8Array(await blob.arrayBuffer());
+const toPage = protocol.makers('fromZip');
+const receive = protocol.receiver('toZip', {
+  async zip({ reports }) {
+    try {
+      const names = uniqueNames(reports.map(({ name }) => name));
+      const members = {};
+      for (const [i, { blob }] of reports.entries()) {
+        members[names[i]] = new Uint8Array(await blob.arrayBuffer());
+      }
+      const zip = markNamesUtf8(fflate.zipSync(members));
+      self.postMessage(toPage.zipped({ blob: new Blob([zip], { type: 'application/zip' }) }));
+    } catch (error) {
+      self.postMessage(toPage.zipFailed({ error: String(error && error.message || error) }));
     }
-    const zip = markNamesUtf8(fflate.zipSync(members));
-    self.postMessage({ blob: new Blob([zip], { type: 'application/zip' }) });
-  } catch (error) {
-    self.postMessage({ error: String(error && error.message || error) });
-  }
-};
+  },
+});
+self.onmessage = ({ data }) => receive(data);

@@ -190,6 +190,8 @@ int convertAll(const Listing& listing) {
     lastStatus = outcome.status;
     allDone = allDone && outcome.kind == OutcomeKind::done;
     const std::string said = outcomeLine(statement.shown, outcome);
+    os::statementOutcome(outcome.kind, said,
+                         outcome.kind == OutcomeKind::done ? statement.reportPath : std::string());
     writeOutput(said);
     countOutcome(summary, outcome.kind == OutcomeKind::done, said);
     // A report put in place is said before an ending signal may end the run.

@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+namespace tolvek {
+// What one statement's conversion came to (batch/outcome.h).
+enum class OutcomeKind : std::uint8_t;
+}  // namespace tolvek
+
 namespace tolvek::os {
 
 // The program's arguments after its own name. POSIX: argv as it is. Windows:
@@ -230,5 +235,12 @@ bool writeText(bool toError, const std::string& text);
 // user sees of the runs, their WHAT says it and this does nothing; the page
 // also draws the rows on its 80x25 screen.
 void statementConsole(const std::string& shown, const std::vector<std::uint8_t>& rows);
+
+// One statement's outcome, handed over just before its line (`line`, ended
+// by '\n') is written: its kind, and its report's path when it is done
+// (the report is in place), else empty. Where the outcome lines on
+// standard output are what the user sees, this does nothing; the page
+// takes each outcome from here, with the report it offers.
+void statementOutcome(OutcomeKind kind, const std::string& line, const std::string& report);
 
 }  // namespace tolvek::os

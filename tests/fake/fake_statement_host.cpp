@@ -412,5 +412,7 @@ bool writeText(bool toError, const std::string& text) {
 
 // No character set here: the rows arrive as the console's own bytes.
 void statementConsole(const std::string&, const std::vector<std::uint8_t>&) {}
+// The outcome lines are what is looked at.
+void statementOutcome(OutcomeKind, const std::string&, const std::string&) {}
 
 }  // namespace tolvek::os

@@ -5,14 +5,16 @@
 // chooser, a folder pick, drops on the window), its reports saved and
 // compared byte for byte with those of the native binary, its prints made
 // into PDFs and their pages counted. Cases whose words matter run in English
-// and in Russian; screenshots, saved reports, the PDFs and the measured
-// stalls stay in the output folder.
+// and in Russian, each a test of Node's own test runner; screenshots, saved
+// reports, the PDFs and the measured stalls stay in the output folder.
 //   node page_test.js --page HTML --examples DIR --modules NODE_MODULES
 //                     --out FOLDER --version V [--chromium PATH]
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const assert = require('assert');
+const nodeTest = require('node:test');
+const protocol = require('../../web/protocol.js');
 const texts = require('../../web/texts.js');
 const statements = require('./statements.js');
 const zipEntries = require('./zip_entries.js');
@@ -196,12 +198,44 @@ async function longestStall(page, during) {
 }
 const measurements = [];
 
-const cases = [];
-// name, the locales it runs in, body(page, t), and how the page is changed
-// for it, if it is.
-const test = (name, locales, body, edit) => cases.push({ name, locales, body, edit });
+// One browser for every case, each case in a context of its own.
+let browser = null;
+nodeTest.before(async () => {
+  browser = await chromium.launch({ executablePath: options.chromium });
+});
+nodeTest.after(async () => {
+  if (browser) await browser.close();
+  fs.writeFileSync(path.join(options.out, 'measurements.txt'), measurements.join('\n') + '\n');
+  for (const line of measurements) console.log('measured: ' + line);
+});
+
+// A case, once in each locale: its name, the locales, body(page, t) with
+// the page's texts, and how the page is changed for it, if it is. The page
+// has its version, asks for nothing but file:, data: and blob:, and has
+// no error when the body is done.
+function test(name, locales, body, edit) {
+  for (const locale of locales) {
+    nodeTest(name + ' (' + locale + ')', async () => {
+      const { context, page, requests, errors } = await openPage(browser, locale, pageFile(edit));
+      page.locale = locale.slice(0, 2);
+      try {
+        assert.strictEqual((await page.textContent('#version')).trim(), options.version);
+        await body(page, say(page));
+        assert.deepStrictEqual(requests, [], 'requests for other than file:, data: or blob:');
+        assert.deepStrictEqual(errors, [], 'errors on the page');
+      } catch (error) {
+        await shot(page, 'failed').catch(() => {});
+        throw error;
+      } finally {
+        await context.close();
+      }
+    });
+  }
+}
 const both = ['en-US', 'ru-RU'];
 const english = ['en-US'];
+
+nodeTest('the page file: its policy, no test hook, @page, <noscript>, its texts, its picker', pageChecks);
 
 test('the example statement gives the expected report, saved byte for byte', english, async (page) => {
   assert.deepStrictEqual(await give(page, [['statement.htm', statement]]), ['statement.htm: done']);
@@ -496,17 +530,20 @@ test('a 20 MB statement never stalls the page more than 100 ms; progress counts'
 });
 
 // Put into the page before its own scripts: what the converter's worker
-// says after its first outcome waits until window.letWorkerOn() is called,
-// so that a run is surely under way, its second statement in hand, however
+// says after its first outcome (a message of kind `outcome`) waits until
+// window.letWorkerOn() is called, which gives how many messages waited, so
+// that a run is surely under way, its second statement in hand, however
 // fast the converter is.
-function holdWorkerAfterFirstOutcome() {
+function holdWorkerAfterFirstOutcome(outcome) {
   const RealWorker = window.Worker;
   const held = [];
   let outcomesSeen = 0;
   let holding = true;
   window.letWorkerOn = () => {
     holding = false;
-    for (const deliver of held.splice(0)) deliver();
+    const waited = held.splice(0);
+    for (const deliver of waited) deliver();
+    return waited.length;
   };
   window.Worker = class extends RealWorker {
     set onmessage(handler) {
@@ -515,22 +552,25 @@ function holdWorkerAfterFirstOutcome() {
           held.push(() => handler.call(this, event));
           return;
         }
-        if (event.data && event.data.type === 'outcome') outcomesSeen++;
+        if (event.data && event.data.type === outcome) outcomesSeen++;
         handler.call(this, event);
       };
     }
   };
 }
+const outcomeKind = 'outcome';
+assert.ok(Object.hasOwn(protocol.channels.fromConverter, outcomeKind), 'the worker posts no ' + outcomeKind);
 
 test('Cancel stops after the statement in hand; the rest named, the reports done kept', both, async (page, t) => {
-  await page.addInitScript(holdWorkerAfterFirstOutcome);
+  await page.addInitScript(holdWorkerAfterFirstOutcome, outcomeKind);
   await page.reload();
   const names = ['s1.htm', 's2.htm', 's3.htm', 's4.htm', 's5.htm', 's6.htm', 's7.htm', 's8.htm'];
   await choose(page, write(names.map((name) => [name, statement])));
   await page.waitForSelector('#outcomes li');
   await page.getByRole('button', { name: t.cancel, exact: true }).click();
   assert.strictEqual(await page.textContent('#status'), t.cancelling);
-  await page.evaluate(() => window.letWorkerOn());
+  // The run's end at least waited: the click came while it was held.
+  assert.ok(await page.evaluate(() => window.letWorkerOn()) > 0, 'nothing waited for the click');
   // The first statement done, the one in hand finished, the rest named
   // first as not done.
   const done = page.locale === 'ru' ? 'преобразована' : 'done';
@@ -681,41 +721,3 @@ function pageChecks() {
     assert.ok(!russian.toLowerCase().includes(other), 'a Russian text says ' + other);
   }
 }
-
-(async () => {
-  const browser = await chromium.launch({ executablePath: options.chromium });
-  let failed = 0;
-  try {
-    try {
-      pageChecks();
-      console.log('ok: the page file: its policy, no test hook, @page, <noscript>, its texts, its picker');
-    } catch (error) {
-      failed++;
-      console.log('FAILED: the page file\n' + (error.stack || error));
-    }
-    for (const { name, locales, body, edit } of cases) {
-      for (const locale of locales) {
-        const { context, page, requests, errors } = await openPage(browser, locale, pageFile(edit));
-        page.locale = locale.slice(0, 2);
-        try {
-          assert.strictEqual((await page.textContent('#version')).trim(), options.version);
-          await body(page, say(page));
-          assert.deepStrictEqual(requests, [], 'requests for other than file:, data: or blob:');
-          assert.deepStrictEqual(errors, [], 'errors on the page');
-          console.log('ok: ' + name + ' (' + locale + ')');
-        } catch (error) {
-          failed++;
-          console.log('FAILED: ' + name + ' (' + locale + ')\n' + (error.stack || error));
-          await shot(page, 'failed').catch(() => {});
-        } finally {
-          await context.close();
-        }
-      }
-    }
-  } finally {
-    await browser.close();
-  }
-  fs.writeFileSync(path.join(options.out, 'measurements.txt'), measurements.join('\n') + '\n');
-  for (const line of measurements) console.log('measured: ' + line);
-  process.exit(failed === 0 ? 0 : 1);
-})();

@@ -6,8 +6,9 @@
 #     over the POSIX backend, once on the page's in-memory file system and
 #     once on Node's raw access to the real one (tolvek_m.js's);
 #   - the Linux end-to-end suite pointed at `node tolvek_m.js`;
-#   - the page's pure functions under Node's own test runner
-#     (given_test.js, layout_test.js);
+#   - the page's pure functions and the messages between the page and its
+#     workers under Node's own test runner (given_test.js, layout_test.js,
+#     protocol_test.js);
 #   - the page in headless Chromium (page_test.js, with the statements it
 #     makes in statements.js and its .zip reader in zip_entries.js).
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
@@ -87,11 +88,12 @@ add_test(NAME web_e2e
           ${TOLVEK_E2E_HOST_DEPENDENT})
 set_tests_properties(web_e2e PROPERTIES LABELS "web;e2e" TIMEOUT 600)
 
-# What the user gave as statements (web/given.js) and the page's layouts
-# (web/layout.js), under `node --test`.
+# What the user gave as statements (web/given.js), the page's layouts
+# (web/layout.js) and the messages between the page and its workers
+# (web/protocol.js), under `node --test`.
 add_test(NAME web_page_units
   COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --test ${CMAKE_CURRENT_LIST_DIR}/given_test.js
-          ${CMAKE_CURRENT_LIST_DIR}/layout_test.js)
+          ${CMAKE_CURRENT_LIST_DIR}/layout_test.js ${CMAKE_CURRENT_LIST_DIR}/protocol_test.js)
 set_tests_properties(web_page_units PROPERTIES LABELS web TIMEOUT 60)
 
 # The page in Debian's Chromium, headless, driven by playwright-core from

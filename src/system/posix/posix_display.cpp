@@ -121,8 +121,10 @@ void displayClose(int row, int column, bool) {
   tty = -1;
 }
 
-// The outcome lines say what a statement's console held.
+// The outcome lines say what came of each statement and what its console
+// held.
 void statementConsole(const std::string&, const std::vector<std::uint8_t>&) {}
+void statementOutcome(OutcomeKind, const std::string&, const std::string&) {}
 
 void writeConsoleRows(const std::uint8_t* rows, int count) {
   const std::string text = encodeConsoleRows(posix::userCharset(), rows, count);

@@ -5,7 +5,9 @@
 // standard error, in the character set the locale names, as they do on
 // POSIX with no terminal. The page draws them on its 80x25 grid: those of a
 // run by the settings file from standard error, those of each statement's
-// run in the statement mode from statementConsole.
+// run in the statement mode from statementConsole. The page takes each
+// statement's outcome from statementOutcome: its line, its kind and the
+// report it offers.
 #include <emscripten.h>
 
 #include <string>
@@ -22,6 +24,17 @@ EM_JS(void, tolvekHandStatementConsole,
         if (Module['statementConsole']) {
           Module['statementConsole'](HEAPU8.slice(shown, shown + shownLength),
                                      HEAPU8.slice(rows, rows + rowsLength));
+        }
+      });
+
+// Hands one statement's outcome to the page, when the page asked for them
+// (Module.statementOutcome): the kind's number (OutcomeKind), the line and
+// the report's path, empty when there is none.
+EM_JS(void, tolvekHandStatementOutcome,
+      (int kind, const char* line, int lineLength, const char* report, int reportLength), {
+        if (Module['statementOutcome']) {
+          Module['statementOutcome'](kind, HEAPU8.slice(line, line + lineLength),
+                                     HEAPU8.slice(report, report + reportLength));
         }
       });
 
@@ -67,6 +80,11 @@ void statementConsole(const std::string& shown, const std::vector<std::uint8_t>&
       encoded(reinterpret_cast<const std::uint8_t*>(rows.data()), static_cast<int>(rows.size()));
   tolvekHandStatementConsole(shown.data(), static_cast<int>(shown.size()), text.data(),
                              static_cast<int>(text.size()));
+}
+
+void statementOutcome(OutcomeKind kind, const std::string& line, const std::string& report) {
+  tolvekHandStatementOutcome(static_cast<int>(kind), line.data(), static_cast<int>(line.size()),
+                             report.data(), static_cast<int>(report.size()));
 }
 
 }  // namespace tolvek::os

@@ -467,8 +467,10 @@ void holdOutcomes(const std::string& prompt) {
   ::WriteConsoleW(output, L"\r\n", 2, &done, nullptr);
 }
 
-// The outcome lines say what a statement's console held.
+// The outcome lines say what came of each statement and what its console
+// held.
 void statementConsole(const std::string&, const std::vector<std::uint8_t>&) {}
+void statementOutcome(OutcomeKind, const std::string&, const std::string&) {}
 
 void writeConsoleRows(const std::uint8_t* rows, int count) {
   static DisplayCharset utf8;
