@@ -22,8 +22,8 @@ int runWholeConverter();
 
 // Runs `piece`, converter code that may end the run, as a run inside the
 // process and gives the exit status the end asked for, or -1 when the piece
-// returned. An object of the caller's own the piece's frames make is left
-// behind undestroyed when the end jumps over them: they hold none.
+// returned. The end jumps over the piece's own frames, so they may hold no
+// object with a destructor.
 int exitStatusOfPiece(void (*piece)());
 
 // The most a run's frames can hold in the store when its end leaves them:
