@@ -145,8 +145,9 @@ void displayFailed(int code, int location);
 // Windows), where a '\n' (never a cell) ends a row.
 void writeConsoleRows(const std::uint8_t* rows, int count);
 
-// Ends the process with `status`. The fake backend throws instead, so that a
-// test can look at the files and the screen after a whole run.
+// Ends the process with `status`. The fake backend ends the run inside the
+// process instead, so that a test can look at the files and the screen after
+// a whole run.
 [[noreturn]] void exitProcess(int status);
 
 }  // namespace tolvek::os

@@ -2,6 +2,8 @@
 #include "fake/fake_os.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -16,6 +18,17 @@ namespace {
 
 World theWorld;
 os::DeviceFailureHook hook = nullptr;
+RunEnder runEnder = nullptr;
+
+// Jumps back to the run's start through the core, past the core's frames and
+// the calling service's, which hold nothing to destroy by then.
+[[noreturn]] void endRun(int exitStatus) {
+  if (runEnder != nullptr) {
+    runEnder(exitStatus);
+  }
+  std::fputs("fake: the process ended outside a run inside the process\n", stderr);
+  std::abort();
+}
 
 struct OpenFile {
   std::string name;  // key in theWorld.files; empty for a device
@@ -88,6 +101,10 @@ bool shortWritePlanned(int* accept) {
 }
 
 }  // namespace
+
+void setRunEnder(RunEnder ender) {
+  runEnder = ender;
+}
 
 Bytes bytesOf(const std::string& text) {
   return Bytes(text.begin(), text.end());
@@ -218,7 +235,8 @@ int readFile(Handle handle, std::uint8_t* buffer, int wanted, int* delivered) {
   }
   OpenFile& open = found->second;
   if (deviceRow(open.device).reading == DeviceRead::hostDevice) {
-    throw RunWaitsForDevice{open.device};
+    theWorld.waitsOnDevice = open.device;
+    endRun(waitForEverStatus);
   }
   static const Bytes nothing;  // the screen, the null device, the printers
   const Bytes& keyboard = theWorld.standardInputFile.empty()
@@ -346,7 +364,7 @@ void writeConsoleRows(const std::uint8_t* rows, int count) {
 }
 
 void exitProcess(int status) {
-  throw ProcessExit{status};
+  endRun(status);
 }
 
 }  // namespace os

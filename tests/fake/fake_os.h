@@ -3,8 +3,9 @@
 // unit tests in place of a host backend, keeping the contracts of
 // system/os.h (tests/system checks it beside the host backend). It needs
 // nothing of the converter above the system layer. Files live in a map, the
-// process end throws ProcessExit, and every service call is counted so that a
-// test can make the Nth one fail. The statement mode's host services
+// process's end (and a read that would wait for ever) ends the run through
+// the run ender the harness sets, and every service call is counted so that
+// a test can make the Nth one fail. The statement mode's host services
 // (system/statement_host.h) stand over the same map
 // (fake_statement_host.cpp).
 #pragma once
@@ -36,16 +37,16 @@ struct FakeFile {
   std::uint64_t identity = 0;
 };
 
-// What the process's end threw: the exit status it asked for.
-struct ProcessExit {
-  int status;
-};
+// How the fake ends a run where the host would end the process, or wait for
+// ever: the harness (fake_run.h) sets the core's end of a run inside the
+// process, which goes back to runWithinProcess and returns only when no run
+// is going on. Then, or with no ender set, the fake aborts the process.
+using RunEnder = void (*)(int exitStatus);
+void setRunEnder(RunEnder ender);
 
-// What a read of a serial port throws: nobody sends on it, and the host's
-// read waits for a byte for ever, so the run never ends.
-struct RunWaitsForDevice {
-  os::Device device;
-};
+// The exit status a run that waits for ever on a device ends with here
+// (World::waitsOnDevice says which device): none a process can end with.
+inline constexpr int waitForEverStatus = 256;
 
 // A planned failure of one file service call, counted from 1 over the whole
 // run (entry callNumber - 1 of World::fileCallLog). A call with an error
@@ -111,6 +112,9 @@ struct World {
   // The file standard input is, when not empty; else standardInput's bytes.
   std::string standardInputFile;
   bool processPrepared = false;
+  // The device a read waited on for ever: a serial port nobody sends on,
+  // where the host's read waits for a byte, so the run went no further.
+  std::optional<os::Device> waitsOnDevice;
 
   // The statement mode's host (fake_statement_host.cpp). Its paths compare
   // letter case as the host the fake is built for does (Windows ignores

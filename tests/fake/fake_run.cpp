@@ -6,6 +6,7 @@
 #include "console/device_failure.h"
 #include "console/start_checks.h"
 #include "control/run_frame.h"
+#include "control/run_frame_end.h"
 #include "run/run_sequence.h"
 #include "text/text_testing.h"
 
@@ -17,16 +18,41 @@ void resetWorld() {
   startFreshRun(nullptr);
 }
 
+namespace {
+
+void (*pieceToRun)() = nullptr;
+bool pieceReturned = false;
+
+void runPiece() {
+  pieceToRun();
+  pieceReturned = true;
+}
+
+// What main() does for a run from the settings file.
+void wholeConverter() {
+  os::prepareProcess();
+  installDeviceFailureAnswer();
+  startChecks();
+  runConverter();
+}
+
+}  // namespace
+
+int exitStatusOfPiece(void (*piece)()) {
+  // The fake's end of the process, and its wait for ever, end the run here.
+  setRunEnder(&endRunWithinProcess);
+  pieceToRun = piece;
+  pieceReturned = false;
+  const RunEnd end = runWithinProcess(&runPiece);
+  return pieceReturned ? -1 : end.exitStatus;
+}
+
 int runWholeConverter() {
-  try {
-    os::prepareProcess();
-    installDeviceFailureAnswer();
-    startChecks();
-    runConverter();
-  } catch (const ProcessExit& exit) {
-    return exit.status;
+  const int status = exitStatusOfPiece(&wholeConverter);
+  if (status == -1) {
+    throw std::runtime_error("the converter returned without ending the process");
   }
-  throw std::runtime_error("the converter returned without ending the process");
+  return status;
 }
 
 bool runLeftOnlyWhatItsEndMay(std::int32_t before) {

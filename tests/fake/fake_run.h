@@ -14,9 +14,17 @@ namespace tolvek::fake {
 // console, device-failure mark), so that each test starts a run from nothing.
 void resetWorld();
 
-// Runs the whole converter (start-up checks, then the run) and gives the exit
-// status it ended with.
+// Runs the whole converter (start-up checks, then the run) as a run inside
+// the process and gives the exit status it ended with: waitForEverStatus
+// when a read waited for ever (World::waitsOnDevice). Throws when the
+// converter returned without ending.
 int runWholeConverter();
+
+// Runs `piece`, converter code that may end the run, as a run inside the
+// process and gives the exit status the end asked for, or -1 when the piece
+// returned. The end jumps over the piece's own frames, so they may hold no
+// object with a destructor.
+int exitStatusOfPiece(void (*piece)());
 
 // The most a run's frames can hold in the store when its end leaves them:
 // the two names (a line each), the phone label, the line in hand and what

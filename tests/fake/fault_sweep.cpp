@@ -20,7 +20,7 @@ constexpr std::size_t maxProblems = 30;
 
 struct Outcome {
   int exitStatus = -1;
-  std::string escaped;  // what came out of the run other than ProcessExit
+  std::string escaped;  // what came out of the run other than its end
   bool reportExists = false;
   std::string report;
   std::string settings;

@@ -154,7 +154,10 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
   int status = -1;
   try {
     status = runWholeConverter();
-  } catch (const RunWaitsForDevice&) {
+  } catch (const std::exception& error) {
+    return std::string("the run did not end through normalEnd: ") + error.what();
+  }
+  if (world().waitsOnDevice) {
     // A statement read from a serial port: the run waits there for ever,
     // as on the host, before it has opened its report.
     if (fileContent(settingsName) != input.settings ||
@@ -162,8 +165,6 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
       return "an input file changed before the run waited on a port";
     }
     return "";
-  } catch (const std::exception& error) {
-    return std::string("the run did not end through normalEnd: ") + error.what();
   }
   const World& after = world();
   if (status != 0 && status != 1 && failureCodes.count(status) == 0) {

@@ -10,21 +10,22 @@
 #include "console/console.h"
 #include "console/console_testing.h"
 #include "fake/fake_os.h"
+#include "fake/fake_run.h"
 #include "support/fixtures.h"
 
 namespace tolvek {
 
 namespace testing_support {
 
-// The exit status, or -1 when the code returned without ending the process.
+// Runs `body` as a run inside the process: the exit status its end asked
+// for, or -1 when the code returned without ending the run. The body's own
+// objects must need no destruction (texts, plain records): the run's end
+// jumps over its frame.
 template <typename Body>
 int exitStatusOf(Body body) {
-  try {
-    body();
-  } catch (const fake::ProcessExit& exit) {
-    return exit.status;
-  }
-  return -1;
+  static Body* running = nullptr;
+  running = &body;
+  return fake::exitStatusOfPiece([] { (*running)(); });
 }
 
 }  // namespace testing_support

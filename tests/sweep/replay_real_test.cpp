@@ -64,10 +64,10 @@ Ending onTheFake(const fake::RunInput& input) {
   fake::putFile("tolvek_m.ini", input.settings);
   fake::putFile("s.htm", input.statement);
   Ending ending;
-  try {
-    ending.status = fake::runWholeConverter();
-  } catch (const fake::RunWaitsForDevice&) {
-    ending.waits = true;
+  const int status = fake::runWholeConverter();
+  ending.waits = fake::world().waitsOnDevice.has_value();
+  if (!ending.waits) {
+    ending.status = status;
   }
   for (const auto& [name, file] : fake::world().files) {
     ending.files[name] = fake::stringOf(file.bytes);

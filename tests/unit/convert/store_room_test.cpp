@@ -67,9 +67,12 @@ const RoomCase roomCases[] = {
      [](const Text& line, ConversionState& state) { pageHeaderStep(line, 1, state); }},
 };
 
-// Runs the case's step `rounds` times with exactly `room` bytes free for it
-// once the report's slot, the phone label and the line are held.
-void runWithRoom(const RoomCase& c, std::int32_t room, int rounds) {
+// Runs the case's step `rounds` times, as a run inside the process, with
+// exactly `room` bytes free for it once the report's slot, the phone label
+// and the line are held. Those are made out here, so that a failed step's
+// end jumps over no object of the test. Gives the run's exit status, -1
+// when every round returned.
+int runWithRoom(const RoomCase& c, std::int32_t room, int rounds) {
   fake::resetWorld();
   openForWriting(reportSlot, Text::literal("R.TXT"), testSite);
   ConversionState state;
@@ -77,18 +80,23 @@ void runWithRoom(const RoomCase& c, std::int32_t room, int rounds) {
   const HeldText line = textOf(c.line);
   const std::int32_t filler = storeSize - storeInUse() - room;
   storeTake(filler, testSite);
-  for (int i = 0; i < rounds; ++i) {
-    c.round(line, state);
+  const int status = testing_support::exitStatusOf([&] {
+    for (int i = 0; i < rounds; ++i) {
+      c.round(line, state);
+    }
+  });
+  if (status == -1) {
+    storeGive(filler);
+    state.phoneLabel.release();
+    closeSlot(reportSlot, testSite);
   }
-  storeGive(filler);
-  state.phoneLabel.release();
-  closeSlot(reportSlot, testSite);
+  return status;
 }
 
 TEST(StoreRoom, aStepWithExactlyItsRoomRunsAgainAndAgain) {
   for (const RoomCase& c : roomCases) {
     SCOPED_TRACE(c.step);
-    const int status = testing_support::exitStatusOf([&] { runWithRoom(c, c.room, 3); });
+    const int status = runWithRoom(c, c.room, 3);
     EXPECT_EQ(status, -1) << fake::stringOf(fake::world().standardError);
     EXPECT_EQ(storeInUse(), 0);
   }
@@ -97,7 +105,9 @@ TEST(StoreRoom, aStepWithExactlyItsRoomRunsAgainAndAgain) {
 TEST(StoreRoom, oneByteShortFailsWith14WhereTheStepAlwaysFailed) {
   for (const RoomCase& c : roomCases) {
     SCOPED_TRACE(c.step);
-    EXPECT_FAILS_WITH(14, c.failsAt, runWithRoom(c, c.room - 1, 1));
+    EXPECT_EQ(runWithRoom(c, c.room - 1, 1), 14);
+    EXPECT_EQ(fake::stringOf(fake::world().standardError),
+              fixtures::failureRows(14, locationNumber(c.failsAt)));
   }
 }
 
