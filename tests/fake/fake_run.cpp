@@ -43,7 +43,7 @@ int exitStatusOfPiece(void (*piece)()) {
   setRunEnder(&endRunWithinProcess);
   pieceToRun = piece;
   pieceReturned = false;
-  const RunEnd end = runWithinProcess(&runPiece);
+  const RunResult end = runWithinProcess(&runPiece);
   return pieceReturned ? -1 : end.exitStatus;
 }
 
