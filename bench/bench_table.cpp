@@ -33,9 +33,9 @@
 #include <vector>
 
 #include "child_process.h"
+#include "driver_options.h"
 #include "driver_support.h"
 #include "statement_generator.h"
-#include "support/strict_mode.h"
 
 namespace {
 
@@ -72,18 +72,10 @@ struct Build {
   std::string floorProgram;
 };
 
-struct Options {
+struct Options : SharedOptions {
   std::vector<Build> builds;
   std::vector<std::string> emulator;  // e.g. Wine: the programs run under it
-  std::string work;
-  std::string examples = TOLVEK_EXAMPLES;
   std::vector<Size> sizes;
-  int rounds = 0;  // 0: each size's default
-  bool smoke = false;
-  bool calls = false;
-  bool callsSkipped = false;  // asked for, but strace is missing
-  bool instructions = true;
-  unsigned seed = 1;
 };
 
 struct Sample {
@@ -260,10 +252,6 @@ void checkExample(const Options& options) {
 
 // --- The system calls under strace.
 
-bool haveStrace() {
-  return std::system("strace -V >/dev/null 2>&1") == 0;
-}
-
 // What one traced call is for the comparison: its name, and for a read or a
 // write also the handle, the size asked for and the result. Addresses,
 // buffers and the program's own path are left out, and so are the dynamic
@@ -364,10 +352,6 @@ void compareCalls(const Options& options, const Build& build, const std::string&
 }
 
 // --- Instructions, counted by callgrind.
-
-bool haveValgrind() {
-  return std::system("valgrind --version >/dev/null 2>&1") == 0;
-}
 
 // The instructions of one run, as callgrind counts them (user space only).
 double instructionsOf(const std::string& program, const std::string& folder) {
@@ -594,30 +578,19 @@ Options parse(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
+    if (readSharedOption(argc, argv, &i, &options)) {
+      continue;
+    }
     if (arg == "--build" && i + 3 < argc) {
       options.builds.push_back({argv[i + 1], argv[i + 2], argv[i + 3]});
       i += 3;
-    } else if (arg == "--work" && hasValue) {
-      options.work = argv[++i];
-    } else if (arg == "--examples" && hasValue) {
-      options.examples = argv[++i];
     } else if (arg == "--sizes" && hasValue) {
       sizes = argv[++i];
-    } else if (arg == "--rounds" && hasValue) {
-      options.rounds = std::atoi(argv[++i]);
-    } else if (arg == "--seed" && hasValue) {
-      options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else if (arg == "--emulator" && hasValue) {
       std::istringstream words(argv[++i]);
       for (std::string word; words >> word;) {
         options.emulator.push_back(word);
       }
-    } else if (arg == "--no-instructions") {
-      options.instructions = false;
-    } else if (arg == "--smoke") {
-      options.smoke = true;
-    } else if (arg == "--calls") {
-      options.calls = true;
     } else {
       usage();
     }
@@ -630,36 +603,19 @@ Options parse(int argc, char** argv) {
     build.converter = absolute(build.converter);
     build.floorProgram = absolute(build.floorProgram);
   }
-  for (std::size_t at = 0; at <= sizes.size();) {
-    std::size_t comma = sizes.find(',', at);
-    if (comma == std::string::npos) {
-      comma = sizes.size();
-    }
-    const std::string label = sizes.substr(at, comma - at);
+  for (const std::string& label : commaList(sizes)) {
     const auto known = std::find_if(std::begin(knownSizes), std::end(knownSizes),
                                     [&](const Size& s) { return s.label == label; });
     if (known == std::end(knownSizes)) {
       die("unknown size " + label + " (known: empty, 10K, 1M, 10M, 20M, 100M)");
     }
     options.sizes.push_back(*known);
-    at = comma + 1;
   }
-  if (options.calls) {
-    if (!options.emulator.empty()) {
-      die("--calls traces host programs only");
-    }
-    if (!haveStrace()) {
-      // Under CI (CI=true) nothing is skipped.
-      if (fixtures::strictMode()) {
-        die("strace is missing (package strace); under CI (CI=true) that is a failure");
-      }
-      options.calls = false;
-      options.callsSkipped = true;
-    }
+  if (options.calls && !options.emulator.empty()) {
+    die("--calls traces host programs only");
   }
-  if (options.instructions && (options.smoke || !options.emulator.empty() || !haveValgrind())) {
-    options.instructions = false;
-  }
+  settleCalls(&options);
+  settleInstructions(&options, options.emulator.empty());
   return options;
 }
 

@@ -60,9 +60,9 @@
 #include <vector>
 
 #include "child_process.h"
+#include "driver_options.h"
 #include "driver_support.h"
 #include "statement_generator.h"
-#include "support/strict_mode.h"
 
 namespace {
 
@@ -103,21 +103,13 @@ struct Program {
   Kind kind = Kind::mode;
 };
 
-struct Options {
+struct Options : SharedOptions {
   std::string converter;
   std::string floorProgram;
   std::string peer;
   std::vector<std::string> awks;
   std::string node;  // the Node form's tolvek_m.js; empty: none
-  std::string work;
-  std::string examples = TOLVEK_EXAMPLES;
   std::vector<Set> sets;
-  int rounds = 0;
-  unsigned seed = 1;
-  bool smoke = false;
-  bool instructions = true;
-  bool calls = false;
-  bool callsSkipped = false;  // asked for, but strace is missing
   bool xargs = false;
   bool sync = true;
 };
@@ -546,10 +538,6 @@ double instructionsOf(const Program& program, const Set& set, const std::string&
 
 // --- System calls, as strace -c counts them.
 
-bool haveStrace() {
-  return std::system("strace -V >/dev/null 2>&1") == 0;
-}
-
 using CallCounts = std::map<std::string, double>;
 
 CallCounts callsOf(const Program& program, const Set& set, const std::string& folder) {
@@ -974,6 +962,9 @@ Options parse(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
+    if (readSharedOption(argc, argv, &i, &options)) {
+      continue;
+    }
     if (arg == "--converter" && hasValue) {
       options.converter = absolute(argv[++i]);
     } else if (arg == "--floor" && hasValue) {
@@ -984,24 +975,10 @@ Options parse(int argc, char** argv) {
       options.awks.push_back(argv[++i]);
     } else if (arg == "--node" && hasValue) {
       options.node = absolute(argv[++i]);
-    } else if (arg == "--work" && hasValue) {
-      options.work = argv[++i];
-    } else if (arg == "--examples" && hasValue) {
-      options.examples = argv[++i];
     } else if (arg == "--sets" && hasValue) {
       sets = argv[++i];
-    } else if (arg == "--rounds" && hasValue) {
-      options.rounds = std::atoi(argv[++i]);
-    } else if (arg == "--seed" && hasValue) {
-      options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-    } else if (arg == "--no-instructions") {
-      options.instructions = false;
-    } else if (arg == "--calls") {
-      options.calls = true;
     } else if (arg == "--no-sync") {
       options.sync = false;
-    } else if (arg == "--smoke") {
-      options.smoke = true;
     } else if (arg == "--xargs") {
       options.xargs = true;
     } else {
@@ -1012,25 +989,11 @@ Options parse(int argc, char** argv) {
       options.awks.empty() || options.work.empty()) {
     usage();
   }
-  for (std::size_t at = 0; at <= sets.size();) {
-    std::size_t comma = sets.find(',', at);
-    if (comma == std::string::npos) {
-      comma = sets.size();
-    }
-    options.sets.push_back(parseSet(sets.substr(at, comma - at)));
-    at = comma + 1;
+  for (const std::string& label : commaList(sets)) {
+    options.sets.push_back(parseSet(label));
   }
-  if (options.smoke || std::system("valgrind --version >/dev/null 2>&1") != 0) {
-    options.instructions = false;
-  }
-  if (options.calls && !haveStrace()) {
-    // Under CI (CI=true) nothing is skipped.
-    if (fixtures::strictMode()) {
-      die("strace is missing (package strace); under CI (CI=true) that is a failure");
-    }
-    options.calls = false;
-    options.callsSkipped = true;
-  }
+  settleInstructions(&options, true);
+  settleCalls(&options);
   return options;
 }
 

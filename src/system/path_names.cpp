@@ -18,10 +18,6 @@ bool startsWithDrive(const std::string& path) {
   return pathSeparator() == '\\' && path.size() >= 2 && path[1] == ':' && !isSeparator(path[0]);
 }
 
-char raised(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
 
 std::size_t nameStart(const std::string& path) {
@@ -49,18 +45,6 @@ std::string joined(const std::string& folder, const std::string& name) {
     return folder + name;
   }
   return folder + pathSeparator() + name;
-}
-
-bool sameIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (raised(a[i]) != raised(b[i])) {
-      return false;
-    }
-  }
-  return true;
 }
 
 bool endsWithIgnoringAsciiCase(const std::string& name, const std::string& end) {

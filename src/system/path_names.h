@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "system/ascii_case.h"
+
 namespace tolvek::os {
 
 // Where the last component of `path` begins: after its last separator ('/',
@@ -25,9 +27,6 @@ std::string folderOf(const std::string& path);
 // one, is a bare drive ("C:" + "a.htm" is "C:a.htm", in that drive's
 // current folder) or is empty (the current folder: `name` alone).
 std::string joined(const std::string& folder, const std::string& name);
-
-// The same bytes but for the letters a to z, which match A to Z.
-bool sameIgnoringAsciiCase(const std::string& a, const std::string& b);
 
 // `name` ends with `end` (ASCII letters in either case).
 bool endsWithIgnoringAsciiCase(const std::string& name, const std::string& end);

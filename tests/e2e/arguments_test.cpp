@@ -26,8 +26,7 @@ using e2e::ScratchFolder;
 // yesterday's report, and another month's statement, the kind of name typed
 // out of habit.
 void fillClerksFolder(const ScratchFolder& folder) {
-  folder.write("tolvek_m.ini", example("tolvek_m.ini"));
-  folder.write("statement.htm", example("statement.htm"));
+  e2e::writeExampleRun(folder);
   folder.write("REPORT.TXT", "yesterday's report\r\n");
   folder.write("january.htm", example("statement.htm"));
 }

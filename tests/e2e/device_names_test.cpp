@@ -33,8 +33,7 @@ TEST(DeviceNames, aReportNamedLikeAWindowsDeviceIsRefusedThereAndWrittenElsewher
   };
   for (const NameCase& c : cases) {
     ScratchFolder folder;
-    folder.write("tolvek_m.ini", "statement.htm\r\n" + std::string(c.settingsLine) + "\r\n");
-    folder.write("statement.htm", example("statement.htm"));
+    e2e::writeExampleRun(folder, "statement.htm\r\n" + std::string(c.settingsLine) + "\r\n");
     const e2e::Snapshot before = e2e::snapshotOf(folder);
     const RunResult result = e2e::runConverter(folder.path());
     if (c.reserved && e2e::binaryIsWindows()) {

@@ -15,6 +15,15 @@ inline std::string example(const std::string& name) {
   return readFile(std::string(TOLVEK_EXAMPLES) + "/" + name);
 }
 
+// Fills `folder` as a run from the settings file finds it: `settings` as
+// its tolvek_m.ini (the example's own unless told) and the example's
+// statement.htm.
+inline void writeExampleRun(const ScratchFolder& folder,
+                            const std::string& settings = example("tolvek_m.ini")) {
+  folder.write("tolvek_m.ini", settings);
+  folder.write("statement.htm", example("statement.htm"));
+}
+
 // The example with its last call line (the last line that begins with a
 // date) given `copies` more times after it: a statement large enough (some
 // 90 bytes a copy) for a signal to come in the middle of its conversion.

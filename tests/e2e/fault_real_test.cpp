@@ -74,8 +74,7 @@ TEST(RealFault, fullDiskIs61AndTheReportIsCutWhereTheLimitFell) {
   };
   for (const std::size_t limit : limits) {
     ScratchFolder folder;
-    folder.write("tolvek_m.ini", example("tolvek_m.ini"));
-    folder.write("statement.htm", example("statement.htm"));
+    e2e::writeExampleRun(folder);
     const Snapshot before = snapshotOf(folder);
     e2e::RunOptions options;
     options.fileSizeLimit = static_cast<long>(limit);

@@ -45,8 +45,7 @@ TEST(FilesGuard, standardInputThatIsTheReportIsRefusedAndKeepsItsBytes) {
 
 TEST(FilesGuard, standardInputThatIsAnotherFileIsConvertedAsAStatement) {
   ScratchFolder folder;
-  folder.write("tolvek_m.ini", "kybd:x.htm\r\nreport.txt\r\n");
-  folder.write("statement.htm", example("statement.htm"));
+  e2e::writeExampleRun(folder, "kybd:x.htm\r\nreport.txt\r\n");
   e2e::RunOptions options;
   options.inputFile = folder.file("statement.htm");
   const RunResult result = e2e::runConverter(folder.path(), options);

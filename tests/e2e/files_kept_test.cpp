@@ -56,8 +56,7 @@ TEST(FilesKept, aReportThatIsAnotherNameForAnInputIsRefusedAndNothingIsEmptied) 
   };
   for (const AliasCase& c : cases) {
     ScratchFolder folder;
-    folder.write("tolvek_m.ini", c.settings);
-    folder.write("statement.htm", example("statement.htm"));
+    e2e::writeExampleRun(folder, c.settings);
     c.prepare(folder);
     const Snapshot before = snapshotOf(folder);
     const RunResult result = e2e::runConverter(folder.path());
@@ -70,8 +69,7 @@ TEST(FilesKept, aReportThatIsAnotherNameForAnInputIsRefusedAndNothingIsEmptied) 
 
 TEST(FilesKept, aReportThatIsALinkToAnUnrelatedFileIsWrittenThere) {
   ScratchFolder folder;
-  folder.write("tolvek_m.ini", exampleSettings);
-  folder.write("statement.htm", example("statement.htm"));
+  e2e::writeExampleRun(folder, exampleSettings);
   folder.write("other.txt", "an older report\r\n");
   std::filesystem::create_symlink("other.txt", folder.file("report.txt"));
   const RunResult result = e2e::runConverter(folder.path());
@@ -103,8 +101,7 @@ TEST(FilesKept, aFileSizeLimitAtTheEndOfAWriteIsAFullDiskNotAKill) {
   // Both ends of the first line's writes: its bytes, then its CR LF.
   for (const std::size_t limit : {firstLineEnd - 2, firstLineEnd}) {
     ScratchFolder folder;
-    folder.write("tolvek_m.ini", exampleSettings);
-    folder.write("statement.htm", example("statement.htm"));
+    e2e::writeExampleRun(folder, exampleSettings);
     e2e::RunOptions options;
     options.fileSizeLimit = static_cast<long>(limit);
     const RunResult result = e2e::runConverter(folder.path(), options);
@@ -115,8 +112,7 @@ TEST(FilesKept, aFileSizeLimitAtTheEndOfAWriteIsAFullDiskNotAKill) {
 
 TEST(FilesKept, aReportOnABrokenPipeEndsWithAFailureReport) {
   ScratchFolder folder;
-  folder.write("tolvek_m.ini", exampleSettings);
-  folder.write("statement.htm", example("statement.htm"));
+  e2e::writeExampleRun(folder, exampleSettings);
   std::filesystem::create_symlink("/dev/stdout", folder.file("report.txt"));
   e2e::RunOptions options;
   options.outputToClosedPipe = true;

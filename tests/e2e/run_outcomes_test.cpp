@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/run_binary.h"
 #include "failure/locations.h"
@@ -15,127 +18,173 @@ using e2e::ScratchFolder;
 
 using e2e::failureRows;
 
-void expectFailure(const RunResult& result, int code, Location where) {
-  EXPECT_EQ(result.exitStatus, code);
-  EXPECT_EQ(result.standardError, failureRows(code, where));
+using Files = std::vector<std::pair<std::string, std::string>>;
+using Names = std::vector<std::string>;
+
+// What a case puts in the folder besides its files.
+enum class Extra { none, readOnlyReport, folderAsReport };
+
+// A run from the settings file: the folder it starts in, how it ends (code
+// 0, or a failure report at `where`), and the folder it leaves.
+struct RunCase {
+  const char* name;
+  Files files;
+  Extra extra;
+  int code;
+  Location where;
+  Files filesAfter;  // each with these bytes
+  Names present;
+  Names absent;
+};
+
+void PrintTo(const RunCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const std::string settings = "tolvek_m.ini";
+const Location none = Location::settingsOpen;  // unused where code is 0
+
+const RunCase cases[] = {
+    {"normalRunCreatesTheReport",
+     {{settings, "statement.htm\r\nreport.txt\r\n"}, {"statement.htm", "some line\r\n"}},
+     Extra::none,
+     0,
+     none,
+     {{"statement.htm", "some line\r\n"}},
+     {"REPORT.TXT"},
+     {}},
+    {"lastStatementLineWinsAndNamesIgnoreLetterCase",
+     {{settings, "a.htm\r\nb.txt\r\nc.htm\r\n"}, {"c.htm", ""}},
+     Extra::none,
+     0,
+     none,
+     {},
+     {"B.TXT"},
+     {}},
+    {"existingReportOfOtherCaseIsEmptiedInPlace",
+     {{settings, "s.htm\r\nout.txt\r\n"}, {"S.htm", ""}, {"Out.Txt", "old content"}},
+     Extra::none,
+     0,
+     none,
+     {{"Out.Txt", ""}},
+     {},
+     {"OUT.TXT"}},
+    {"missingSettingsFileIs53", {}, Extra::none, 53, Location::settingsOpen, {}, {}, {}},
+    {"settingsWithoutStatementIs64AndNoReport",
+     {{settings, "report.txt\r\n"}},
+     Extra::none,
+     64,
+     Location::statementOpen,
+     {},
+     {},
+     {"REPORT.TXT"}},
+    {"emptySettingsFileIs64",
+     {{settings, ""}},
+     Extra::none,
+     64,
+     Location::statementOpen,
+     {},
+     {},
+     {}},
+    {"missingStatementLeavesExistingReportUntouched",
+     {{settings, "s.htm\r\nr.txt\r\n"}, {"R.TXT", "yesterday's report"}},
+     Extra::none,
+     53,
+     Location::statementOpen,
+     {{"R.TXT", "yesterday's report"}},
+     {},
+     {}},
+    {"statementInMissingFolderIs76",
+     {{settings, "nowhere/s.htm\r\nr.txt\r\n"}},
+     Extra::none,
+     76,
+     Location::statementOpen,
+     {},
+     {},
+     {}},
+    {"reportInMissingFolderIs76",
+     {{settings, "s.htm\r\nnowhere/r.txt\r\n"}, {"s.htm", "x\r\n"}},
+     Extra::none,
+     76,
+     Location::reportOpen,
+     {},
+     {},
+     {}},
+    {"readOnlyReportIs75AndUntouched",
+     {{settings, "s.htm\r\nr.txt\r\n"}, {"s.htm", "x\r\n"}, {"R.TXT", "keep me"}},
+     Extra::readOnlyReport,
+     75,
+     Location::reportOpen,
+     {{"R.TXT", "keep me"}},
+     {},
+     {}},
+    {"folderAsReportIs75",
+     {{settings, "s.htm\r\nr.txt\r\n"}, {"s.htm", "x\r\n"}},
+     Extra::folderAsReport,
+     75,
+     Location::reportOpen,
+     {},
+     {},
+     {}},
+    {"emptyStatementGivesEmptyReport",
+     {{settings, "s.htm\r\nr.txt\r\n"}, {"s.htm", ""}, {"R.TXT", "previous"}},
+     Extra::none,
+     0,
+     none,
+     {{"R.TXT", ""}},
+     {},
+     {}},
+    {"nullDeviceReportCreatesNoFile",
+     {{settings, "s.htm\r\nnull:.txt\r\n"}, {"s.htm", "x\r\n"}},
+     Extra::none,
+     0,
+     none,
+     {},
+     {},
+     {"NULL:.TXT", "null:.txt"}},
+    // The one line contains ".htm", so it is the statement name, newlines
+    // and all.
+    {"lfOnlySettingsFileIsOneLine",
+     {{settings, "s.htm\nr.txt\n"}, {"s.htm", "x\r\n"}},
+     Extra::none,
+     53,
+     Location::statementOpen,
+     {},
+     {},
+     {}},
+};
+
+class Run : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(Run, endsAndLeavesTheFolderAsExpected) {
+  const RunCase& c = GetParam();
+  ScratchFolder folder;
+  for (const auto& [name, bytes] : c.files) {
+    folder.write(name, bytes);
+  }
+  if (c.extra == Extra::readOnlyReport) {
+    ::chmod(folder.file("R.TXT").c_str(), 0444);
+  } else if (c.extra == Extra::folderAsReport) {
+    ::mkdir(folder.file("R.TXT").c_str(), 0755);
+  }
+  const RunResult result = e2e::runConverter(folder.path());
+  EXPECT_EQ(result.exitStatus, c.code);
+  EXPECT_EQ(result.standardError, c.code == 0 ? "" : failureRows(c.code, c.where));
   EXPECT_EQ(result.standardOutput, "");
+  for (const auto& [name, bytes] : c.filesAfter) {
+    EXPECT_EQ(folder.read(name), bytes) << name;
+  }
+  for (const std::string& name : c.present) {
+    EXPECT_TRUE(folder.exists(name)) << name;
+  }
+  for (const std::string& name : c.absent) {
+    EXPECT_FALSE(folder.exists(name)) << name;
+  }
 }
 
-TEST(Run, normalRunCreatesTheReport) {
-  ScratchFolder folder;
-  folder.write("tolvek_m.ini", "statement.htm\r\nreport.txt\r\n");
-  folder.write("statement.htm", "some line\r\n");
-  const RunResult result = e2e::runConverter(folder.path());
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.standardError, "");
-  EXPECT_EQ(result.standardOutput, "");
-  EXPECT_TRUE(folder.exists("REPORT.TXT"));
-  EXPECT_EQ(folder.read("statement.htm"), "some line\r\n");
-}
-
-TEST(Run, lastStatementLineWinsAndNamesIgnoreLetterCase) {
-  ScratchFolder folder;
-  folder.write("tolvek_m.ini", "a.htm\r\nb.txt\r\nc.htm\r\n");
-  folder.write("c.htm", "");
-  const RunResult result = e2e::runConverter(folder.path());
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_TRUE(folder.exists("B.TXT"));
-}
-
-TEST(Run, existingReportOfOtherCaseIsEmptiedInPlace) {
-  ScratchFolder folder;
-  folder.write("tolvek_m.ini", "s.htm\r\nout.txt\r\n");
-  folder.write("S.htm", "");
-  folder.write("Out.Txt", "old content");
-  const RunResult result = e2e::runConverter(folder.path());
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(folder.read("Out.Txt"), "");
-  EXPECT_FALSE(folder.exists("OUT.TXT"));
-}
-
-TEST(Run, missingSettingsFileIs53) {
-  ScratchFolder folder;
-  expectFailure(e2e::runConverter(folder.path()), 53, Location::settingsOpen);
-}
-
-TEST(Run, settingsWithoutStatementIs64AndNoReport) {
-  ScratchFolder folder;
-  folder.write("tolvek_m.ini", "report.txt\r\n");
-  expectFailure(e2e::runConverter(folder.path()), 64, Location::statementOpen);
-  EXPECT_FALSE(folder.exists("REPORT.TXT"));
-}
-
-TEST(Run, emptySettingsFileIs64) {
-  ScratchFolder folder;
-  folder.write("tolvek_m.ini", "");
-  expectFailure(e2e::runConverter(folder.path()), 64, Location::statementOpen);
-}
-
-TEST(Run, missingStatementLeavesExistingReportUntouched) {
-  ScratchFolder folder;
-  folder.write("tolvek_m.ini", "s.htm\r\nr.txt\r\n");
-  folder.write("R.TXT", "yesterday's report");
-  expectFailure(e2e::runConverter(folder.path()), 53, Location::statementOpen);
-  EXPECT_EQ(folder.read("R.TXT"), "yesterday's report");
-}
-
-TEST(Run, statementInMissingFolderIs76) {
-  ScratchFolder folder;
-  folder.write("tolvek_m.ini", "nowhere/s.htm\r\nr.txt\r\n");
-  expectFailure(e2e::runConverter(folder.path()), 76, Location::statementOpen);
-}
-
-TEST(Run, reportInMissingFolderIs76) {
-  ScratchFolder folder;
-  folder.write("tolvek_m.ini", "s.htm\r\nnowhere/r.txt\r\n");
-  folder.write("s.htm", "x\r\n");
-  expectFailure(e2e::runConverter(folder.path()), 76, Location::reportOpen);
-}
-
-TEST(Run, readOnlyReportIs75AndUntouched) {
-  ScratchFolder folder;
-  folder.write("tolvek_m.ini", "s.htm\r\nr.txt\r\n");
-  folder.write("s.htm", "x\r\n");
-  folder.write("R.TXT", "keep me");
-  ::chmod(folder.file("R.TXT").c_str(), 0444);
-  expectFailure(e2e::runConverter(folder.path()), 75, Location::reportOpen);
-  EXPECT_EQ(folder.read("R.TXT"), "keep me");
-}
-
-TEST(Run, folderAsReportIs75) {
-  ScratchFolder folder;
-  folder.write("tolvek_m.ini", "s.htm\r\nr.txt\r\n");
-  folder.write("s.htm", "x\r\n");
-  ::mkdir(folder.file("R.TXT").c_str(), 0755);
-  expectFailure(e2e::runConverter(folder.path()), 75, Location::reportOpen);
-}
-
-TEST(Run, emptyStatementGivesEmptyReport) {
-  ScratchFolder folder;
-  folder.write("tolvek_m.ini", "s.htm\r\nr.txt\r\n");
-  folder.write("s.htm", "");
-  folder.write("R.TXT", "previous");
-  const RunResult result = e2e::runConverter(folder.path());
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(folder.read("R.TXT"), "");
-}
-
-TEST(Run, nullDeviceReportCreatesNoFile) {
-  ScratchFolder folder;
-  folder.write("tolvek_m.ini", "s.htm\r\nnull:.txt\r\n");
-  folder.write("s.htm", "x\r\n");
-  const RunResult result = e2e::runConverter(folder.path());
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_FALSE(folder.exists("NULL:.TXT"));
-  EXPECT_FALSE(folder.exists("null:.txt"));
-}
-
-TEST(Run, lfOnlySettingsFileIsOneLine) {
-  ScratchFolder folder;
-  folder.write("tolvek_m.ini", "s.htm\nr.txt\n");
-  folder.write("s.htm", "x\r\n");
-  // The one line contains ".htm", so it is the statement name, newlines and all.
-  expectFailure(e2e::runConverter(folder.path()), 53, Location::statementOpen);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, Run, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<RunCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

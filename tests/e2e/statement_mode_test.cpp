@@ -186,7 +186,7 @@ TEST(StatementMode, aHeadlessPageLeavesNoEmptyReportWhereALoneRunLeavesOne) {
   EXPECT_EQ(folder.read("cut.txt"), "last month's report\r\n");
 }
 
-// Names that command interpreters and code pages used to mangle are plain
+// Names that command interpreters and code pages mangle elsewhere are plain
 // names: each is converted into its own report and named as it is.
 TEST(StatementMode, namesOfAnyCharactersArePlainNames) {
   const std::vector<std::string> names = {

@@ -107,8 +107,7 @@ TEST(TwoRuns, filesAnotherRunHoldsByItsLocks) {
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
-    folder.write("tolvek_m.ini", "statement.htm\r\nreport.txt\r\n");
-    folder.write("statement.htm", example("statement.htm"));
+    e2e::writeExampleRun(folder);
     folder.write("REPORT.TXT", oldReport);
     const e2e::Snapshot before = e2e::snapshotOf(folder);
     HeldFile held(folder.file(c.held), c.type);
@@ -127,8 +126,7 @@ TEST(TwoRuns, filesAnotherRunHoldsByItsLocks) {
 TEST(TwoRuns, aRunThatDiesLeavesNoLockBehind) {
   RunHalfWay first;
   first.run.kill();
-  first.folder.write("tolvek_m.ini", "statement.htm\r\nreport.txt\r\n");
-  first.folder.write("statement.htm", example("statement.htm"));
+  e2e::writeExampleRun(first.folder);
   const RunResult next = e2e::runConverter(first.folder.path());
   EXPECT_EQ(next.exitStatus, 0);
   EXPECT_EQ(next.standardError, "");

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "failure/failure_testing.h"
 #include "failure/locations.h"
+#include "support/failure_testing.h"
 
 namespace tolvek::fake {
 

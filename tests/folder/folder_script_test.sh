@@ -426,8 +426,8 @@ for form in empty $unfitForms; do
 done
 
 # --- What only a stand-in converter could show (the start-up refusal, failure
-# rows at chosen locations, or none) is judged inside the converter now, by
-# the code the unit tests RunOutcome and FailureWhat check case by case.
+# rows at chosen locations, or none) is judged inside the converter, by the
+# code the unit tests RunOutcome and FailureWhat check case by case.
 
 if [ "$mode" = posix ]; then
   # --- Names that hold a line end, a tab or a backslash keep one outcome

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "failure/failure_testing.h"
+#include "support/failure_testing.h"
 #include "text/text.h"
 
 namespace tolvek {

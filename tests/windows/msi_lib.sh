@@ -3,14 +3,25 @@
 # Sourced by the installer's tests (msi_test.sh, msi_user_test.sh): Wine
 # and msiexec as they run them, the entries each MSI makes, and the checks
 # both make of an MSI and of what it installed. The caller sets prefix (the
-# Wine prefix), wine and work (a scratch folder) first: shellcheck, reading
-# this file alone, is told so on the first line.
+# Wine prefix), wine, work (a scratch folder), examples (the examples
+# folder) and page (yes when the build carries the page) first, and before
+# the checks of an install: folder and installed (the installed folder, as
+# Linux and as Windows name it) and shortcutsUnder (where its entries land,
+# with shortcutsAlsoUnder when they land in two folders). Shellcheck,
+# reading this file alone, is told so on the first line.
 # shellcheck source=tools/tier-lib.sh
 . "$(dirname "$0")/../../tools/tier-lib.sh"
 # The program's icon, which Apps & Features shows.
 icon=$(dirname "$0")/../../packaging/windows/tolvek_m.ico
 
 failures=0
+# The test is skipped without msiinfo; else it starts in an empty scratch
+# folder.
+startChecks() {
+  have msiinfo || skipTest "msiinfo is missing (package msitools)"
+  rm -rf "$work"
+  mkdir -p "$work"
+}
 # printf, since the messages hold Windows paths, whose backslashes echo
 # may read as escapes.
 fail() {
@@ -148,4 +159,65 @@ checkProductIcon() {
   elif ! cmp -s "$file" "$icon"; then
     fail "$3: the icon $path of Apps & Features is not packaging/windows/tolvek_m.ico"
   fi
+}
+
+# shortcutOf NAME FOLDER: the entry NAME (its link NAME.lnk) in a folder
+# whose path ends in FOLDER (a pattern), under shortcutsUnder (and
+# shortcutsAlsoUnder).
+shortcutOf() {
+  find "$shortcutsUnder" ${shortcutsAlsoUnder:+"$shortcutsAlsoUnder"} -path "*/$2/$1.lnk" \
+    2>/dev/null | head -n 1
+}
+# checkShortcut NAME FOLDER TARGET WHEN [INSTALLED]: it must start TARGET in
+# INSTALLED (the install's folder unless told), with no arguments of its
+# own.
+checkShortcut() {
+  link=$(shortcutOf "$1" "$2")
+  if [ -z "$link" ]; then
+    fail "$4: no $2/$1.lnk under $shortcutsUnder"
+    return
+  fi
+  checkLink "$link" "$3" "${5:-$installed}\\" "$4"
+}
+# checkEntries WHEN: every entry but Send to's, the page's as the build has
+# it.
+checkEntries() {
+  checkShortcut "$readmeRussian" 'Start Menu/Programs' "$installed\\README-ru.txt" "$1"
+  checkShortcut "$readmeEnglish" 'Start Menu/Programs' "$installed\\README.txt" "$1"
+  checkShortcut "$desktopEntry" Desktop "$installed\\tolvek_m.exe" "$1"
+  if [ "$page" = yes ]; then
+    [ -f "$folder/tolvek_m.html" ] || fail "$1: $installed\\tolvek_m.html is not installed"
+    checkShortcut "$pageEntry" 'Start Menu/Programs' "$installed\\tolvek_m.html" "$1"
+  elif [ -n "$(shortcutOf "$pageEntry" '*')" ]; then
+    fail "$1: an entry for the page, though the build made none"
+  fi
+}
+
+# convertsTheExample WHEN: the installed converter, in a scratch folder
+# holding the installed example: the report must be the example's expected
+# one.
+convertsTheExample() {
+  rm -rf "$work/example"
+  mkdir -p "$work/example"
+  cp "$folder/examples/tolvek_m.ini" "$folder/examples/statement.htm" "$work/example/" ||
+    { fail "$1: the example is not installed"; return; }
+  (cd "$work/example" && wine "$installed\\tolvek_m.exe")
+  status=$?
+  # The report as the settings file names it, which the converter spells
+  # in capitals.
+  report=$(sed -n 2p "$examples/tolvek_m.ini" | tr -d '\r' | LC_ALL=C tr '[:lower:]' '[:upper:]')
+  if [ "$status" != 0 ]; then
+    fail "$1: the installed tolvek_m.exe ended with $status: $(cat "$work/err")"
+  elif ! cmp -s "$work/example/$report" "$examples/expected.txt"; then
+    fail "$1: the installed tolvek_m.exe's report differs from the example's expected one"
+  fi
+}
+
+# finish MESSAGE: the count of failed checks and status 1, or MESSAGE.
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+  fi
+  echo "$1"
 }

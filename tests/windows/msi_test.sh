@@ -30,13 +30,11 @@ page=${10}
 case $wixl in
   "" | *-NOTFOUND) skipTest "wixl is missing (package wixl): no MSI to install" ;;
 esac
-have msiinfo || skipTest "msiinfo is missing (package msitools)"
+startChecks
 if [ ! -f "$msi" ] || [ -z "$(find "$msi" -newer "$exe")" ]; then
   echo "FAIL: $msi is missing or older than $exe: cmake --build --preset windows --target msi"
   exit 1
 fi
-rm -rf "$work"
-mkdir -p "$work"
 ownDesktops
 
 checkMsi "$msi" tolvek_m "$page"
@@ -44,6 +42,11 @@ checkMsi "$msi" tolvek_m "$page"
 drive=$prefix/drive_c
 folder=$drive/Program\ Files/tolvek_m
 installed='C:\Program Files\tolvek_m'
+# Windows puts the Start-menu and desktop entries of a per-machine install
+# under ProgramData and the Public profile, Wine under the installing
+# user's profile: either will do.
+shortcutsUnder=$drive/users
+shortcutsAlsoUnder=$drive/ProgramData
 uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
 # The products of ours Apps & Features lists: their codes and versions, one
@@ -70,25 +73,6 @@ while read -r code _; do
   msiexec /x "$code"
 done <"$work/leftover"
 
-# The installed converter, in a scratch folder holding the installed
-# example: the report must be the example's expected one.
-convertsTheExample() {
-  rm -rf "$work/example"
-  mkdir -p "$work/example"
-  cp "$folder/examples/tolvek_m.ini" "$folder/examples/statement.htm" "$work/example/" ||
-    { fail "$1: the example is not installed"; return; }
-  (cd "$work/example" && wine "$installed\\tolvek_m.exe")
-  status=$?
-  # The report as the settings file names it, which the converter spells
-  # in capitals.
-  report=$(sed -n 2p "$examples/tolvek_m.ini" | tr -d '\r' | LC_ALL=C tr '[:lower:]' '[:upper:]')
-  if [ "$status" != 0 ]; then
-    fail "$1: the installed tolvek_m.exe ended with $status: $(cat "$work/err")"
-  elif ! cmp -s "$work/example/$report" "$examples/expected.txt"; then
-    fail "$1: the installed tolvek_m.exe's report differs from the example's expected one"
-  fi
-}
-
 # What Send to does with the statements chosen in Explorer, and a drop of
 # them on the desktop entry: the installed converter, in the entry's working
 # folder, given their full paths. Each report must land beside its
@@ -110,37 +94,6 @@ convertsGivenStatements() {
   find "$folder" | sort >"$work/after.files"
   cmp -s "$work/before.files" "$work/after.files" ||
     fail "$1: the run on given statements left files in $installed: $(comm -13 "$work/before.files" "$work/after.files")"
-}
-
-# The entry NAME (its link NAME.lnk) in a folder whose path ends in FOLDER
-# (a pattern). Windows puts the Start-menu and desktop entries of a
-# per-machine install under ProgramData and the Public profile, Wine under
-# the installing user's profile: either will do.
-shortcutOf() {
-  find "$drive/users" "$drive/ProgramData" -path "*/$2/$1.lnk" 2>/dev/null | head -n 1
-}
-# checkShortcut NAME FOLDER TARGET WHEN: it must start TARGET in the
-# installed folder, with no arguments of its own.
-checkShortcut() {
-  link=$(shortcutOf "$1" "$2")
-  if [ -z "$link" ]; then
-    fail "$4: no $2/$1.lnk"
-    return
-  fi
-  checkLink "$link" "$3" "$installed\\" "$4"
-}
-# checkEntries WHEN: every entry but Send to's, the page's as the build has
-# it.
-checkEntries() {
-  checkShortcut "$readmeRussian" 'Start Menu/Programs' "$installed\\README-ru.txt" "$1"
-  checkShortcut "$readmeEnglish" 'Start Menu/Programs' "$installed\\README.txt" "$1"
-  checkShortcut "$desktopEntry" Desktop "$installed\\tolvek_m.exe" "$1"
-  if [ "$page" = yes ]; then
-    [ -f "$folder/tolvek_m.html" ] || fail "$1: $installed\\tolvek_m.html is not installed"
-    checkShortcut "$pageEntry" 'Start Menu/Programs' "$installed\\tolvek_m.html" "$1"
-  elif [ -n "$(shortcutOf "$pageEntry" '*')" ]; then
-    fail "$1: an entry for the page, though the build made none"
-  fi
 }
 
 # A text for Notepad: UTF-8 with a byte-order mark, CR LF line ends.
@@ -256,8 +209,4 @@ grep -iF -e '\\Software\\tolvek_m]' -e 'Program Files\\tolvek_m' -e "$readmeRuss
   -e "$readmeEnglish" -e "$pageEntry" -e "$desktopEntry" -e "$sendTo" "$work/registry.txt" >"$work/left" &&
   fail "uninstalled, but the registry keeps: $(head -n 5 "$work/left")"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "MSI install, upgrade and removal under Wine passed"
+finish "MSI install, upgrade and removal under Wine passed"

@@ -24,10 +24,8 @@ page=$7
 prefix=$work/prefix
 # shellcheck source=tests/windows/msi_lib.sh
 . "$(dirname "$0")/msi_lib.sh"
-have msiinfo || skipTest "msiinfo is missing (package msitools)"
+startChecks
 [ -f "$userMsi" ] || skipTest "no per-user MSI $userMsi: cmake --build --preset windows --target msi"
-rm -rf "$work"
-mkdir -p "$work"
 checkMsi "$userMsi" 'tolvek_m (для себя, just me)' "$page"
 # The lines of standard input that name the product: what of it a
 # registry or a file tree would hold.
@@ -48,6 +46,7 @@ home=$drive/users/$user
 folder=$home/AppData/Local/Programs/tolvek_m
 installed="C:\\users\\$user\\AppData\\Local\\Programs\\tolvek_m"
 machineInstalled='C:\Program Files\tolvek_m'
+shortcutsUnder=$home
 
 exportRegistry "$work/machine-before.txt" HKEY_LOCAL_MACHINE
 find "$drive" -path "$drive/users" -prune -o -print | sort >"$work/files-before.txt"
@@ -58,30 +57,8 @@ fi
 for file in tolvek_m.exe README.txt README-ru.txt LICENSE.txt examples/tolvek_m.ini; do
   [ -f "$folder/$file" ] || fail "$installed\\$file is not installed"
 done
-# shortcutOf NAME FOLDER: the entry NAME (its link NAME.lnk) in the user's
-# profile, in a folder whose path ends in FOLDER.
-shortcutOf() {
-  find "$home" -path "*/$2/$1.lnk" 2>/dev/null | head -n 1
-}
-# checkShortcut NAME FOLDER TARGET [INSTALLED [WHEN]]: it starts TARGET in
-# INSTALLED (the per-user install's folder unless told), with no arguments
-# of its own.
-checkShortcut() {
-  link=$(shortcutOf "$1" "$2")
-  if [ -z "$link" ]; then
-    fail "${5:-installed}: no $2/$1.lnk in the user's profile"
-  else
-    checkLink "$link" "$3" "${4:-$installed}\\" "${5:-installed}"
-  fi
-}
-checkShortcut "$readmeRussian" 'Start Menu/Programs' "$installed\\README-ru.txt"
-checkShortcut "$readmeEnglish" 'Start Menu/Programs' "$installed\\README.txt"
-checkShortcut "$desktopEntry" Desktop "$installed\\tolvek_m.exe"
-checkShortcut "$sendTo" SendTo "$installed\\tolvek_m.exe"
-if [ "$page" = yes ]; then
-  [ -f "$folder/tolvek_m.html" ] || fail "$installed\\tolvek_m.html is not installed"
-  checkShortcut "$pageEntry" 'Start Menu/Programs' "$installed\\tolvek_m.html"
-fi
+checkEntries installed
+checkShortcut "$sendTo" SendTo "$installed\\tolvek_m.exe" installed
 
 # Nothing of the product under HKEY_LOCAL_MACHINE, nothing new outside the
 # user's profile (Program Files, ProgramData, the system's folders). The
@@ -112,13 +89,7 @@ exportRegistry "$work/user-after.txt" HKEY_CURRENT_USER
 grep -qF '[HKEY_CURRENT_USER\Software\tolvek_m\PerUser]' "$work/user-after.txt" ||
   fail "the per-user install left no key of its own under HKEY_CURRENT_USER"
 
-# The installed converter converts the example.
-mkdir -p "$work/example"
-cp "$folder/examples/tolvek_m.ini" "$folder/examples/statement.htm" "$work/example/"
-(cd "$work/example" && wine "$installed\\tolvek_m.exe")
-report=$(sed -n 2p "$examples/tolvek_m.ini" | tr -d '\r' | LC_ALL=C tr '[:lower:]' '[:upper:]')
-cmp -s "$work/example/$report" "$examples/expected.txt" ||
-  fail "the per-user tolvek_m.exe's report differs from the example's expected one"
+convertsTheExample "the per-user install"
 
 # The per-machine MSI beside it, installed after it and before it: both in
 # place, and the one Send to entry their names allow is the first one's,
@@ -145,7 +116,7 @@ beside() {
   for scope in "$1" "$2"; do
     [ -f "$(folderOf "$scope")/tolvek_m.exe" ] || fail "$when: the $scope install has no tolvek_m.exe"
   done
-  checkShortcut "$sendTo" SendTo "$(installedOf "$1")\\tolvek_m.exe" "$(installedOf "$1")" "$when"
+  checkShortcut "$sendTo" SendTo "$(installedOf "$1")\\tolvek_m.exe" "$when" "$(installedOf "$1")"
   msiexec /x "$(msiOf "$1")" || fail "$when: msiexec /x of the $1 install failed"
   [ ! -e "$(folderOf "$1")" ] || fail "$when: the $1 install removed, but $(installedOf "$1") is left"
   [ -z "$(shortcutOf "$sendTo" SendTo)" ] ||
@@ -161,8 +132,4 @@ msiexec /i "$machineMsi" || fail "msiexec /i $machineMsi failed: $(cat "$work/ms
 beside machine user
 
 WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "per-user MSI under Wine passed"
+finish "per-user MSI under Wine passed"

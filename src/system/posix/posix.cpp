@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "system/ascii_case.h"
 #include "system/error_table.h"
 #include "system/file_alias.h"
 #include "system/host_errors.h"
@@ -90,21 +91,6 @@ int dosError(Operation operation, int error, const std::string& path) {
     return dos::pathNotFound;
   }
   return dosNumberOf(posix::meaningOf(operation, error), deviceFailureHook);
-}
-
-bool sameIgnoringAsciiCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    unsigned char x = static_cast<unsigned char>(*a);
-    unsigned char y = static_cast<unsigned char>(*b);
-    if (x >= 'a' && x <= 'z')
-      x = static_cast<unsigned char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z')
-      y = static_cast<unsigned char>(y - 'a' + 'A');
-    if (x != y) {
-      return false;
-    }
-  }
-  return *a == *b;
 }
 
 bool exists(const std::string& path) {

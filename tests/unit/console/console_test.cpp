@@ -8,11 +8,11 @@
 
 #include "console/console_testing.h"
 #include "control/ending.h"
-#include "failure/failure_testing.h"
 #include "fake/fake_run.h"
 #include "files/line_reader.h"
 #include "files/line_writer.h"
 #include "support/expect_failure.h"
+#include "support/failure_testing.h"
 #include "support/text_of.h"
 #include "text/store.h"
 #include "text/text_testing.h"

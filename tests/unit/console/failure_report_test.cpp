@@ -8,9 +8,9 @@
 #include "console/console.h"
 #include "console/console_testing.h"
 #include "failure/fail_run.h"
-#include "failure/failure_testing.h"
 #include "fake/fake_run.h"
 #include "support/expect_failure.h"
+#include "support/failure_testing.h"
 
 namespace tolvek {
 

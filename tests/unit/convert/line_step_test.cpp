@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "convert/conversion.h"
-#include "failure/failure_testing.h"
 #include "fake/fake_run.h"
 #include "files/line_reader.h"
 #include "files/line_writer.h"
 #include "files/slots.h"
+#include "support/failure_testing.h"
 #include "support/fixtures.h"
 #include "support/text_of.h"
 

@@ -13,12 +13,12 @@
 
 #include "convert/conversion.h"
 #include "convert/page_header.h"
-#include "failure/failure_testing.h"
 #include "fake/fake_run.h"
 #include "files/line_reader.h"
 #include "files/line_writer.h"
 #include "files/slots.h"
 #include "support/expect_failure.h"
+#include "support/failure_testing.h"
 #include "support/fixtures.h"
 #include "support/text_of.h"
 #include "text/store.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "failure/failure_testing.h"
 #include "fake/fake_run.h"
 #include "support/expect_failure.h"
+#include "support/failure_testing.h"
 #include "support/text_of.h"
 
 namespace tolvek {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "failure/failure_testing.h"
 #include "fake/fake_run.h"
 #include "files/line_reader.h"
 #include "support/expect_failure.h"
+#include "support/failure_testing.h"
 #include "support/text_of.h"
 #include "text/store.h"
 #include "text/text_testing.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "failure/failure_testing.h"
+#include "support/failure_testing.h"
 #include "text/text.h"
 
 namespace tolvek {

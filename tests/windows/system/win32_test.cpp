@@ -2,7 +2,7 @@
 // The Win32 backend through its real calls, under Wine or on Windows:
 // opening, creating, reading in blocks, writing, names in Windows-1251,
 // critical errors, and the display without a console. The error table alone
-// is tested with the unit tests (tests/unit/system/win32/win32_errors_test.cpp).
+// is tested with the unit tests (tests/unit/system/win32_errors_test.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 
