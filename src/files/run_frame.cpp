@@ -16,7 +16,6 @@
 #include "files/run_frame_end.h"
 #include "system/statement_host.h"
 #include "text/store.h"
-#include "text/text_bytes.h"
 
 namespace tolvek {
 
@@ -31,7 +30,6 @@ RunEnd ended;
 void startFreshRun(std::vector<std::uint8_t>* consoleText) {
   resetFileTable();
   resetStore();
-  resetTextBytes();
   detachConsole(consoleText);
   clearDeviceFailureMark();
   os::forgetOpenedFiles();
