@@ -124,8 +124,8 @@ void callRecordStep(const Text& callLine) {
     writeLine(reportSlot, Text::view(line, reportWidth()), Location::callRecordWrite);
     return;
   }
-  // A field the line cuts short (or lacks) shortens the line, as the joins
-  // do.
+  // A field the line cuts short (or lacks) shortens the report line, as its
+  // clipped slice would.
   const std::int32_t length = reportLengthOf(lineLength);
   std::uint8_t* line = arenaTake(length, Location::callFieldDate);
   std::memcpy(line, blankLine.bytes, static_cast<std::size_t>(length));
