@@ -14,6 +14,7 @@
 #include "files/line_writer.h"
 #include "files/slots.h"
 #include "statement_generator.h"
+#include "text/store.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void readLineOverStatement(benchmark::State& state) {
   scratchFolder();
   const Text name = Text::literal("statement.htm");
   openForReading(statementSlot, name, Location::statementOpen);
+  const ArenaMark lineStart = arenaMark();
   std::int64_t bytes = 0;
   for (auto _ : state) {
     if (atEnd(statementSlot, Location::statementAtEnd)) {
@@ -66,10 +68,10 @@ void readLineOverStatement(benchmark::State& state) {
       openForReading(statementSlot, name, Location::statementOpen);
       state.ResumeTiming();
     }
-    Text line = readLine(statementSlot, Location::statementRead);
+    const Text line = readLine(statementSlot, Location::statementRead);
     bytes += line.length() + 2;
     benchmark::DoNotOptimize(line.bytes());
-    line.release();
+    rewindArena(lineStart);
   }
   closeSlot(statementSlot, Location::statementClose);
   state.SetBytesProcessed(bytes);
@@ -104,11 +106,13 @@ void lineStepOnCallLine(benchmark::State& state, const Text& reportName) {
   conversion.stage = 2;
   assign(conversion.phoneLabel, Text::literal(phoneLabelBytes), Location::phoneLabelSlice);
   const Text line = Text::literal(callLineBytes);
+  const ArenaMark lineStart = arenaMark();
   for (auto _ : state) {
     lineStep(line, conversion);
+    rewindArena(lineStart);
   }
   closeSlot(reportSlot, Location::reportClose);
-  conversion.phoneLabel.release();
+  assign(conversion.phoneLabel, Text(), Location::phoneLabelSlice);
 }
 
 void lineStepToNullDevice(benchmark::State& state) {

@@ -11,12 +11,37 @@
 # it, and defined in control/ (control/ending.cpp), where the slots can be
 # closed and the report drawn.
 #
+# It also checks that no file of a layer whose frames a run's end jumps
+# over includes <string>, <vector>, <memory> or <functional>: the jump
+# skips destructors, so those frames may hold only objects that need none.
+#
 #   tools/check-layers.sh [SOURCE_FOLDER]     (src unless told)
 #
-# Prints FILE:LINE: includes HEADER from a higher layer, one line for each,
+# Prints FILE:LINE: includes HEADER from a higher layer, or FILE:LINE:
+# includes <HEADER> in a layer a run's end jumps over, one line for each,
 # and exits 1 when there is any, 2 when the sources cannot be read.
 set -u
 layers="system failure text console files control convert run statement_mode"
+# The layers whose functions can be on the stack when normalEnd (or
+# failRun, which ends in it) jumps back to runWithinProcess: the run
+# sequence and its settings scan (run), the line steps (convert), the text
+# primitives (text), the file operations (files), and failRun and
+# normalEnd themselves (control). Console and failure code is never there:
+# the console's functions return before the end is called, and the failure
+# layer holds only declarations and tables. A folder that takes a part of
+# the run's own frames joins this list.
+jumped="text files control convert run"
+# Files of those layers that include such a header for objects no jumped
+# frame holds:
+#   control/run_frame.h,   runWithinProcess is the frame the jump lands in;
+#   control/run_frame.cpp  the record it gives back lives in its own storage
+#                          and the caller's; startFreshRun takes the caller's
+#                          console buffer, outside any run;
+#   control/run_result.h   that record;
+#   run/statement_run.h,   runStatement calls runWithinProcess: its frame is
+#   run/statement_run.cpp  never skipped, and it fills the record after the
+#                          jump.
+exempt="control/run_frame.h control/run_frame.cpp control/run_result.h run/statement_run.h run/statement_run.cpp"
 src=${1:-src}
 case $src in
   */) src=${src%/} ;;
@@ -30,11 +55,19 @@ fi
 # upwards, in the lines found.
 status=0
 found=$(find "$src" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -exec awk \
-  -v src="$src" -v layers="$layers" '
+  -v src="$src" -v layers="$layers" -v jumped="$jumped" -v exempt="$exempt" '
   BEGIN {
     count = split(layers, names, " ")
     for (i = 1; i <= count; i++) {
       rank[names[i]] = i
+    }
+    count = split(jumped, names, " ")
+    for (i = 1; i <= count; i++) {
+      isJumped[names[i]] = 1
+    }
+    count = split(exempt, names, " ")
+    for (i = 1; i <= count; i++) {
+      isExempt[names[i]] = 1
     }
   }
   FNR == 1 {
@@ -48,6 +81,13 @@ found=$(find "$src" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -e
     if (!(own in rank)) {
       own = ""
     }
+    bare = !(own in isJumped) || (substr(FILENAME, length(src) + 2) in isExempt)
+  }
+  !bare && /^[ \t]*#[ \t]*include[ \t]*<(string|vector|memory|functional)>/ {
+    header = $0
+    sub(/^[^<]*/, "", header)
+    sub(/>.*$/, ">", header)
+    print FILENAME ":" FNR ": includes " header " in a layer a run\047s end jumps over"
   }
   own != "" && /^[ \t]*#[ \t]*include[ \t]*"/ {
     header = $0
@@ -68,7 +108,7 @@ found=$(find "$src" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -e
 
 if [ -n "$found" ]; then
   printf '%s\n' "$found" | LC_ALL=C sort -t: -k1,1 -k2,2n
-  echo "check-layers: the layers, lowest first: $layers" >&2
+  echo "check-layers: the layers, lowest first: $layers; jumped over: $jumped" >&2
   exit 1
 fi
 if [ "$status" -ne 0 ]; then

@@ -17,7 +17,6 @@
 #include "files/file_table.h"
 #include "system/statement_host.h"
 #include "text/store.h"
-#include "text/text_bytes.h"
 
 namespace tolvek {
 
@@ -32,7 +31,6 @@ RunResult ended;
 void startFreshRun(std::vector<std::uint8_t>* consoleText) {
   resetFileTable();
   resetStore();
-  resetTextBytes();
   detachConsole(consoleText);
   clearDeviceFailureMark();
   os::forgetOpenedFiles();

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <optional>
 #include <utility>
 
 #include "files/line_writer.h"
@@ -14,53 +13,26 @@ namespace tolvek {
 
 namespace {
 
-// One field of the call line: the blanks before it in the report, its start
-// and length in the statement's line (clipped at the line's end), and the
-// location numbers of the steps that make it when they are made one by one:
-// its slice, the join of its blanks (none where it has no blanks of its
-// own to join, see joinedCallRecord) and its own join.
+// One field of the call line: the blanks before it in the report, and its
+// start and length in the statement's line (clipped at the line's end).
 struct CallField {
   std::int16_t blanksBefore;
   std::int16_t start;
   std::int16_t length;
-  Location slicedAt;
-  std::optional<Location> blanksJoinedAt;
-  Location joinedAt;
 };
 
 constexpr CallField callFields[] = {
-    {4, 1, 19, Location::callFieldDate, std::nullopt, Location::callJoin1},  // date and time
-    {1, 22, 11, Location::callFieldNumber, Location::callJoin2, Location::callJoin3},   // number
-    {7, 34, 1, Location::callFieldCode, Location::callJoin4, Location::callJoin5},      // code
-    {0, 38, 2, Location::callFieldType, std::nullopt, Location::callJoin6},             // type
-    {4, 45, 4, Location::callFieldSeconds, Location::callJoin7, Location::callJoin8},   // sec./kB
-    {4, 55, 5, Location::callFieldMinutes, Location::callJoin9, Location::callJoin10},  // min./MB
-    {5, 63, 6, Location::callFieldFir, Location::callJoin11, Location::callJoin12},  // фир.пл.
-    {3, 69, 6, Location::callFieldMtr, Location::callJoin13, Location::callJoin14},  // МТР
-    {6, 79, 6, Location::callFieldTotal, Location::callJoin15, Location::callJoin16},  // total
+    {4, 1, 19},   // date and time
+    {1, 22, 11},  // number
+    {7, 34, 1},   // code
+    {0, 38, 2},   // type
+    {4, 45, 4},   // sec./kB
+    {4, 55, 5},   // min./MB
+    {5, 63, 6},   // фир.пл.
+    {3, 69, 6},   // МТР
+    {6, 79, 6},   // total
 };
 constexpr std::size_t callFieldCount = sizeof callFields / sizeof callFields[0];
-
-// The first field's blanks begin the line; every other field's blanks, when
-// it has any, are a join of their own.
-constexpr bool blankJoinsFitTheFields() {
-  for (std::size_t i = 0; i < callFieldCount; ++i) {
-    const bool joined = i > 0 && callFields[i].blanksBefore > 0;
-    if (callFields[i].blanksJoinedAt.has_value() != joined) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(blankJoinsFitTheFields());
-
-constexpr std::int32_t fieldBytes() {
-  std::int32_t total = 0;
-  for (const CallField& field : callFields) {
-    total += field.length;
-  }
-  return total;
-}
 
 constexpr std::int32_t reportWidth() {
   std::int32_t total = 0;
@@ -106,9 +78,7 @@ void copyWholeFields(std::uint8_t* out, const std::uint8_t* line, std::index_seq
    ...);
 }
 
-// A line of the report's width in blanks, copied in one go; its first bytes
-// are also the blank runs the joins below take, constant like the markers
-// and never in the store.
+// A line of the report's width in blanks, copied in one go.
 struct BlankLine {
   std::uint8_t bytes[reportWidth()];
 };
@@ -120,75 +90,57 @@ constexpr BlankLine blankLine = [] {
   return line;
 }();
 
-Text blanks(std::int16_t count) {
-  return Text::view(blankLine.bytes, count);
+// What of a field a call line of `lineLength` bytes holds.
+std::int32_t availableOf(const CallField& field, std::int32_t lineLength) {
+  const std::int32_t available = lineLength - (field.start - 1);
+  return available < 0 ? 0 : available > field.length ? field.length : available;
 }
 
-// The most the joined steps below hold in the store at once: every field,
-// the partial line and, while a join copies it, the line once more.
-constexpr std::int32_t joinedStepsPeak = fieldBytes() + 2 * reportWidth();
-
-// The report line as the primitives build it: the nine slices, then the
-// joins left to right, each partial result a text of its own and each step
-// with its own location, so that a store too full for them fails at the
-// step that found no room.
-void joinedCallRecord(const Text& callLine) {
-  Text fields[callFieldCount];
-  for (std::size_t i = 0; i < callFieldCount; ++i) {
-    const CallField& field = callFields[i];
-    fields[i] = slice(callLine, field.start, field.length, field.slicedAt);
+// The report line's length for a call line of `lineLength` bytes: every
+// field's blanks, and of each field what the line holds.
+std::int32_t reportLengthOf(std::int32_t lineLength) {
+  std::int32_t length = 0;
+  for (const CallField& field : callFields) {
+    length += field.blanksBefore + availableOf(field, lineLength);
   }
-  Text line = blanks(callFields[0].blanksBefore);
-  for (std::size_t i = 0; i < callFieldCount; ++i) {
-    const CallField& field = callFields[i];
-    if (field.blanksJoinedAt) {
-      line = concat(std::move(line), blanks(field.blanksBefore), *field.blanksJoinedAt);
-    }
-    line = concat(std::move(line), fields[i], field.joinedAt);
-  }
-  writeLine(reportSlot, line, Location::callRecordWrite);
-  line.release();
-  for (std::size_t i = callFieldCount; i > 0; --i) {
-    fields[i - 1].release();
-  }
+  return length;
 }
 
 }  // namespace
 
 void callRecordStep(const Text& callLine) {
-  // The slices and joins above can fail in one way only: every slice has a
-  // constant start from 1 and a constant length (no 5), no text is longer
-  // than the 94-byte line (no 15), and the store is out of room (14) only if
-  // it cannot hold what they hold at most. When it can, none of them can
-  // fail, and the same bytes are copied into one line of the report's width.
-  if (!storeHasRoom(joinedStepsPeak)) {
-    joinedCallRecord(callLine);
-    return;
-  }
-  // Blanks everywhere first; each field then lands after its blanks. A field
-  // the line cuts short (or lacks) shortens the line, as the joins did.
-  std::uint8_t line[reportWidth()];
-  std::memcpy(line, blankLine.bytes, sizeof line);
+  // The nine slices and the joins with their blanks, as the conversion rules
+  // state them, can fail in one way only: every slice has a constant start
+  // from 1 and a constant length (no 5), and no text is longer than the
+  // 94-byte line (no 15). So the report line is made as one text at the
+  // arena's top, which fails with 14 at the first slice's location when the
+  // store has no room for it. Blanks go everywhere first; each field then
+  // lands after its blanks.
   const std::int32_t lineLength = callLine.length();
   if (lineLength >= wholeFieldsLength()) {
+    std::uint8_t* line = arenaTake(reportWidth(), Location::callFieldDate);
+    std::memcpy(line, blankLine.bytes, sizeof blankLine.bytes);
     copyWholeFields(line, callLine.bytes(), std::make_index_sequence<callFieldCount>());
     writeLine(reportSlot, Text::view(line, reportWidth()), Location::callRecordWrite);
     return;
   }
+  // A field the line cuts short (or lacks) shortens the report line, as its
+  // clipped slice would.
+  const std::int32_t length = reportLengthOf(lineLength);
+  std::uint8_t* line = arenaTake(length, Location::callFieldDate);
+  std::memcpy(line, blankLine.bytes, static_cast<std::size_t>(length));
   std::int32_t at = 0;
   for (const CallField& field : callFields) {
     at += field.blanksBefore;
-    std::int32_t available = lineLength - (field.start - 1);
-    if (available > field.length) {
-      available = field.length;
-    }
+    const std::int32_t available = availableOf(field, lineLength);
     if (available > 0) {
       std::memcpy(line + at, callLine.bytes() + (field.start - 1),
                   static_cast<std::size_t>(available));
       at += available;
     }
   }
-  writeLine(reportSlot, Text::view(line, static_cast<std::int16_t>(at)), Location::callRecordWrite);
+  writeLine(reportSlot, Text::view(line, static_cast<std::int16_t>(length)),
+            Location::callRecordWrite);
 }
 
 }  // namespace tolvek

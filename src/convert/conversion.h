@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "text/held_text.h"
 #include "text/text.h"
 
 namespace tolvek {
@@ -17,7 +18,7 @@ struct ConversionState {
   int lineCount = 0;       // statement lines read so far, this one included, up to 86
   int phoneLinesLeft = 0;  // phone-block lines still to copy whole
   int stage = 0;           // 0 nothing yet, 1 balance line written, 2 page header written
-  Text phoneLabel;         // at most 22 bytes, from the head's phone marker
+  HeldText<phoneLabelLength> phoneLabel;  // from the head's phone marker
 };
 
 // Decides what the line becomes in the report and writes it.

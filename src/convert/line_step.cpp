@@ -54,7 +54,8 @@ void lineStep(const Text& line, ConversionState& state) {
   if (phoneAt != 0 && inHead) {
     // The last phone-marker line of the head wins and restarts the block.
     state.phoneLinesLeft = phoneBlockLines;
-    state.phoneLabel = slice(line, phoneAt, phoneLabelLength, Location::phoneLabelSlice);
+    assign(state.phoneLabel, slice(line, phoneAt, phoneLabelLength, Location::phoneLabelSlice),
+           Location::phoneLabelSlice);
   }
 
   if (state.phoneLinesLeft != 0 && inHead) {
@@ -64,18 +65,16 @@ void lineStep(const Text& line, ConversionState& state) {
   }
 
   if (find(line, Text::literal(infoMarker), Location::infoMarkerFind) != 0) {
-    Text info = slice(line, infoStart, infoLength, Location::infoLineSlice);
-    writeLine(reportSlot, info, Location::infoLineWrite);
-    info.release();
+    writeLine(reportSlot, slice(line, infoStart, infoLength, Location::infoLineSlice),
+              Location::infoLineWrite);
     return;
   }
 
   // The balance marker is looked for only where the balance rule can apply.
   if (state.stage == 0 && state.lineCount > balanceAfterLine &&
       find(line, Text::literal(balanceMarker), Location::balanceMarkerFind) != 0) {
-    Text balance = leftPart(line, balanceLength, Location::balanceLineLeft);
-    writeLine(reportSlot, balance, Location::balanceLineWrite);
-    balance.release();
+    writeLine(reportSlot, leftPart(line, balanceLength, Location::balanceLineLeft),
+              Location::balanceLineWrite);
     state.stage = 1;
     return;
   }

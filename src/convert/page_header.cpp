@@ -53,29 +53,24 @@ constexpr std::int16_t pageLineGap = 59;
 
 void pageHeaderStep(const Text& titleLine, std::int16_t markerPosition,
                     const ConversionState& state) {
-  Text titleLabel = slice(titleLine, markerPosition, phoneLabelLength, Location::titleLabelSlice);
-  if (!equals(titleLabel, state.phoneLabel, Location::labelEquals)) {
+  const Text phoneLabel = state.phoneLabel.text();
+  const Text titleLabel =
+      slice(titleLine, markerPosition, phoneLabelLength, Location::titleLabelSlice);
+  if (!equals(titleLabel, phoneLabel, Location::labelEquals)) {
     // The call sheet belongs to another telephone: nothing of it may reach
     // the report, but what the report already holds stays there. A run
     // inside the process hands both labels to its caller as they are.
-    noteMismatch(state.phoneLabel.bytes(), state.phoneLabel.length(), titleLabel.bytes(),
-                 titleLabel.length());
+    noteMismatch(phoneLabel.bytes(), phoneLabel.length(), titleLabel.bytes(), titleLabel.length());
     writeConsoleLine(Text::literal(mismatchMessage));
     normalEnd(exitRefused);
   }
-  Text gap = spaces(pageLineGap, Location::pageLineSpaces);
-  Text leadAndGap = concat(Text::literal(pageLineLead), gap, Location::pageLineJoinLead);
-  Text pageLine = concat(leadAndGap, state.phoneLabel, Location::pageLineJoinLabel);
+  const Text gap = spaces(pageLineGap, Location::pageLineSpaces);
+  const Text leadAndGap = concat(Text::literal(pageLineLead), gap, Location::pageLineJoinLead);
+  const Text pageLine = concat(leadAndGap, phoneLabel, Location::pageLineJoinLabel);
   writeLine(reportSlot, pageLine, Location::pageLineWrite);
   writeLine(reportSlot, Text::literal(appendixLine), Location::appendixLineWrite);
   writeLine(reportSlot, titleLine, Location::titleLineWrite);
   writeLine(reportSlot, Text::literal(columnHeader), Location::columnHeaderWrite);
-  // All four are held until the header is written, so a store too full for
-  // any of them fails at the step that found no room.
-  pageLine.release();
-  leadAndGap.release();
-  gap.release();
-  titleLabel.release();
 }
 
 }  // namespace tolvek

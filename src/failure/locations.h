@@ -49,31 +49,8 @@ namespace tolvek {
   X(titleLineWrite, 207)         \
   X(columnHeaderWrite, 208)      \
   /* call record line */         \
+  /* 301-308, 320-335 retired */ \
   X(callFieldDate, 300)          \
-  X(callFieldNumber, 301)        \
-  X(callFieldCode, 302)          \
-  X(callFieldType, 303)          \
-  X(callFieldSeconds, 304)       \
-  X(callFieldMinutes, 305)       \
-  X(callFieldFir, 306)           \
-  X(callFieldMtr, 307)           \
-  X(callFieldTotal, 308)         \
-  X(callJoin1, 320)              \
-  X(callJoin2, 321)              \
-  X(callJoin3, 322)              \
-  X(callJoin4, 323)              \
-  X(callJoin5, 324)              \
-  X(callJoin6, 325)              \
-  X(callJoin7, 326)              \
-  X(callJoin8, 327)              \
-  X(callJoin9, 328)              \
-  X(callJoin10, 329)             \
-  X(callJoin11, 330)             \
-  X(callJoin12, 331)             \
-  X(callJoin13, 332)             \
-  X(callJoin14, 333)             \
-  X(callJoin15, 334)             \
-  X(callJoin16, 335)             \
   X(callRecordWrite, 336)
 
 enum class Location : std::uint16_t {

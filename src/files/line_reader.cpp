@@ -14,7 +14,6 @@ namespace {
 inline constexpr std::uint8_t carriageReturn = 0x0D;
 inline constexpr std::uint8_t lineFeed = 0x0A;
 inline constexpr std::uint8_t endOfData = 0x1A;
-inline constexpr int maxLineLength = 255;
 
 // Where a line is built before it becomes a text.
 std::uint8_t lineWork[maxLineLength];
@@ -103,10 +102,7 @@ Text readLine(int number, Location where) {
     lineWork[taken++] = carriageReturn;
     ++slot.blockPosition;
   }
-  // Every line is dropped before the next is read (the run's steps keep
-  // copies of what they need), so it need not be copied out of the work
-  // area; it still takes its room, so a store too full fails here with 14.
-  return countedView(lineWork, taken, where);
+  return makeText(lineWork, taken, where);
 }
 
 void closeSlot(int number, Location where) {

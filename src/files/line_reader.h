@@ -20,15 +20,17 @@ namespace tolvek {
 // leaves the slot free.
 void openForReading(int slot, const Text& name, Location where);
 
+// The most bytes a line holds.
+inline constexpr int maxLineLength = 255;
+
 // True when the slot's next byte would be a 1Ah or there is none. Consumes
 // nothing. Fails with 52 (slot not open) or 54 (slot open for writing).
 bool atEnd(int slot, Location where);
 
 // The next line, without its line end. Fails with 62 at end of data, 52, 54,
-// 14, or the operating system's code. The line takes its room in the store
-// as a copy would, but its bytes are the reader's work area: they stay as
-// they are until the next readLine of any slot, and the caller releases
-// the line (or copies what it keeps) before that.
+// 14, or the operating system's code. The line is a text at the arena's
+// top, made from the reader's work area once the line is whole; a store too
+// full for it fails with 14 after the line's bytes are consumed.
 Text readLine(int slot, Location where);
 
 // Closes the slot and frees its number; a number that is not open is no

@@ -10,6 +10,7 @@
 #include "files/line_reader.h"
 #include "files/line_writer.h"
 #include "files/slots.h"
+#include "text/store.h"
 
 namespace tolvek {
 
@@ -19,19 +20,24 @@ static_assert(std::is_trivially_destructible_v<SettingsNames>);
 static_assert(std::is_trivially_destructible_v<ConversionState>);
 static_assert(std::is_trivially_destructible_v<PreparedName>);
 
+// A name is a whole settings line at most.
+static_assert(settingsNameLength == maxLineLength);
+
 void scanSettings(SettingsNames& names) {
   static const char settingsFile[] = "tolvek_m.ini";
   const Text htm = Text::literal(".htm");
   const Text txt = Text::literal(".txt");
   openForReading(settingsSlot, Text::literal(settingsFile), Location::settingsOpen);
+  // Each line's texts go with the line; the names are held.
+  const ArenaMark lineStart = arenaMark();
   while (!atEnd(settingsSlot, Location::settingsAtEnd)) {
-    Text line = readLine(settingsSlot, Location::settingsRead);
+    const Text line = readLine(settingsSlot, Location::settingsRead);
     if (find(line, htm, Location::settingsFindHtm) != 0) {
       assign(names.statementName, line, Location::settingsAssignStatement);
     } else if (find(line, txt, Location::settingsFindTxt) != 0) {
       assign(names.reportName, line, Location::settingsAssignReport);
     }
-    line.release();
+    rewindArena(lineStart);
   }
   closeSlot(settingsSlot, Location::settingsClose);
 }
@@ -46,12 +52,14 @@ void runConverterWith(void (*learnNames)(SettingsNames& names)) {
   learnNames(names);
   ConversionState state;
   // The statement first: if it cannot be opened, the report is left alone.
-  openForReading(statementSlot, names.statementName, Location::statementOpen);
-  openForWriting(reportSlot, names.reportName, Location::reportOpen);
+  openForReading(statementSlot, names.statementName.text(), Location::statementOpen);
+  openForWriting(reportSlot, names.reportName.text(), Location::reportOpen);
+  // Each line's texts go with the line; what the filter keeps is held.
+  const ArenaMark lineStart = arenaMark();
   while (!atEnd(statementSlot, Location::statementAtEnd)) {
-    Text line = readLine(statementSlot, Location::statementRead);
+    const Text line = readLine(statementSlot, Location::statementRead);
     lineStep(line, state);
-    line.release();
+    rewindArena(lineStart);
   }
   closeSlot(statementSlot, Location::statementClose);
   closeSlot(reportSlot, Location::reportClose);

@@ -4,13 +4,16 @@
 // to the line step, close both, end. Does not return.
 #pragma once
 
-#include "text/text.h"
+#include "text/held_text.h"
 
 namespace tolvek {
 
+// The longest line the settings scan can keep: a whole line of the reader.
+inline constexpr std::int16_t settingsNameLength = 255;
+
 struct SettingsNames {
-  Text statementName;  // the last line containing ".htm"
-  Text reportName;     // the last other line containing ".txt"
+  HeldText<settingsNameLength> statementName;  // the last line containing ".htm"
+  HeldText<settingsNameLength> reportName;     // the last other line containing ".txt"
 };
 
 // Reads the settings file "tolvek_m.ini" in slot 1 and closes it.

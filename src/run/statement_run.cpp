@@ -21,10 +21,8 @@ const char statementLine[] = "statement.htm";
 const char reportLine[] = "report.txt";
 
 void privateNames(SettingsNames& names) {
-  names.statementName = makeText(reinterpret_cast<const std::uint8_t*>(statementLine),
-                                 sizeof statementLine - 1, Location::settingsAssignStatement);
-  names.reportName = makeText(reinterpret_cast<const std::uint8_t*>(reportLine),
-                              sizeof reportLine - 1, Location::settingsAssignReport);
+  assign(names.statementName, Text::literal(statementLine), Location::settingsAssignStatement);
+  assign(names.reportName, Text::literal(reportLine), Location::settingsAssignReport);
 }
 
 void privateRun() {

@@ -2,101 +2,39 @@
 #include "text/text.h"
 
 #include <cstring>
-#include <utility>
 
 #include "failure/fail_run.h"
 #include "text/store.h"
-#include "text/text_bytes.h"
 
 namespace tolvek {
 
-Text::Text(const std::uint8_t* constant, std::int16_t length)
-    : data_(const_cast<std::uint8_t*>(constant)), length_(length) {}
-
-Text::Text(Text&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      length_(std::exchange(other.length_, 0)),
-      owned_(std::exchange(other.owned_, false)),
-      counted_(std::exchange(other.counted_, false)) {}
-
-Text& Text::operator=(Text&& other) noexcept {
-  if (this != &other) {
-    release();
-    data_ = std::exchange(other.data_, nullptr);
-    length_ = std::exchange(other.length_, 0);
-    owned_ = std::exchange(other.owned_, false);
-    counted_ = std::exchange(other.counted_, false);
-  }
-  return *this;
-}
-
-void Text::release() {
-  if (counted_) {
-    storeGive(length_);
-  }
-  if (owned_) {
-    giveTextBytes(data_, length_);
-  }
-  data_ = nullptr;
-  length_ = 0;
-  owned_ = false;
-  counted_ = false;
-}
-
 namespace {
 
-// The checks and the take of every new text, in their order: 15 over 32767
-// bytes, 14 when the store has no room. False for an empty text, which
-// takes nothing.
-bool takeRoomFor(std::int32_t length, Location where) {
+// Room for a new text of `length` bytes at the arena's top, in the order of
+// the checks of every new text: 15 over 32767 bytes, then 14 when the store
+// has no room. Null for an empty text, which takes nothing.
+std::uint8_t* newText(std::int32_t length, Location where) {
   if (length > maxTextLength) {
     failRun(failure::textTooLong, where);
   }
   if (length == 0) {
-    return false;
+    return nullptr;
   }
-  storeTake(length, where);
-  return true;
+  return arenaTake(length, where);
+}
+
+Text textAt(const std::uint8_t* bytes, std::int32_t length) {
+  return Text::view(bytes, static_cast<std::int16_t>(length));
 }
 
 }  // namespace
 
-Text newText(std::int32_t length, Location where) {
-  Text result;
-  if (!takeRoomFor(length, where)) {
-    return result;
-  }
-  result.data_ = takeTextBytes(length);
-  result.length_ = static_cast<std::int16_t>(length);
-  result.owned_ = true;
-  result.counted_ = true;
-  return result;
-}
-
-Text countedView(const std::uint8_t* bytes, std::int32_t length, Location where) {
-  Text result;
-  if (!takeRoomFor(length, where)) {
-    return result;
-  }
-  result.data_ = const_cast<std::uint8_t*>(bytes);
-  result.length_ = static_cast<std::int16_t>(length);
-  result.counted_ = true;
-  return result;
-}
-
 Text makeText(const std::uint8_t* bytes, std::int32_t length, Location where) {
-  Text result = newText(length, where);
+  std::uint8_t* room = newText(length, where);
   if (length > 0) {
-    std::memcpy(result.data_, bytes, static_cast<std::size_t>(length));
+    std::memcpy(room, bytes, static_cast<std::size_t>(length));
   }
-  return result;
-}
-
-void assign(Text& variable, const Text& value, Location where) {
-  // Copy first: a failed copy must leave the variable's old text alone,
-  // and assigning a text to itself must keep it.
-  Text copy = makeText(value.bytes(), value.length(), where);
-  variable = std::move(copy);
+  return textAt(room, length);
 }
 
 std::int16_t find(const Text& subject, const Text& pattern, Location) {
@@ -155,39 +93,23 @@ Text spaces(std::int16_t count, Location where) {
   }
   // Filled in place: a table of 32767 blanks to copy from would cost a fill
   // of 32 KiB the first time and the memory for it in every run.
-  Text result = newText(count, where);
+  std::uint8_t* room = newText(count, where);
   if (count > 0) {
-    std::memset(result.data_, ' ', static_cast<std::size_t>(count));
+    std::memset(room, ' ', static_cast<std::size_t>(count));
   }
-  return result;
+  return textAt(room, count);
 }
 
 Text concat(const Text& left, const Text& right, Location where) {
-  Text result = newText(std::int32_t{left.length()} + right.length(), where);
-  if (left.length() > 0) {
-    std::memcpy(result.data_, left.bytes(), static_cast<std::size_t>(left.length()));
-  }
-  if (right.length() > 0) {
-    std::memcpy(result.data_ + left.length(), right.bytes(),
-                static_cast<std::size_t>(right.length()));
-  }
-  return result;
-}
-
-Text concat(Text&& left, const Text& right, Location where) {
   const std::int32_t total = std::int32_t{left.length()} + right.length();
-  if (total > maxTextLength) {
-    failRun(failure::textTooLong, where);
+  std::uint8_t* room = newText(total, where);
+  if (left.length() > 0) {
+    std::memcpy(room, left.bytes(), static_cast<std::size_t>(left.length()));
   }
-  if (!left.owned_ || &left == &right || textBytesRoom(left.length_) < total) {
-    return concat(static_cast<const Text&>(left), right, where);
-  }
-  storeTake(right.length(), where);
   if (right.length() > 0) {
-    std::memcpy(left.data_ + left.length_, right.bytes(), static_cast<std::size_t>(right.length()));
+    std::memcpy(room + left.length(), right.bytes(), static_cast<std::size_t>(right.length()));
   }
-  left.length_ = static_cast<std::int16_t>(total);
-  return std::move(left);
+  return textAt(room, total);
 }
 
 bool equals(const Text& a, const Text& b, Location) {

@@ -5,6 +5,7 @@
 // do its job ends the run through failRun with the caller's location number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -14,29 +15,20 @@ namespace tolvek {
 
 inline constexpr std::int16_t maxTextLength = 32767;
 
-// A value: every text owns its bytes (or points at constant program bytes,
-// for literals), so changing one variable never changes another. Copying can
-// fail (the store may be full), so it is spelled `assign(..., where)` rather
-// than hidden in a copy constructor; moving hands the bytes over for free,
-// and assigning over a text gives its old bytes back.
+// A view: a text is the address and length of bytes that stay in place and
+// unchanged for as long as the text is used. A primitive's result lies at
+// the arena's top (text/store.h); the run sequence rewinds the arena after
+// each line, so a text made during a line's step is gone with that step.
+// What a run keeps across lines it copies into a held text
+// (text/held_text.h). Copying a text copies the view, never the bytes.
 //
-// A text has no destructor. A run inside the process ends by a longjmp over
-// the frames that hold its texts (files/run_frame.h), which C++ defines only
-// when every object it skips would have been destroyed trivially. So the
-// code that makes a text gives its room back by release() where the text's
-// scope ends, at the point a destructor would have; what a run's end leaves
-// behind is given back wholesale by the next fresh start.
+// A text has no destructor, nor needs one: a run inside the process ends
+// by a longjmp over the frames that hold its texts (files/run_frame.h),
+// which C++ defines only when every object it skips would have been
+// destroyed trivially. The next fresh start rewinds the arena to 0.
 class Text {
  public:
   Text() = default;
-  Text(Text&& other) noexcept;
-  Text& operator=(Text&& other) noexcept;
-  Text(const Text&) = delete;
-  Text& operator=(const Text&) = delete;
-
-  // Gives the text's room and bytes back and leaves it empty. Nothing for a
-  // literal, a view or an empty text.
-  void release();
 
   // A text over constant program bytes; takes no room in the store.
   template <std::size_t N>
@@ -45,7 +37,7 @@ class Text {
   }
 
   // A text over bytes of the caller's that stay in place and unchanged for
-  // as long as the text lives, as a literal's do; takes no room in the store.
+  // as long as the text is used, as a literal's do; takes no room itself.
   static Text view(const std::uint8_t* bytes, std::int16_t length) { return Text(bytes, length); }
 
   std::int16_t length() const { return length_; }
@@ -54,36 +46,19 @@ class Text {
   std::uint8_t at(std::int16_t position) const { return data_[position - 1]; }
 
  private:
-  // Room for `length` bytes, not yet filled: 15 over 32767 bytes, 14 when
-  // the store has no room.
-  friend Text newText(std::int32_t length, Location where);
-  friend Text makeText(const std::uint8_t* bytes, std::int32_t length, Location where);
-  friend Text spaces(std::int16_t count, Location where);
-  friend Text concat(const Text& left, const Text& right, Location where);
-  friend Text concat(Text&& left, const Text& right, Location where);
-  friend Text countedView(const std::uint8_t* bytes, std::int32_t length, Location where);
-  Text(const std::uint8_t* constant, std::int16_t length);
+  Text(const std::uint8_t* bytes, std::int16_t length) : data_(bytes), length_(length) {}
 
-  std::uint8_t* data_ = nullptr;
+  const std::uint8_t* data_ = nullptr;
   std::int16_t length_ = 0;
-  bool owned_ = false;    // the bytes are the store's, given back by release
-  bool counted_ = false;  // the length is taken from the store (owned texts too)
 };
 static_assert(std::is_trivially_destructible_v<Text>,
               "a run's end may leave a frame holding texts");
+static_assert(std::is_trivially_copyable_v<Text>);
 
-// A new text holding a copy of `length` bytes (0 to 32767). Fails with 14
-// when the store has no room, with 15 when the length exceeds 32767.
+// A new text holding a copy of `length` bytes (0 to 32767), at the arena's
+// top. Fails with 15 when the length exceeds 32767, then with 14 when the
+// store has no room. An empty text takes nothing.
 Text makeText(const std::uint8_t* bytes, std::int32_t length, Location where);
-
-// A text over the caller's bytes that takes room in the store as a copy of
-// them would, and fails as makeText does (15, then 14); release gives the
-// room back. The caller keeps the bytes in place and unchanged until then:
-// the line reader delivers each line this way, over its own work area.
-Text countedView(const std::uint8_t* bytes, std::int32_t length, Location where);
-
-// Assignment: `variable` holds a copy of `value` from now on. Fails with 14.
-void assign(Text& variable, const Text& value, Location where);
 
 // The 1-based position of the first occurrence of `pattern` in `subject`;
 // 0 when it does not occur. An empty subject gives 0, an empty pattern in a
@@ -102,11 +77,6 @@ Text spaces(std::int16_t count, Location where);
 
 // `left` then `right`. A result over 32767 bytes fails with 15.
 Text concat(const Text& left, const Text& right, Location where);
-
-// The same for a left part that is an intermediate result: its bytes are
-// handed over and the right part appended in place when they have room, as a
-// join built left to right drops each partial result at once.
-Text concat(Text&& left, const Text& right, Location where);
 
 // Same length and same byte at every position.
 bool equals(const Text& a, const Text& b, Location where);

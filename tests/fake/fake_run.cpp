@@ -56,8 +56,9 @@ int runWholeConverter() {
 }
 
 bool runLeftOnlyWhatItsEndMay(std::int32_t before) {
-  const std::int32_t left = storeInUse() - before;
-  return left >= 0 && left <= roomARunsEndMayLeave;
+  const std::int32_t arena = arenaInUse();
+  const std::int32_t counted = storeInUse() - arena - before;
+  return arena <= arenaRoomARunsEndMayLeave && counted >= 0 && counted <= heldRoomARunsEndMayLeave;
 }
 
 }  // namespace tolvek::fake

@@ -26,15 +26,16 @@ int runWholeConverter();
 // object with a destructor.
 int exitStatusOfPiece(void (*piece)());
 
-// The most a run's frames can hold in the store when its end leaves them:
-// the two names (a line each), the phone label, the line in hand and what
-// one line's step holds at once (the joined call record's 248 bytes). A run
-// leaves that for the next fresh start to give back, as a process leaves
-// its memory; room beyond it is room a step that finished kept.
-inline constexpr std::int32_t roomARunsEndMayLeave = 2 * 255 + 22 + 255 + 248;
+// The most a run's end may leave in the store, for the next fresh start to
+// give back as a process leaves its memory: counted, its held texts (the
+// two names, a line each, and the phone label); at the arena's top, the
+// line in hand and what one line's step makes (the page header's 243
+// bytes). More is room a slot or a finished step kept.
+inline constexpr std::int32_t heldRoomARunsEndMayLeave = 2 * 255 + 22;
+inline constexpr std::int32_t arenaRoomARunsEndMayLeave = 255 + 243;
 
 // Whether the store, `before` bytes in use when the run began, holds no
-// more than its end may leave.
+// more than its end may leave, in the arena and in its counts.
 bool runLeftOnlyWhatItsEndMay(std::int32_t before);
 
 }  // namespace tolvek::fake

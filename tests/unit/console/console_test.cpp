@@ -131,7 +131,7 @@ TEST_F(ConsoleTest, aScreenReportShowsOneConsoleLinePerReportLine) {
   EXPECT_EQ(consoleScreen().row, 6);
   EXPECT_FALSE(fake::fileExists("SCRN:REPORT.TXT"));
   EXPECT_EQ(fake::world().fileCalls, 0);
-  EXPECT_EQ(storeInUse(), 0);
+  EXPECT_EQ(storeInUse(), arenaInUse());
 }
 
 TEST_F(ConsoleTest, aScreenLineThatFitsARowButNotTheRestOfItStartsAFreshRow) {

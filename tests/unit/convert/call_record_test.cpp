@@ -134,8 +134,7 @@ TEST(ConvertCallRecord, onlyDotsAt3And6AndColonsAt14And17Qualify) {
 }
 
 // The call record step on `line` with the report open and exactly `room`
-// bytes left in the store: the report's bytes, or "" when the run ended
-// (EXPECT_FAILS_WITH then tells how).
+// bytes left in the store (EXPECT_FAILS_WITH tells how a run ended).
 struct NearlyFull {
   std::string line;
   std::int32_t room;
@@ -144,7 +143,7 @@ struct NearlyFull {
   void run(Check check) const {
     fake::resetWorld();
     openForWriting(reportSlot, Text::literal("r.txt"), testSite);
-    const HeldText callLine = textOf(line);
+    const Text callLine = textOf(line);
     const std::int32_t filler = storeSize - storeInUse() - room;
     storeTake(filler, testSite);
     check(callLine);
@@ -152,71 +151,65 @@ struct NearlyFull {
   }
 };
 
-TEST(ConvertCallRecord, nearlyFullStoreFailsAtTheFirstFieldOrJoinWithoutRoom) {
-  // A full-width line: the fields take 19, 11, 1, 2, 4, 5, 6, 6 and 6 bytes,
-  // all held to the end; the first join makes a text of 4 + 19 bytes.
-  // What the failing step made before it stays held, as the frames the
-  // run's end leaves hold it, until the next fresh start.
-  struct RoomCase {
-    std::int32_t room;
-    Location where;
-    std::int32_t held;
-  };
-  const RoomCase cases[] = {
-      {0, Location::callFieldDate, 0},
-      {18, Location::callFieldDate, 0},
-      {19, Location::callFieldNumber, 19},
-      {29, Location::callFieldNumber, 19},
-      {30, Location::callFieldCode, 30},
-      {54, Location::callFieldTotal, 54},
-      {59, Location::callFieldTotal, 54},
-      {60, Location::callJoin1, 60},
-      {82, Location::callJoin1, 60},
-      // Where the later joins fail depends on whether the text pool can
-      // append in place (it cannot under AddressSanitizer); the second one
-      // always copies the line.
-      {83, Location::callJoin2, 83},
-  };
-  for (const RoomCase& c : cases) {
-    SCOPED_TRACE(c.room);
-    NearlyFull{callLineOf(120), c.room}.run(
-        [&](const Text& callLine) { EXPECT_FAILS_WITH(14, c.where, callRecordStep(callLine)); });
-    EXPECT_EQ(fake::fileContent("R.TXT"), "");
-    EXPECT_EQ(storeInUse(), c.held);
+// The report line is one text at the arena's top, as long as the line it
+// writes: the blanks (34 bytes) and what the call line holds of each field.
+struct LineRoom {
+  std::size_t length;     // of the call line
+  std::int32_t reported;  // bytes of its report line
+};
+const LineRoom lineRooms[] = {{17, 34 + 17}, {60, 34 + 42}, {84, 94}, {120, 94}, {255, 94}};
+
+TEST(ConvertCallRecord, aStoreWithoutRoomForTheReportLineFailsAtTheFirstField) {
+  for (const LineRoom& c : lineRooms) {
+    for (const std::int32_t room : {0, c.reported - 1}) {
+      SCOPED_TRACE(std::to_string(c.length) + " bytes, room " + std::to_string(room));
+      NearlyFull{callLineOf(c.length), room}.run([&](const Text& callLine) {
+        EXPECT_FAILS_WITH(14, Location::callFieldDate, callRecordStep(callLine));
+      });
+      EXPECT_EQ(fake::fileContent("R.TXT"), "");
+      // The run's end closed the report; the call line is all the arena holds.
+      EXPECT_EQ(storeInUse(), static_cast<std::int32_t>(c.length));
+    }
   }
 }
 
 TEST(ConvertCallRecord, sameLineWhetherTheStoreIsNearlyFullOrNot) {
-  // 247 bytes of room are too few to skip the primitives, yet enough for them
-  // all; 248 and more let the step copy the fields at once.
-  for (const std::size_t length : {17u, 33u, 60u, 80u, 83u, 84u, 85u, 120u, 255u}) {
-    std::string reports[3];
-    const std::int32_t rooms[] = {247, 248, 60000};
-    for (int i = 0; i < 3; ++i) {
-      NearlyFull{callLineOf(length), rooms[i]}.run([&](const Text& callLine) {
+  for (const LineRoom& c : lineRooms) {
+    std::string reports[2];
+    const std::int32_t rooms[] = {c.reported, 60000};
+    for (int i = 0; i < 2; ++i) {
+      NearlyFull{callLineOf(c.length), rooms[i]}.run([&](const Text& callLine) {
+        const std::int32_t before = arenaInUse();
         callRecordStep(callLine);
+        EXPECT_EQ(arenaInUse() - before, c.reported);
         closeSlot(reportSlot, testSite);
       });
       reports[i] = fake::fileContent("R.TXT");
     }
-    EXPECT_EQ(reports[0], reports[2]) << length << " bytes";
-    EXPECT_EQ(reports[1], reports[2]) << length << " bytes";
-    EXPECT_EQ(reports[2], convertOneLine(callLineOf(length))) << length << " bytes";
+    EXPECT_EQ(reports[0], reports[1]) << c.length << " bytes";
+    EXPECT_EQ(reports[1], convertOneLine(callLineOf(c.length))) << c.length << " bytes";
   }
 }
 
-TEST(ConvertCallRecord, theJoinedStepsGiveTheirRoomBackForTheNextLine) {
-  // 247 bytes hold the joined steps of one line at a time, and no more.
+TEST(ConvertCallRecord, theRewindAfterEachLineGivesTheRoomBackForTheNext) {
+  // 94 bytes hold one report line at a time: the run sequence's rewind
+  // after each line drops it, and a second line without one finds no room.
   const std::string line = callLineOf(120);
-  NearlyFull{line, 247}.run([&](const Text& callLine) {
+  NearlyFull{line, 94}.run([&](const Text& callLine) {
+    const ArenaMark mark = arenaMark();
     for (int i = 0; i < 3; ++i) {
       callRecordStep(callLine);
+      rewindArena(mark);
     }
     closeSlot(reportSlot, testSite);
   });
   const std::string report = fake::fileContent("R.TXT");
   const std::string one = convertOneLine(line);
   EXPECT_EQ(report, one + one + one);
+  NearlyFull{line, 94}.run([&](const Text& callLine) {
+    callRecordStep(callLine);
+    EXPECT_FAILS_WITH(14, Location::callFieldDate, callRecordStep(callLine));
+  });
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ TEST(ConvertLineStep, theLineCountNeverRunsOverOnAVeryLongStatement) {
   ConversionState state;
   state.lineCount = std::numeric_limits<int>::max() - 1;  // as after 2^31 - 2 lines
   {
-    const HeldText phoneLine = textOf(headPhone);
+    const Text phoneLine = textOf(headPhone);
     for (int i = 0; i < 3; ++i) {
       lineStep(phoneLine, state);
     }

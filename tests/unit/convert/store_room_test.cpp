@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Each step gives the room of the texts it made back when it is done with
-// them, so the next step finds the store as the step before found it: a
-// store with exactly the room a step needs lets it run again and again, one
-// byte less fails with 14 where the step always failed. A run's texts have
-// no destructor, so a step that forgot to give its room back shows here as
-// a second round that no longer fits.
+// What each step holds in the store at its peak: the texts it makes lie at
+// the arena's top until the run sequence rewinds it after the line, and a
+// held text counts its length. A store with exactly that room lets the step
+// run again and again, one rewind after each; one byte less fails with 14
+// where the step always fails.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,6 +20,7 @@
 #include "support/failure_testing.h"
 #include "support/fixtures.h"
 #include "support/text_of.h"
+#include "text/held_text.h"
 #include "text/store.h"
 #include "text/text_testing.h"
 
@@ -32,6 +32,7 @@ namespace {
 // bytes), then the call sheet's title.
 const std::string titleLine = fixtures::phoneMarker + " 3452 41-27-93  " + fixtures::titleMarker;
 const std::string label = titleLine.substr(0, 22);
+const std::string callLine = "01.03.2026 10:15:07" + std::string(80, 'c');
 
 struct RoomCase {
   const char* step;
@@ -57,37 +58,46 @@ const RoomCase roomCases[] = {
        state.stage = 0;
        lineStep(line, state);
      }},
-    // The new label is made while the old one is held, then replaces it.
-    {"phone line of the head", titleLine, 22, Location::phoneLabelSlice,
+    // The new label is sliced, then held: its 22 bytes are taken before
+    // the old label's are given back.
+    {"phone line of the head", titleLine, 22 + 22, Location::phoneLabelSlice,
      [](const Text& line, ConversionState& state) {
        state.lineCount = 0;
        lineStep(line, state);
      }},
     {"page header", titleLine, 22 + 59 + 70 + 92, Location::pageLineJoinLabel,
      [](const Text& line, ConversionState& state) { pageHeaderStep(line, 1, state); }},
+    {"call line", callLine, 94, Location::callFieldDate,
+     [](const Text& line, ConversionState& state) {
+       state.lineCount = 90;
+       state.stage = 2;
+       lineStep(line, state);
+     }},
 };
 
-// Runs the case's step `rounds` times, as a run inside the process, with
-// exactly `room` bytes free for it once the report's slot, the phone label
-// and the line are held. Those are made out here, so that a failed step's
-// end jumps over no object of the test. Gives the run's exit status, -1
-// when every round returned.
+// Runs the case's step `rounds` times, each followed by the run sequence's
+// rewind, as a run inside the process, with exactly `room` bytes free for
+// it once the report's slot, the phone label and the line are held. Those
+// are made out here, so that a failed step's end jumps over no object of
+// the test. Gives the run's exit status, -1 when every round returned.
 int runWithRoom(const RoomCase& c, std::int32_t room, int rounds) {
   fake::resetWorld();
   openForWriting(reportSlot, Text::literal("R.TXT"), testSite);
   ConversionState state;
   assign(state.phoneLabel, textOf(label), testSite);
-  const HeldText line = textOf(c.line);
+  const Text line = textOf(c.line);
+  const ArenaMark lineStart = arenaMark();
   const std::int32_t filler = storeSize - storeInUse() - room;
   storeTake(filler, testSite);
   const int status = testing_support::exitStatusOf([&] {
     for (int i = 0; i < rounds; ++i) {
       c.round(line, state);
+      rewindArena(lineStart);
     }
   });
   if (status == -1) {
     storeGive(filler);
-    state.phoneLabel.release();
+    assign(state.phoneLabel, Text(), testSite);
     closeSlot(reportSlot, testSite);
   }
   return status;
@@ -98,11 +108,14 @@ TEST(StoreRoom, aStepWithExactlyItsRoomRunsAgainAndAgain) {
     SCOPED_TRACE(c.step);
     const int status = runWithRoom(c, c.room, 3);
     EXPECT_EQ(status, -1) << fake::stringOf(fake::world().standardError);
-    EXPECT_EQ(storeInUse(), 0);
+    // The slot and the label gave their room back; the arena holds the
+    // test's own two texts.
+    EXPECT_EQ(storeInUse(), static_cast<std::int32_t>(label.size() + c.line.size()));
+    EXPECT_EQ(arenaInUse(), storeInUse());
   }
 }
 
-TEST(StoreRoom, oneByteShortFailsWith14WhereTheStepAlwaysFailed) {
+TEST(StoreRoom, oneByteShortFailsWith14AtTheTakeThatFindsNoRoom) {
   for (const RoomCase& c : roomCases) {
     SCOPED_TRACE(c.step);
     EXPECT_EQ(runWithRoom(c, c.room - 1, 1), 14);

@@ -23,8 +23,10 @@ std::vector<std::string> linesOf(const std::string& content) {
   fake::putFile("IN.TXT", content);
   openForReading(1, Text::literal("in.txt"), here);
   std::vector<std::string> lines;
+  const ArenaMark lineStart = arenaMark();
   while (!atEnd(1, here)) {
     lines.push_back(bytesOf(readLine(1, here)));
+    rewindArena(lineStart);
   }
   closeSlot(1, here);
   return lines;
@@ -33,8 +35,9 @@ std::vector<std::string> linesOf(const std::string& content) {
 class LineReaderTest : public ::testing::Test {
  protected:
   void SetUp() override { fake::resetWorld(); }
+  // Every slot gave its room back: the lines read are all the store holds.
   void TearDown() override {
-    EXPECT_EQ(storeInUse(), 0);
+    EXPECT_EQ(storeInUse(), arenaInUse());
     EXPECT_EQ(fake::world().openHandles, 0);
   }
 };
@@ -134,11 +137,29 @@ TEST_F(LineReaderTest, readsInBlocksOf128Bytes) {
   fake::putFile("IN.TXT", std::string(300, 'a'));
   openForReading(1, Text::literal("IN.TXT"), here);
   while (!atEnd(1, here)) {
-    readLine(1, here).release();
+    readLine(1, here);
   }
   closeSlot(1, here);
   const std::vector<std::string> expected = {"open IN.TXT", "read", "read", "read", "close"};
   EXPECT_EQ(fake::world().calls, expected);
+}
+
+TEST_F(LineReaderTest, aLineTakesItsLengthAtTheArenasTopOr14AfterItsBytesAreRead) {
+  fake::putFile("IN.TXT", "seven b\r\nnext\r\n");
+  openForReading(1, Text::literal("IN.TXT"), here);
+  const std::int32_t filler = storeSize - storeInUse() - 6;
+  storeTake(filler, here);
+  EXPECT_FAILS_WITH(14, testSite2, readLine(1, testSite2));
+  storeGive(filler);
+  fake::putFile("IN.TXT", "seven b\r\nnext\r\n");
+  openForReading(1, Text::literal("IN.TXT"), here);
+  storeTake(filler - 1, here);
+  const std::int32_t before = arenaInUse();
+  EXPECT_EQ(bytesOf(readLine(1, here)), "seven b");
+  EXPECT_EQ(arenaInUse() - before, 7);
+  // The line's bytes were consumed: the next one starts after its end.
+  EXPECT_FAILS_WITH(14, testSite2, readLine(1, testSite2));
+  storeGive(filler - 1);
 }
 
 TEST_F(LineReaderTest, readingPastTheEndIsFailure62) {

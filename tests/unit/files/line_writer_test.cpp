@@ -21,7 +21,8 @@ namespace {
 class LineWriterTest : public ::testing::Test {
  protected:
   void SetUp() override { fake::resetWorld(); }
-  void TearDown() override { EXPECT_EQ(storeInUse(), 0); }
+  // Every slot gave its room back: the lines written are all the store holds.
+  void TearDown() override { EXPECT_EQ(storeInUse(), arenaInUse()); }
 };
 
 TEST_F(LineWriterTest, eachLineIsItsBytesThenCrLfInTwoWrites) {

@@ -19,7 +19,8 @@ namespace {
 class TextTest : public ::testing::Test {
  protected:
   void SetUp() override { fake::resetWorld(); }
-  void TearDown() override { EXPECT_EQ(storeInUse(), 0); }
+  // Texts count nothing in the store but the arena's top.
+  void TearDown() override { EXPECT_EQ(storeInUse(), arenaInUse()); }
 };
 
 struct FindCase {
@@ -68,8 +69,8 @@ TEST_F(TextTest, sliceClipsAtTheEnd) {
     for (int i = 1; i <= c.length; ++i) {
       subject.push_back(static_cast<char>(i));
     }
-    const HeldText result = slice(textOf(subject), static_cast<std::int16_t>(c.start),
-                                  static_cast<std::int16_t>(c.count), here);
+    const Text result = slice(textOf(subject), static_cast<std::int16_t>(c.start),
+                              static_cast<std::int16_t>(c.count), here);
     ASSERT_EQ(result.length(), c.expectedLength) << c.length << " " << c.start << " " << c.count;
     if (c.expectedLength > 0) {
       EXPECT_EQ(result.at(1), c.expectedFirst);
@@ -78,7 +79,7 @@ TEST_F(TextTest, sliceClipsAtTheEnd) {
 }
 
 TEST_F(TextTest, sliceAndLeftPartRefuseBadArguments) {
-  const HeldText t = textOf("abc");
+  const Text t = textOf("abc");
   EXPECT_FAILS_WITH(5, here, slice(t, 0, 1, here));
   EXPECT_FAILS_WITH(5, here, slice(t, 1, -1, here));
   EXPECT_FAILS_WITH(5, here, slice(t, -5, -1, here));
@@ -89,46 +90,42 @@ TEST_F(TextTest, sliceAndLeftPartRefuseBadArguments) {
 TEST_F(TextTest, leftPartTakesAtMostCount) {
   const std::string twenty(20, 'x');
   EXPECT_EQ(bytesOf(leftPart(textOf(twenty), 46, here)), twenty);
-  EXPECT_EQ(HeldText(leftPart(textOf(twenty), 0, here)).length(), 0);
+  EXPECT_EQ(leftPart(textOf(twenty), 0, here).length(), 0);
   EXPECT_EQ(bytesOf(leftPart(textOf("abcdef"), 2, here)), "ab");
 }
 
 TEST_F(TextTest, spacesAreBlanks) {
-  EXPECT_EQ(HeldText(spaces(0, here)).length(), 0);
+  EXPECT_EQ(spaces(0, here).length(), 0);
   EXPECT_EQ(bytesOf(spaces(59, here)), std::string(59, ' '));
-  EXPECT_EQ(HeldText(spaces(maxTextLength, here)).length(), maxTextLength);
+  EXPECT_EQ(spaces(maxTextLength, here).length(), maxTextLength);
 }
 
 TEST_F(TextTest, concatJoinsUpTo32767Bytes) {
   EXPECT_EQ(bytesOf(concat(Text(), textOf("ab"), here)), "ab");
   EXPECT_EQ(bytesOf(concat(textOf("ab"), Text(), here)), "ab");
   EXPECT_EQ(bytesOf(concat(textOf("ab"), textOf("cd"), here)), "abcd");
-  EXPECT_EQ(
-      HeldText(concat(HeldText(spaces(16384, here)), HeldText(spaces(16383, here)), here)).length(),
-      32767);
-  const HeldText half = spaces(16384, here);
+  rewindArena(ArenaMark{0});
+  EXPECT_EQ(concat(spaces(16384, here), spaces(16383, here), here).length(), 32767);
+  rewindArena(ArenaMark{0});
+  const Text half = spaces(16384, here);
   EXPECT_FAILS_WITH(15, testSite3, concat(half, half, testSite3));
 }
 
-TEST_F(TextTest, concatOfAnIntermediateResultGivesTheSameBytes) {
-  // Built left to right as the call line is, across every size of block.
-  HeldText joined = textOf("x");
+TEST_F(TextTest, aJoinBuiltLeftToRightGivesTheSameBytes) {
+  // As the page line is built: each partial result is a text of its own,
+  // left where it is while the next is made.
+  Text joined = textOf("x");
   std::string expected = "x";
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 100; ++i) {
     const std::string part(static_cast<std::size_t>(i % 7), static_cast<char>('a' + i % 26));
-    joined = concat(std::move(joined.text()), textOf(part), here);
+    joined = concat(joined, textOf(part), here);
     expected += part;
     ASSERT_EQ(bytesOf(joined), expected);
-    ASSERT_EQ(storeInUse(), static_cast<std::int32_t>(expected.size()));
   }
-  Text literal = Text::literal("lit");
-  EXPECT_EQ(bytesOf(concat(std::move(literal), textOf("eral"), here)), "literal");
-  HeldText self = textOf("ab");
-  self = concat(std::move(self.text()), self, here);
-  EXPECT_EQ(bytesOf(self), "abab");
-  HeldText big = spaces(16384, here);
-  const HeldText more = spaces(16384, here);
-  EXPECT_FAILS_WITH(15, testSite3, concat(std::move(big.text()), more, testSite3));
+  EXPECT_EQ(bytesOf(concat(Text::literal("lit"), textOf("eral"), here)), "literal");
+  const Text self = textOf("ab");
+  EXPECT_EQ(bytesOf(concat(self, self, here)), "abab");
+  EXPECT_EQ(bytesOf(self), "ab");
 }
 
 TEST_F(TextTest, equalsIsByteExactAndIncludesLength) {
@@ -138,63 +135,80 @@ TEST_F(TextTest, equalsIsByteExactAndIncludesLength) {
   EXPECT_FALSE(equals(textOf("ab"), textOf("ab "), here));
   EXPECT_FALSE(equals(textOf("ab"), textOf("aB"), here));
   EXPECT_FALSE(equals(Text(), textOf("a"), here));
-  EXPECT_FALSE(equals(HeldText(slice(textOf("abc"), 9, 1, here)), textOf("c"), here));
+  EXPECT_FALSE(equals(slice(textOf("abc"), 9, 1, here), textOf("c"), here));
 }
 
-TEST_F(TextTest, assignmentGivesAnIndependentCopy) {
-  HeldText a;
-  HeldText b = textOf("first");
-  assign(a.text(), b, here);
-  b = textOf("second");
-  EXPECT_EQ(bytesOf(a), "first");
-  assign(a.text(), a, here);
-  EXPECT_EQ(bytesOf(a), "first");
-  assign(a.text(), Text::literal("lit"), here);
-  EXPECT_EQ(bytesOf(a), "lit");
+// What each new text takes at the arena's top: its length, nothing for an
+// empty one, a literal or a view.
+struct TakeCase {
+  const char* what;
+  Text (*make)(const Text& sample);
+  std::int32_t taken;
+};
+
+const std::uint8_t viewBytes[] = {'x', 'y', 'z'};
+
+const TakeCase takeCases[] = {
+    {"makeText", [](const Text& t) { return makeText(t.bytes(), t.length(), here); }, 6},
+    {"slice", [](const Text& t) { return slice(t, 2, 3, here); }, 3},
+    {"clipped slice", [](const Text& t) { return slice(t, 5, 9, here); }, 2},
+    {"empty slice", [](const Text& t) { return slice(t, 9, 1, here); }, 0},
+    {"leftPart", [](const Text& t) { return leftPart(t, 4, here); }, 4},
+    {"spaces", [](const Text&) { return spaces(59, here); }, 59},
+    {"no spaces", [](const Text&) { return spaces(0, here); }, 0},
+    {"concat", [](const Text& t) { return concat(t, t, here); }, 12},
+    {"literal", [](const Text&) { return Text::literal("abc"); }, 0},
+    {"view", [](const Text&) { return Text::view(viewBytes, 2); }, 0},
+};
+
+TEST_F(TextTest, eachNewTextTakesItsLengthAtTheArenasTopUntilTheRewind) {
+  const Text sample = textOf("abcdef");
+  const ArenaMark mark = arenaMark();
+  for (const TakeCase& c : takeCases) {
+    const std::int32_t before = arenaInUse();
+    const Text made = c.make(sample);
+    EXPECT_EQ(arenaInUse() - before, c.taken) << c.what;
+    if (c.taken > 0) {
+      EXPECT_EQ(made.bytes(), sample.bytes() + before) << c.what;
+    }
+  }
+  EXPECT_EQ(bytesOf(sample), "abcdef");
+  rewindArena(mark);
+  EXPECT_EQ(arenaInUse(), 6);
+  // The next text lies where the dropped ones did.
+  EXPECT_EQ(textOf("g").bytes(), sample.bytes() + 6);
 }
 
-TEST_F(TextTest, storeFullIsFailure14AndKeepsTheOldValue) {
-  const HeldText first = spaces(32767, here);
-  const HeldText second = spaces(32767, here);
+TEST_F(TextTest, storeFullIsFailure14AndTakesNothing) {
+  EXPECT_EQ(spaces(32767, here).length() + spaces(32767, here).length(), 65534);
   EXPECT_EQ(storeInUse(), 65534);
-  HeldText keep = textOf("ok");  // 2 bytes: the store is exactly full
+  const Text keep = textOf("ok");  // 2 bytes: the store is exactly full
   EXPECT_EQ(storeInUse(), storeSize);
   EXPECT_FAILS_WITH(14, testSite2, spaces(1, testSite2));
-  EXPECT_FAILS_WITH(14, testSite3, assign(keep.text(), Text::literal("x"), testSite3));
+  EXPECT_FAILS_WITH(14, testSite3, concat(keep, Text::literal("x"), testSite3));
+  EXPECT_EQ(storeInUse(), storeSize);
   EXPECT_EQ(bytesOf(keep), "ok");
   // Empty texts take no room, so they can still be made.
-  EXPECT_EQ(HeldText(spaces(0, here)).length(), 0);
+  EXPECT_EQ(spaces(0, here).length(), 0);
+  // Counted bytes share the budget: a slot's or a held text's room is the
+  // arena's less.
+  rewindArena(ArenaMark{0});
+  storeTake(storeSize - 1, here);
+  EXPECT_EQ(textOf("a").length(), 1);
+  EXPECT_FAILS_WITH(14, testSite2, spaces(1, testSite2));
+  storeGive(storeSize - 1);
 }
 
-TEST_F(TextTest, literalsAndViewsTakeNoRoom) {
-  const Text marker = Text::literal("abc");
-  EXPECT_EQ(marker.length(), 3);
-  const std::uint8_t buffer[] = {'x', 'y', 'z'};
-  const Text view = Text::view(buffer, 2);
+TEST_F(TextTest, literalsAndViewsAreTheCallersBytes) {
+  const Text view = Text::view(viewBytes, 2);
   EXPECT_EQ(bytesOf(view), "xy");
-  EXPECT_EQ(view.bytes(), buffer);
+  EXPECT_EQ(view.bytes(), viewBytes);
   EXPECT_EQ(storeInUse(), 0);
-  // A copy or a join of a view is a text of its own, in the store.
-  HeldText copy;
-  assign(copy.text(), view, here);
-  EXPECT_NE(copy.bytes(), buffer);
-  HeldText joined = Text::view(buffer, 1);
-  joined = concat(std::move(joined.text()), view, here);
-  EXPECT_EQ(bytesOf(joined), "xxy");
-  EXPECT_EQ(buffer[0], 'x');
+  // A copy or a join of a view is a text of its own, at the arena's top.
+  const Text copy = makeText(view.bytes(), view.length(), here);
+  EXPECT_NE(copy.bytes(), viewBytes);
+  EXPECT_EQ(bytesOf(concat(Text::view(viewBytes, 1), view, here)), "xxy");
   EXPECT_EQ(storeInUse(), 5);
-}
-
-TEST_F(TextTest, storeHasRoomTellsWhatATakeWouldDoAndTakesNothing) {
-  const HeldText first = spaces(32767, here);
-  const HeldText second = spaces(32767, here);
-  EXPECT_TRUE(storeHasRoom(2));
-  EXPECT_FALSE(storeHasRoom(3));
-  EXPECT_EQ(storeInUse(), 65534);
-  const HeldText last = spaces(2, here);
-  EXPECT_TRUE(storeHasRoom(0));
-  EXPECT_FALSE(storeHasRoom(1));
-  EXPECT_FAILS_WITH(14, here, spaces(1, here));
 }
 
 }  // namespace
