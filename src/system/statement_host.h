@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace tolvek {
-// What one statement's conversion came to (batch/outcome.h).
+// What one statement's conversion came to (statement_mode/outcome.h).
 enum class OutcomeKind : std::uint8_t;
 }  // namespace tolvek
 

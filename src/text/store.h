@@ -37,7 +37,7 @@ void rewindArena(ArenaMark mark);
 
 // The whole store free, as in a fresh process: the arena's top at 0 and no
 // bytes counted. For a run inside the process, whose texts and slots of the
-// run before are gone with it (files/run_frame.h).
+// run before are gone with it (control/run_frame.h).
 void resetStore();
 
 }  // namespace tolvek

@@ -23,7 +23,7 @@ inline constexpr std::int16_t maxTextLength = 32767;
 // (text/held_text.h). Copying a text copies the view, never the bytes.
 //
 // A text has no destructor, nor needs one: a run inside the process ends
-// by a longjmp over the frames that hold its texts (files/run_frame.h),
+// by a longjmp over the frames that hold its texts (control/run_frame.h),
 // which C++ defines only when every object it skips would have been
 // destroyed trivially. The next fresh start rewinds the arena to 0.
 class Text {
