@@ -137,14 +137,18 @@ bool leadsToInput(const std::wstring& path) {
 // posix/posix_blocks.cpp does, without its comparison with the old report.
 // Large enough that the calls per block cost little beside its bytes, small
 // enough that the two of them stay a small part of the process.
-constexpr DWORD blockSize = 64 * 1024;
+constexpr DWORD blockSize = statementBlockSize;
 
 struct Blocks {
   HANDLE handle = nullptr;  // none while null
   bool writing = false;
+  // The draft the hold lent (win32_report_place.h): given back, not closed.
+  bool lent = false;
   DWORD count = 0;     // bytes kept
   DWORD position = 0;  // reading: the next byte to deliver
   bool ended = false;
+  std::uint64_t written = 0;  // writing: bytes the system took
+  bool failed = false;        // writing: a write of the system failed
   std::uint8_t bytes[blockSize];
 };
 
@@ -160,18 +164,28 @@ Blocks* blocksOf(HANDLE handle) {
   return nullptr;
 }
 
-void startBlocks(HANDLE handle, bool writing) {
+// Blocks for `handle`, the first of them `count` bytes read already (a
+// statement's checks read them). False when both are in use (never in the
+// statement mode): that handle goes unbuffered.
+bool startBlocks(HANDLE handle, bool writing, const std::uint8_t* first = nullptr,
+                 DWORD count = 0) {
   for (Blocks& entry : blocks) {
     if (entry.handle == nullptr) {
       entry.handle = handle;
       entry.writing = writing;
-      entry.count = 0;
+      entry.lent = false;
+      entry.count = first != nullptr ? count : 0;
       entry.position = 0;
-      entry.ended = false;
-      return;
+      entry.ended = first != nullptr && count < blockSize;
+      entry.written = 0;
+      entry.failed = false;
+      if (first != nullptr) {
+        std::memcpy(entry.bytes, first, count);
+      }
+      return true;
     }
   }
-  // Both in use (never in the statement mode): this one goes unbuffered.
+  return false;
 }
 
 // Every byte to the system: 0, or the error that stopped it.
@@ -193,6 +207,8 @@ DWORD writeWhole(HANDLE handle, const std::uint8_t* bytes, DWORD count) {
 
 DWORD flush(Blocks& entry) {
   const DWORD error = writeWhole(entry.handle, entry.bytes, entry.count);
+  entry.written += entry.count;
+  entry.failed = entry.failed || error != 0;
   entry.count = 0;
   return error;
 }
@@ -244,8 +260,10 @@ int writeInBlocks(Blocks& entry, const std::uint8_t* bytes, int count, int* acce
   if (wanted > blockSize) {
     // Larger than a block (never a report line): straight to the system.
     if (const DWORD error = writeWhole(entry.handle, bytes, wanted)) {
+      entry.failed = true;
       return dosError(win32::Operation::write, error);
     }
+    entry.written += wanted;
   } else {
     std::memcpy(entry.bytes + entry.count, bytes, wanted);
     entry.count += wanted;
@@ -255,9 +273,13 @@ int writeInBlocks(Blocks& entry, const std::uint8_t* bytes, int count, int* acce
 }
 
 // Hands what is kept to the system and forgets the handle, before its
-// close: 0, or the error of the write that failed.
+// close: 0, or the error of the write that failed. A lent draft goes back
+// to the hold with the count of its bytes.
 DWORD finishBlocks(Blocks& entry) {
   const DWORD error = entry.writing ? flush(entry) : 0;
+  if (entry.lent) {
+    draftClosed(entry.written, !entry.failed);
+  }
   entry.handle = nullptr;
   return error;
 }
@@ -280,21 +302,31 @@ std::wstring pathOf(const char* name) {
 
 void forgetOpenedFiles() {
   forgetInputs();
+  // A run ended without closing a file (never: its end closes them all)
+  // leaves no blocks for a handle that may come again.
+  for (Blocks& entry : blocks) {
+    entry.handle = nullptr;
+  }
 }
 
 int openFile(const char* name, Handle* handle) {
   // The statement mode opened its statement a moment before and noted which
   // file it is: that handle is read.
-  if (const char* aliased = aliasedPath(name)) {
-    bool diskFile = false;
-    if (const HANDLE held = takeStatement(aliased, &diskFile)) {
-      rememberInput(held);
-      if (diskFile) {
-        startBlocks(held, false);
+  TakenStatement taken;
+  if (const char* aliased = aliasedPath(name);
+      aliased != nullptr && takeStatement(aliased, &taken)) {
+    if (taken.seen != nullptr) {
+      rememberInputSeen(*taken.seen);
+      if (!startBlocks(taken.handle, false, taken.block, taken.count) && taken.block != nullptr) {
+        // Unbuffered, it is read from the first byte again.
+        const LARGE_INTEGER start = {};
+        ::SetFilePointerEx(taken.handle, start, nullptr, FILE_BEGIN);
       }
-      *handle = asHandle(held);
-      return 0;
+    } else {
+      rememberInput(taken.handle);
     }
+    *handle = asHandle(taken.handle);
+    return 0;
   }
   const std::wstring path = pathOf(name);
   if (namesReservedDevice(path.c_str())) {
@@ -313,14 +345,23 @@ int openFile(const char* name, Handle* handle) {
 int createFile(const char* name, Handle* handle) {
   const char* aliased = aliasedPath(name);
   // The statement mode's draft, made a moment before and still open: no
-  // look and no open again, only the check every report gets.
+  // look and no open again. No input can be that draft: it was made as a
+  // new file before the run opened any, and no reader may open it while the
+  // hold has it open.
   if (const HANDLE draft = aliased != nullptr ? takeDraft(aliased) : nullptr) {
-    if (!mayBeReport(draft)) {
-      ::CloseHandle(draft);
-      return dosError(win32::Operation::create, ERROR_ACCESS_DENIED, widePath(aliased));
+    if (startBlocks(draft, true)) {
+      blocksOf(draft)->lent = true;
+      *handle = asHandle(draft);
+      return 0;
     }
-    startBlocks(draft, true);
-    *handle = asHandle(draft);
+    // No blocks free (never in the statement mode): a handle of its own,
+    // which the converter closes, written unbuffered.
+    HANDLE copy = nullptr;
+    const HANDLE process = ::GetCurrentProcess();
+    if (!::DuplicateHandle(process, draft, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+      return dosError(win32::Operation::create, ::GetLastError(), widePath(aliased));
+    }
+    *handle = asHandle(copy);
     return 0;
   }
   const std::wstring path = pathOf(name);
@@ -437,8 +478,9 @@ int writeFile(Handle handle, const std::uint8_t* bytes, int count, int* accepted
 
 int closeFile(Handle handle) {
   Blocks* entry = blocksOf(asWindowsHandle(handle));
+  const bool lent = entry != nullptr && entry->lent;
   const DWORD kept = entry != nullptr ? finishBlocks(*entry) : 0;
-  if (!::CloseHandle(asWindowsHandle(handle)) && kept == 0) {
+  if (!lent && !::CloseHandle(asWindowsHandle(handle)) && kept == 0) {
     return dosError(win32::Operation::close, ::GetLastError());
   }
   if (kept != 0) {
@@ -458,7 +500,9 @@ void setDeviceFailureHook(DeviceFailureHook hook) {
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
-int majorVersion() {
+namespace {
+
+int versionAsked() {
   // GetVersionExW reports an older Windows to programs without a manifest;
   // ntdll's RtlGetVersion tells the truth.
   using RtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
@@ -479,6 +523,14 @@ int majorVersion() {
     return 1;
   }
   return static_cast<int>(info.dwMajorVersion);
+}
+
+}  // namespace
+
+int majorVersion() {
+  // Asked once: the statement mode's every run checks it.
+  static const int major = versionAsked();
+  return major;
 }
 
 // None at all when the process has no such stream.

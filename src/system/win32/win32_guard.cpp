@@ -16,12 +16,18 @@ InputFile inputs[maxInputs];
 int inputCount = 0;
 bool inputUnknown = false;
 
+InputFile identitySeen(const BY_HANDLE_FILE_INFORMATION& information) {
+  InputFile identity;
+  identity.volume = information.dwVolumeSerialNumber;
+  identity.index =
+      (static_cast<ULONGLONG>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  return identity;
+}
+
 bool identityOf(HANDLE file, InputFile* identity) {
   BY_HANDLE_FILE_INFORMATION information;
   if (::GetFileInformationByHandle(file, &information)) {
-    identity->volume = information.dwVolumeSerialNumber;
-    identity->index =
-        (static_cast<ULONGLONG>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    *identity = identitySeen(information);
     return true;
   }
   // Wine cannot tell the volume of a handle it made from a host file (the
@@ -58,6 +64,14 @@ void rememberInput(HANDLE file) {
     return;
   }
   inputs[inputCount++] = identity;
+}
+
+void rememberInputSeen(const BY_HANDLE_FILE_INFORMATION& seen) {
+  if (inputCount == maxInputs) {
+    inputUnknown = true;
+    return;
+  }
+  inputs[inputCount++] = identitySeen(seen);
 }
 
 bool mayBeReport(HANDLE file) {

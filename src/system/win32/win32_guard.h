@@ -21,6 +21,9 @@ inline constexpr DWORD attributesNoReportOverwrites =
 // report refused, since none can be told apart from it.
 void rememberInput(HANDLE file);
 
+// The same for a disk file whose identity was looked at already.
+void rememberInputSeen(const BY_HANDLE_FILE_INFORMATION& seen);
+
 // Whether the disk file open on `file` may be the run's report: not when it
 // is an input, nor when that cannot be told.
 bool mayBeReport(HANDLE file);

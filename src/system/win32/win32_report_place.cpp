@@ -37,7 +37,16 @@ HANDLE draft = nullptr;  // in hand while not null
 std::wstring draftPath;
 std::string draftName;  // as the converter's create is given it (UTF-8)
 bool draftTaken = false;
+// The bytes the converter wrote into the draft, once it gave it back.
+bool draftSizeKnown = false;
+std::uint64_t draftWritten = 0;
 HANDLE statement = nullptr;  // until the converter's open takes it
+// The statement's first block as the checks read it, while no later one
+// took its place: `firstCount` bytes, the file pointer just after them.
+std::uint8_t firstBlock[statementBlockSize];
+bool firstKept = false;
+DWORD firstCount = 0;
+bool statementRead = false;  // its file pointer left the first byte
 std::string statementName;
 std::wstring statementPath;
 bool statementNoted = false;
@@ -63,7 +72,10 @@ void letGo() {
   closeHeld(&report);
   closeHeld(&folder);
   draftTaken = false;
+  draftSizeKnown = false;
   statementNoted = false;
+  firstKept = false;
+  statementRead = false;
 }
 
 }  // namespace
@@ -159,11 +171,28 @@ int holdExistingReport() {
   return failure::systemError;
 }
 
+// Random bytes drawn from the system a few names' worth at a time, each
+// byte handed out once and then forgotten.
+bool takeRandom(std::uint8_t* bytes, int count) {
+  static std::uint8_t pool[64];
+  static int left = 0;
+  if (left < count) {
+    if (!randomBytes(pool, sizeof pool)) {
+      return false;
+    }
+    left = sizeof pool;
+  }
+  left -= count;
+  std::memcpy(bytes, pool + left, static_cast<std::size_t>(count));
+  std::memset(pool + left, 0, static_cast<std::size_t>(count));
+  return true;
+}
+
 // A name for a draft that nobody can predict: a shared folder's other users
 // cannot lay a file or a link in its way beforehand.
 std::string freshDraftName() {
   std::uint8_t random[8] = {};
-  if (!randomBytes(random, sizeof random)) {
+  if (!takeRandom(random, sizeof random)) {
     // No random source: the time and the process still make a name that
     // the exclusive create checks.
     LARGE_INTEGER now = {};
@@ -412,33 +441,41 @@ HANDLE takeDraft(const std::string& path) {
   if (draft == nullptr || draftTaken || path != draftName) {
     return nullptr;
   }
-  // The converter closes what it is given; the draft's own handle stays for
-  // its size, its attributes and its rename.
-  HANDLE copy = nullptr;
-  const HANDLE process = ::GetCurrentProcess();
-  if (!::DuplicateHandle(process, draft, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-    return nullptr;
-  }
   draftTaken = true;
-  return copy;
+  return draft;
 }
 
-HANDLE takeStatement(const std::string& path, bool* diskFile) {
+void draftClosed(std::uint64_t written, bool whole) {
+  draftSizeKnown = whole;
+  draftWritten = written;
+}
+
+bool takeStatement(const std::string& path, TakenStatement* taken) {
   if (statement == nullptr || path != statementName) {
-    return nullptr;
+    return false;
   }
-  *diskFile = statementNoted;
-  const HANDLE taken = statement;
+  const HANDLE handle = statement;
   statement = nullptr;
-  // The checks' reads moved the file pointer: the converter reads from the
-  // first byte. Where it cannot be moved back, the converter's own open
-  // reads the file by its name instead.
-  const LARGE_INTEGER start = {};
-  if (!::SetFilePointerEx(taken, start, nullptr, FILE_BEGIN)) {
-    ::CloseHandle(taken);
-    return nullptr;
+  // The converter reads from the first byte: the block the checks read is
+  // its start, and the file pointer stands after it (set again, as a read
+  // from an offset need not move it); else the pointer goes back to the
+  // first byte. Where it cannot be set, the converter's own open reads the
+  // file by its name instead.
+  LARGE_INTEGER at = {};
+  const bool kept = firstKept && statementNoted;
+  if (kept) {
+    at.QuadPart = firstCount;
   }
-  return taken;
+  const bool ended = kept && firstCount < statementBlockSize;
+  if (!ended && (kept || statementRead) && !::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) {
+    ::CloseHandle(handle);
+    return false;
+  }
+  taken->handle = handle;
+  taken->seen = statementNoted ? &statementSeen : nullptr;
+  taken->block = kept ? firstBlock : nullptr;
+  taken->count = kept ? firstCount : 0;
+  return true;
 }
 
 // The checks look at the file the converter is to read, through the handle
@@ -460,29 +497,38 @@ bool readHeldStatement(bool (*piece)(void* context, const std::uint8_t* bytes, i
   if (heldStatementKind() != FileKind::regular) {
     return false;
   }
-  static std::uint8_t buffer[65536];
+  // The first block stays for the converter while no later one is read
+  // over it.
+  firstKept = false;
   for (std::uint64_t at = 0;;) {
     // From the offset given, whatever the file pointer.
     OVERLAPPED where = {};
     where.Offset = static_cast<DWORD>(at);
     where.OffsetHigh = static_cast<DWORD>(at >> 32);
     DWORD got = 0;
-    if (!::ReadFile(statement, buffer, sizeof buffer, &got, &where)) {
+    statementRead = true;
+    if (!::ReadFile(statement, firstBlock, sizeof firstBlock, &got, &where)) {
       return ::GetLastError() == ERROR_HANDLE_EOF;
     }
-    if (got == 0 || !piece(context, buffer, static_cast<int>(got))) {
+    firstKept = at == 0 && got > 0;
+    firstCount = got;
+    if (got == 0 || !piece(context, firstBlock, static_cast<int>(got))) {
       return true;
     }
     // A disk file's read comes back short only at its end: no second read
     // is needed to learn it.
-    if (got < sizeof buffer) {
+    if (got < sizeof firstBlock) {
       return true;
     }
+    firstKept = false;
     at += got;
   }
 }
 
 std::uint64_t draftSize() {
+  if (draftSizeKnown) {
+    return draftWritten;
+  }
   LARGE_INTEGER size = {};
   return draft != nullptr && ::GetFileSizeEx(draft, &size)
              ? static_cast<std::uint64_t>(size.QuadPart)

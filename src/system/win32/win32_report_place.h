@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "system/statement_host.h"
@@ -16,16 +17,40 @@ namespace tolvek::os {
 // What an open handle leads to (win32_statement_host.cpp).
 FileKind kindOfHandle(HANDLE file);
 
-// A handle of its own on the draft at `path` (UTF-8, as the alias gives
-// it), made a moment before and empty; null when `path` is not the draft
-// in hand or it was taken.
+// The draft at `path` (UTF-8, as the alias gives it), made a moment before
+// and empty: the hold's own handle, lent. The converter writes it and
+// gives it back by draftClosed, never by closing it: the hold keeps it for
+// the draft's attributes, its rename and its removal. Null when `path` is
+// not the draft in hand or it was taken.
 HANDLE takeDraft(const std::string& path);
 
-// The statement at `path`, opened for reading a moment before, its file
-// pointer on the first byte; null when `path` is not the statement held,
-// it was taken, or its pointer cannot be set. `*diskFile` says whether it
-// is a disk file whose identity the hold noted. The caller closes it.
-HANDLE takeStatement(const std::string& path, bool* diskFile);
+// The lent draft given back, with how many bytes were written into it:
+// `whole` when every write went through, so that its size is known without
+// asking the system.
+void draftClosed(std::uint64_t written, bool whole);
+
+// The statement held, as the converter's open takes it over.
+struct TakenStatement {
+  HANDLE handle = nullptr;  // the caller closes it
+  // Its identity and attributes as the hold noted them; null when it is
+  // no disk file whose identity the hold could note.
+  const BY_HANDLE_FILE_INFORMATION* seen = nullptr;
+  // The first block the checks read, when they read no other: `count`
+  // bytes from the first, which the converter gets before anything more is
+  // read, and the file pointer just after them. Null otherwise: the file
+  // pointer is then on the first byte.
+  const std::uint8_t* block = nullptr;
+  DWORD count = 0;
+};
+
+// The statement at `path`, opened for reading a moment before: false when
+// `path` is not the statement held, it was taken, or its file pointer
+// cannot be set.
+bool takeStatement(const std::string& path, TakenStatement* taken);
+
+// The size of the blocks the statement is read in, by the checks and by
+// the converter.
+inline constexpr DWORD statementBlockSize = 64 * 1024;
 
 // The draft in hand, if any, marked for removal through its handle, which
 // needs no sharing of anyone: it goes when its last handle closes, the

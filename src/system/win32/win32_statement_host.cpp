@@ -92,8 +92,8 @@ bool writeBroken(HANDLE console, const std::wstring& text, int columns) {
   return written;
 }
 
-bool writeTo(HANDLE handle, const std::string& text) {
-  if (isConsole(handle)) {
+bool writeTo(HANDLE handle, bool console, const std::string& text) {
+  if (console) {
     // The characters themselves, whatever the console's code page.
     const std::wstring wide = wideOfUtf8(text);
     const int columns = ownWindowColumns(handle);
@@ -215,22 +215,39 @@ bool isConsole(HANDLE handle) {
 
 namespace {
 
+// What a call that fills a buffer of `room` characters gives, in `*text`:
+// asked once with room for the usual answer, and again only when it needs
+// more. Under Wine a path's long name costs a look at each of its folders,
+// so an ask for the size alone doubles that. False when the call fails.
+template <typename Fill>
+bool filledByCall(std::wstring* text, std::size_t room, Fill fill) {
+  for (int ask = 0; ask < 2; ++ask) {
+    text->assign(room, L'\0');
+    const DWORD length = fill(text->data(), static_cast<DWORD>(room));
+    if (length == 0) {
+      return false;
+    }
+    if (length < room) {
+      text->resize(length);
+      return true;
+    }
+    room = length;  // the room it needs, its terminating zero included
+  }
+  return false;
+}
+
 // The full path of `wide`, with the \\?\ prefix when it is longer than the
 // calls' plain form takes; `wide` itself when the system cannot tell it.
 std::wstring fullPathOf(const std::wstring& wide) {
   if (wide.rfind(L"\\\\?\\", 0) == 0) {
     return wide;
   }
-  const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) {
+  std::wstring full;
+  if (!filledByCall(&full, wide.size() + MAX_PATH, [&](wchar_t* into, DWORD room) {
+        return ::GetFullPathNameW(wide.c_str(), room, into, nullptr);
+      })) {
     return wide;
   }
-  std::wstring full(needed, L'\0');
-  const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-  if (length == 0 || length >= needed) {
-    return wide;
-  }
-  full.resize(length);
   if (full.size() < MAX_PATH - 1) {
     return full;
   }
@@ -291,13 +308,12 @@ bool leadsElsewhere(HANDLE file, const std::wstring& path) {
     return false;
   }
   // A short (8.3) name of the file itself.
-  const DWORD needed = ::GetLongPathNameW(path.c_str(), nullptr, 0);
-  std::wstring full(needed, L'\0');
-  const DWORD longLength = needed == 0 ? 0 : ::GetLongPathNameW(path.c_str(), full.data(), needed);
-  if (longLength == 0 || longLength >= needed) {
+  std::wstring full;
+  if (!filledByCall(&full, path.size() + MAX_PATH, [&](wchar_t* into, DWORD room) {
+        return ::GetLongPathNameW(path.c_str(), into, room);
+      })) {
     return true;
   }
-  full.resize(longLength);
   return nameKey(lastPart(full)) != ownName;
 }
 
@@ -370,16 +386,12 @@ std::string longPathOf(const std::string& path) {
   if (namesReservedDevice(wide.c_str())) {
     return path;
   }
-  const DWORD needed = ::GetLongPathNameW(wide.c_str(), nullptr, 0);
-  if (needed == 0) {
+  std::wstring full;
+  if (!filledByCall(&full, wide.size() + MAX_PATH, [&](wchar_t* into, DWORD room) {
+        return ::GetLongPathNameW(wide.c_str(), into, room);
+      })) {
     return path;
   }
-  std::wstring full(needed, L'\0');
-  const DWORD length = ::GetLongPathNameW(wide.c_str(), full.data(), needed);
-  if (length == 0 || length >= needed) {
-    return path;
-  }
-  full.resize(length);
   // Only the last component is taken: the folder stays as the user gave it
   // (a long path keeps its \\?\ form out of the outcome lines).
   const std::size_t at = full.find_last_of(L"\\/:");
@@ -400,7 +412,11 @@ std::string nameKey(const std::string& path) {
       c = L'\\';
     }
   }
-  if (!wide.empty()) {
+  // ASCII letters alone need no table: the invariant locale's upper case
+  // of the others is the system's to say.
+  if (std::all_of(wide.begin(), wide.end(), [](wchar_t c) { return c < 0x80; })) {
+    std::transform(wide.begin(), wide.end(), wide.begin(), folded);
+  } else {
     std::wstring upper(wide.size(), L'\0');
     if (::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide.c_str(),
                        static_cast<int>(wide.size()), upper.data(),
@@ -510,12 +526,31 @@ std::string userText(const std::string& windows1251) {
                            static_cast<int>(windows1251.size()));
 }
 
+namespace {
+
+// Whether a standard stream's handle is a console, looked at once per
+// handle: a statement's outcome line then costs its write and the ask for
+// the handle, which a host of the converter may put another in place of.
+bool streamIsConsole(bool toError, HANDLE handle) {
+  static HANDLE seen[2] = {nullptr, nullptr};
+  static bool console[2] = {false, false};
+  const int stream = toError ? 1 : 0;
+  if (handle != seen[stream] || handle == nullptr) {
+    console[stream] = isConsole(handle);
+    seen[stream] = handle;
+  }
+  return console[stream];
+}
+
+}  // namespace
+
 bool outputIsTerminal() {
-  return isConsole(::GetStdHandle(STD_OUTPUT_HANDLE));
+  return streamIsConsole(false, ::GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
 bool writeText(bool toError, const std::string& text) {
-  return writeTo(::GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), text);
+  const HANDLE handle = ::GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  return writeTo(handle, streamIsConsole(toError, handle), text);
 }
 
 }  // namespace tolvek::os
