@@ -103,7 +103,7 @@ count() { # $1 copies
   # command line); the relay also logs Wine's services. A start that Wine
   # failed (it can, now and then, before the program runs) is tried again.
   pid=
-  for try in 1 2 3; do
+  for _ in 1 2 3; do
     WINEDEBUG=+pid,+relay "$wine" "$exe" -- "$folder" 2>"$work/relay$1.log" >/dev/null || true
     pid=$(grep -m1 "calls-windows/s$1\"" "$work/relay$1.log" | cut -d: -f1)
     [ -n "$pid" ] && break

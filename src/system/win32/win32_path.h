@@ -25,4 +25,10 @@ std::wstring absoluteWidePath(const std::string& utf8);
 // reparse point). Always false on Windows itself, which marks each link.
 bool leadsElsewhere(HANDLE file, const std::wstring& path);
 
+// `c` in upper case when it is an ASCII letter: names alike but for the
+// case of those are one name to the system, in a search as in nameKey.
+inline wchar_t folded(wchar_t c) {
+  return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
 }  // namespace tolvek::os

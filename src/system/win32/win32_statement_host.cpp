@@ -1,109 +1,22 @@
 // SPDX-License-Identifier: MIT
-// Win32 side of the statement mode's services (statement_host.h). Every name goes
-// through the wide-character calls, as UTF-8 on our side (wide_text.h), so
+// Win32 side of the statement mode's looks at files (statement_host.h):
+// the facts of a path, a folder's entries and a file's bytes; its names,
+// command line and words to the user are in win32_path.cpp,
+// win32_arguments.cpp and win32_console_text.cpp. Every name goes through
+// the wide-character calls, as UTF-8 on our side (wide_text.h), so
 // Cyrillic, "%", "!", "^" and "&" are plain characters of a name; no code
 // page and no command interpreter comes between.
 #include <windows.h>
 
-#include <algorithm>
-
-#include "system/display_charset.h"
 #include "system/os.h"
 #include "system/reserved_names.h"
 #include "system/statement_host.h"
 #include "system/wide_text.h"
-#include "system/win32/win32_display.h"
 #include "system/win32/win32_guard.h"
 #include "system/win32/win32_path.h"
 #include "system/win32/win32_report_place.h"
-#include "system/win32/win32_write.h"
-
-// The C run-time's own split of the wide command line (msvcrt, which every
-// start loads already).
-extern "C" {
-struct TolvekStartInfo {
-  int newMode;
-};
-int __wgetmainargs(int* count, wchar_t*** arguments, wchar_t*** environment, int expand,
-                   TolvekStartInfo* start);
-}
 
 namespace tolvek::os {
-
-namespace {
-
-bool isConsole(HANDLE handle);
-
-bool writeConsole(HANDLE console, const std::wstring& text) {
-  DWORD done = 0;
-  return text.empty() ||
-         (::WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &done, nullptr) &&
-          done == text.size());
-}
-
-// The window's width in columns when the converter alone is attached to
-// the console (Explorer opened it for a drag, Send to or a double click),
-// else 0. A console shared with cmd or a script is the user's: each line
-// stays whole there as written, for the console to wrap (and to rewrap
-// when the window is resized) and to copy as the one line it is.
-int ownWindowColumns(HANDLE console) {
-  DWORD processes[2];
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (::GetConsoleProcessList(processes, 2) != 1 || !::GetConsoleScreenBufferInfo(console, &info)) {
-    return 0;
-  }
-  return info.srWindow.Right - info.srWindow.Left + 1;
-}
-
-// `text` in a window `columns` wide, each line broken at blanks
-// (win32::lineRows) rather than where the console would cut it mid-word.
-bool writeBroken(HANDLE console, const std::wstring& text, int columns) {
-  std::wstring pending;
-  bool written = true;
-  const auto flush = [&] {
-    written = writeConsole(console, pending) && written;
-    pending.clear();
-  };
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t newline = text.find(L'\n', start);
-    const std::size_t end = newline == std::wstring::npos ? text.size() : newline;
-    const std::vector<std::wstring> rows =
-        win32::lineRows(text.substr(start, end - start), columns);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      pending += rows[i];
-      if (i + 1 == rows.size() && newline == std::wstring::npos) {
-        break;
-      }
-      // A row as wide as the window may have taken the cursor to the next
-      // row already, as a console wraps there; a line end would then leave
-      // a blank row.
-      if (rows[i].size() >= static_cast<std::size_t>(columns)) {
-        flush();
-        CONSOLE_SCREEN_BUFFER_INFO info;
-        if (::GetConsoleScreenBufferInfo(console, &info) && info.dwCursorPosition.X == 0) {
-          continue;
-        }
-      }
-      pending += L'\n';
-    }
-    start = end + 1;
-  }
-  flush();
-  return written;
-}
-
-bool writeTo(HANDLE handle, bool console, const std::string& text) {
-  if (console) {
-    // The characters themselves, whatever the console's code page.
-    const std::wstring wide = wideOfUtf8(text);
-    const int columns = ownWindowColumns(handle);
-    return columns > 0 ? writeBroken(handle, wide, columns) : writeConsole(handle, wide);
-  }
-  return writeAllToHandle(handle, reinterpret_cast<const std::uint8_t*>(text.data()),
-                          static_cast<int>(text.size()));
-}
-
-}  // namespace
 
 FileKind kindOfHandle(HANDLE file) {
   switch (::GetFileType(file)) {
@@ -123,208 +36,6 @@ FileKind kindOfHandle(HANDLE file) {
       return FileKind::other;
   }
 }
-
-namespace {
-
-// The arguments as the C run-time's rules split the wide command line, by
-// the run-time itself: shell32's CommandLineToArgvW would load user32 too,
-// which makes Windows take the process for a windowed one and no longer
-// tell its console handler of a logoff or a shutdown.
-std::vector<std::wstring> wideArguments() {
-  std::vector<std::wstring> arguments;
-  int count = 0;
-  wchar_t** all = nullptr;
-  wchar_t** environment = nullptr;
-  TolvekStartInfo start = {0};
-  if (__wgetmainargs(&count, &all, &environment, 0, &start) == 0 && all != nullptr) {
-    for (int i = 1; i < count; ++i) {
-      arguments.emplace_back(all[i]);
-    }
-  }
-  return arguments;
-}
-
-wchar_t folded(wchar_t c) {
-  return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
-}
-
-// Whether `name` matches `pattern` of * and ?, ignoring ASCII letter case:
-// the long name, since the system also matches the short one (*.htm finds
-// page.html through PAGE~1.HTM).
-bool matches(const wchar_t* pattern, const wchar_t* name) {
-  if (*pattern == L'\0') {
-    return *name == L'\0';
-  }
-  if (*pattern == L'*') {
-    for (const wchar_t* rest = name;; ++rest) {
-      if (matches(pattern + 1, rest)) {
-        return true;
-      }
-      if (*rest == L'\0') {
-        return false;
-      }
-    }
-  }
-  if (*name == L'\0') {
-    return false;
-  }
-  return (*pattern == L'?' || folded(*pattern) == folded(*name)) && matches(pattern + 1, name + 1);
-}
-
-std::size_t nameStart(const std::wstring& path) {
-  const std::size_t at = path.find_last_of(L"\\/:");
-  return at == std::wstring::npos ? 0 : at + 1;
-}
-
-// A wild argument replaced by what it matches, in byte order of the UTF-8
-// names; left as it is when nothing does.
-void expand(const std::wstring& argument, std::vector<std::string>* out) {
-  const std::size_t start = nameStart(argument);
-  const std::wstring pattern = argument.substr(start);
-  if (pattern.find_first_of(L"*?") == std::wstring::npos) {
-    out->push_back(utf8OfWide(argument));
-    return;
-  }
-  const std::wstring folder = argument.substr(0, start);
-  std::vector<std::string> found;
-  WIN32_FIND_DATAW entry;
-  const HANDLE search = ::FindFirstFileW(argument.c_str(), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = entry.cFileName;
-      if (name != L"." && name != L".." && matches(pattern.c_str(), name.c_str())) {
-        found.push_back(utf8OfWide(folder + name));
-      }
-    } while (::FindNextFileW(search, &entry));
-    ::FindClose(search);
-  }
-  if (found.empty()) {
-    out->push_back(utf8OfWide(argument));
-    return;
-  }
-  std::sort(found.begin(), found.end());
-  out->insert(out->end(), found.begin(), found.end());
-}
-
-bool isConsole(HANDLE handle) {
-  DWORD mode = 0;
-  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
-}
-
-}  // namespace
-
-namespace {
-
-// What a call that fills a buffer of `room` characters gives, in `*text`:
-// asked once with room for the usual answer, and again only when it needs
-// more. Under Wine a path's long name costs a look at each of its folders,
-// so an ask for the size alone doubles that. False when the call fails.
-template <typename Fill>
-bool filledByCall(std::wstring* text, std::size_t room, Fill fill) {
-  for (int ask = 0; ask < 2; ++ask) {
-    text->assign(room, L'\0');
-    const DWORD length = fill(text->data(), static_cast<DWORD>(room));
-    if (length == 0) {
-      return false;
-    }
-    if (length < room) {
-      text->resize(length);
-      return true;
-    }
-    room = length;  // the room it needs, its terminating zero included
-  }
-  return false;
-}
-
-// The full path of `wide`, with the \\?\ prefix when it is longer than the
-// calls' plain form takes; `wide` itself when the system cannot tell it.
-std::wstring fullPathOf(const std::wstring& wide) {
-  if (wide.rfind(L"\\\\?\\", 0) == 0) {
-    return wide;
-  }
-  std::wstring full;
-  if (!filledByCall(&full, wide.size() + MAX_PATH, [&](wchar_t* into, DWORD room) {
-        return ::GetFullPathNameW(wide.c_str(), room, into, nullptr);
-      })) {
-    return wide;
-  }
-  if (full.size() < MAX_PATH - 1) {
-    return full;
-  }
-  if (full.rfind(L"\\\\", 0) == 0) {
-    return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share\...
-  }
-  return L"\\\\?\\" + full;
-}
-
-}  // namespace
-
-std::wstring widePath(const std::string& utf8) {
-  const std::wstring wide = wideOfUtf8(utf8);
-  // Room for a file name the converter's open adds nothing to; the calls'
-  // plain form stops at MAX_PATH characters with the terminating zero.
-  if (wide.size() < MAX_PATH - 1) {
-    return wide;
-  }
-  return fullPathOf(wide);
-}
-
-std::wstring absoluteWidePath(const std::string& utf8) {
-  return fullPathOf(wideOfUtf8(utf8));
-}
-
-bool leadsElsewhere(HANDLE file, const std::wstring& path) {
-  // Windows marks every link with a reparse point, which the callers look
-  // at; only a host that shows links as the files they lead to is asked for
-  // the file's own name (under Wine each ask reads every folder on the
-  // path).
-  static const bool linksHidden = [] {
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-  }();
-  if (!linksHidden) {
-    return false;
-  }
-  // The name the file has, without its volume: only its last part counts
-  // (a folder on the way may be a link).
-  std::wstring own(MAX_PATH, L'\0');
-  DWORD length = ::GetFinalPathNameByHandleW(file, own.data(), static_cast<DWORD>(own.size()),
-                                             FILE_NAME_NORMALIZED | VOLUME_NAME_NONE);
-  if (length >= own.size()) {
-    own.resize(length + 1);
-    length = ::GetFinalPathNameByHandleW(file, own.data(), static_cast<DWORD>(own.size()),
-                                         FILE_NAME_NORMALIZED | VOLUME_NAME_NONE);
-  }
-  if (length == 0 || length >= own.size()) {
-    return false;  // nothing to tell by
-  }
-  own.resize(length);
-  const auto lastPart = [](const std::wstring& name) {
-    const std::size_t at = name.find_last_of(L"\\/:");
-    return utf8OfWide(at == std::wstring::npos ? name : name.substr(at + 1));
-  };
-  const std::string ownName = nameKey(lastPart(own));
-  if (ownName == nameKey(lastPart(path))) {
-    return false;
-  }
-  // A short (8.3) name of the file itself.
-  std::wstring full;
-  if (!filledByCall(&full, path.size() + MAX_PATH, [&](wchar_t* into, DWORD room) {
-        return ::GetLongPathNameW(path.c_str(), into, room);
-      })) {
-    return true;
-  }
-  return nameKey(lastPart(full)) != ownName;
-}
-
-std::vector<std::string> programArguments(int, char**) {
-  std::vector<std::string> arguments;
-  for (const std::wstring& argument : wideArguments()) {
-    expand(argument, &arguments);
-  }
-  return arguments;
-}
-
 PathFacts pathFacts(const std::string& path) {
   PathFacts facts;
   const std::wstring wide = widePath(path);
@@ -378,55 +89,9 @@ PathFacts pathFacts(const std::string& path) {
   ::CloseHandle(file);
   return facts;
 }
-
-std::string longPathOf(const std::string& path) {
-  const std::wstring wide = widePath(path);
-  // A name the system keeps for a device names no file: the converter's own
-  // open judges it.
-  if (namesReservedDevice(wide.c_str())) {
-    return path;
-  }
-  std::wstring full;
-  if (!filledByCall(&full, wide.size() + MAX_PATH, [&](wchar_t* into, DWORD room) {
-        return ::GetLongPathNameW(wide.c_str(), into, room);
-      })) {
-    return path;
-  }
-  // Only the last component is taken: the folder stays as the user gave it
-  // (a long path keeps its \\?\ form out of the outcome lines).
-  const std::size_t at = full.find_last_of(L"\\/:");
-  const std::wstring name = at == std::wstring::npos ? full : full.substr(at + 1);
-  const std::size_t start = path.find_last_of("\\/:");
-  return (start == std::string::npos ? std::string() : path.substr(0, start + 1)) +
-         utf8OfWide(name);
-}
-
 bool sameFile(const PathFacts& a, const PathFacts& b) {
   return a.identified && b.identified && a.volume == b.volume && a.index == b.index;
 }
-
-std::string nameKey(const std::string& path) {
-  std::wstring wide = wideOfUtf8(path);
-  for (wchar_t& c : wide) {
-    if (c == L'/') {
-      c = L'\\';
-    }
-  }
-  // ASCII letters alone need no table: the invariant locale's upper case
-  // of the others is the system's to say.
-  if (std::all_of(wide.begin(), wide.end(), [](wchar_t c) { return c < 0x80; })) {
-    std::transform(wide.begin(), wide.end(), wide.begin(), folded);
-  } else {
-    std::wstring upper(wide.size(), L'\0');
-    if (::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide.c_str(),
-                       static_cast<int>(wide.size()), upper.data(),
-                       static_cast<int>(upper.size())) == static_cast<int>(wide.size())) {
-      wide = upper;
-    }
-  }
-  return utf8OfWide(wide);
-}
-
 // Every name the search gives opens through the wide calls: none is left
 // out as one that cannot be.
 bool listFolder(const std::string& path, std::vector<std::string>* names,
@@ -509,48 +174,4 @@ bool refusedAsReport(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
          (attributes & attributesNoReportOverwrites) != 0;
 }
-
-bool userLanguageIsRussian() {
-  return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_RUSSIAN;
-}
-
-bool canShowCyrillic() {
-  return true;
-}
-
-std::string userText(const std::string& windows1251) {
-  static DisplayCharset utf8;
-  static const bool built = (utf8Charset(utf8), true);
-  (void)built;
-  return encodeConsoleRows(utf8, reinterpret_cast<const std::uint8_t*>(windows1251.data()),
-                           static_cast<int>(windows1251.size()));
-}
-
-namespace {
-
-// Whether a standard stream's handle is a console, looked at once per
-// handle: a statement's outcome line then costs its write and the ask for
-// the handle, which a host of the converter may put another in place of.
-bool streamIsConsole(bool toError, HANDLE handle) {
-  static HANDLE seen[2] = {nullptr, nullptr};
-  static bool console[2] = {false, false};
-  const int stream = toError ? 1 : 0;
-  if (handle != seen[stream] || handle == nullptr) {
-    console[stream] = isConsole(handle);
-    seen[stream] = handle;
-  }
-  return console[stream];
-}
-
-}  // namespace
-
-bool outputIsTerminal() {
-  return streamIsConsole(false, ::GetStdHandle(STD_OUTPUT_HANDLE));
-}
-
-bool writeText(bool toError, const std::string& text) {
-  const HANDLE handle = ::GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-  return writeTo(handle, streamIsConsole(toError, handle), text);
-}
-
 }  // namespace tolvek::os
