@@ -82,10 +82,10 @@ std::string parentOf(const std::string& path) {
 // The one place where host errors become MS-DOS error numbers, for the
 // operation they ended, by the table in posix_errors.h; `path` is the name
 // an open or a create was given, else empty. Parallel to dosError in
-// win32.cpp: the one probe the table cannot make, whether the name's folder
-// exists, comes first. A device failure goes to the hook, whose mark
-// outranks the number returned beside it; 0 means the operation ends
-// without an error after all (a full disk makes a write short).
+// win32_dos_error.cpp: the one probe the table cannot make, whether the
+// name's folder exists, comes first. A device failure goes to the hook,
+// whose mark outranks the number returned beside it; 0 means the operation
+// ends without an error after all (a full disk makes a write short).
 int dosError(Operation operation, int error, const std::string& path) {
   if (error == ENOENT && !isDirectory(parentOf(path))) {
     return dos::pathNotFound;
