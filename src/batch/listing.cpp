@@ -184,12 +184,61 @@ void nameTheLines(Listing& listing) {
 
 }  // namespace
 
+namespace {
+
+// A folder's entries in byte order, each with whether the listing showed it
+// a regular file and no link.
+struct Entries {
+  std::vector<std::string> names;
+  std::vector<bool> plainFile;
+};
+
+// The facts of a file the listing showed regular and no link: which file
+// it is is looked at only where two names may lead to one (identify).
+os::PathFacts plainFileFacts() {
+  os::PathFacts facts;
+  facts.exists = true;
+  facts.kind = os::FileKind::regular;
+  return facts;
+}
+
+// The walk through the names: the folders whose statements it took, by
+// the file each is, so that a statement is looked at twice only where two
+// of its names may lead to one file.
+struct Walk {
+  Listing& listing;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> folders;
+  bool folderUnidentified = false;
+  std::size_t namedStatements = 0;
+};
+
+// Whether a statement may be in the list twice: named alone and in a
+// folder, or in a folder reached twice.
+bool repeatsPossible(Walk& walk) {
+  if (walk.folderUnidentified || (walk.namedStatements > 0 && !walk.folders.empty())) {
+    return true;
+  }
+  std::sort(walk.folders.begin(), walk.folders.end());
+  return std::adjacent_find(walk.folders.begin(), walk.folders.end()) != walk.folders.end();
+}
+
+// Every statement known by the file it is, for dropRepeats.
+void identify(std::vector<Statement>& statements) {
+  for (Statement& statement : statements) {
+    if (!statement.facts.identified) {
+      statement.facts = os::pathFacts(statement.path);
+    }
+  }
+}
+
 // A folder's entries in byte order, with a line of its own for each
 // statement the host cannot open by its name; false when it cannot be
 // listed to its end.
-bool entriesOf(Listing& listing, const std::string& folder, std::vector<std::string>* entries) {
+bool entriesOf(Listing& listing, const std::string& folder, Entries* entries) {
   std::vector<std::string> unopenable;
-  if (!os::listFolder(folder, entries, &unopenable)) {
+  std::vector<std::string> names;
+  std::vector<bool> plainFile;
+  if (!os::listFolderTelling(folder, &names, &plainFile, &unopenable)) {
     return false;
   }
   std::sort(unopenable.begin(), unopenable.end());
@@ -199,7 +248,18 @@ bool entriesOf(Listing& listing, const std::string& folder, std::vector<std::str
           {os::joined(folder, entry), {}, Message::skippedNameUnopenable, true});
     }
   }
-  std::sort(entries->begin(), entries->end());
+  std::vector<std::size_t> order(names.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i] = i;
+  }
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
+  entries->names.reserve(names.size());
+  entries->plainFile.reserve(names.size());
+  for (const std::size_t at : order) {
+    entries->names.push_back(std::move(names[at]));
+    entries->plainFile.push_back(plainFile[at]);
+  }
   return true;
 }
 
@@ -229,27 +289,35 @@ std::size_t statementsUnder(const std::string& folder, bool itself) {
   return count;
 }
 
-// The statements of `folder`, whose path below the folder given is
-// `below` ("" for that folder itself), and with `recursive` those of every
-// folder below it, depth first in byte order. False when `folder` cannot
-// be listed. `*found` counts the statements of `folder` itself.
-bool addFolder(Listing& listing, const std::string& folder, const std::string& below,
-               bool recursive, std::size_t* found) {
-  std::vector<std::string> entries;
+// The statements of `folder` (`facts`), whose path below the folder given
+// is `below` ("" for that folder itself), and with `recursive` those of
+// every folder below it, depth first in byte order. False when `folder`
+// cannot be listed. `*found` counts the statements of `folder` itself.
+bool addFolder(Walk& walk, const std::string& folder, const os::PathFacts& facts,
+               const std::string& below, bool recursive, std::size_t* found) {
+  Listing& listing = walk.listing;
+  Entries entries;
   if (!entriesOf(listing, folder, &entries)) {
     return false;
   }
-  const std::string settings = settingsIn(folder, entries);
-  for (const std::string& entry : entries) {
+  if (facts.identified) {
+    walk.folders.push_back({facts.volume, facts.index});
+  } else {
+    walk.folderUnidentified = true;
+  }
+  const std::string settings = settingsIn(folder, entries.names);
+  for (std::size_t at = 0; at < entries.names.size(); ++at) {
+    const std::string& entry = entries.names[at];
+    const bool plainFile = entries.plainFile[at];
     const std::string path = os::joined(folder, entry);
     const std::string shownBelow = below.empty() ? entry : os::joined(below, entry);
     if (!isStatementName(entry)) {
-      if (!recursive) {
+      if (!recursive || plainFile) {
         continue;
       }
-      const os::PathFacts facts = os::pathFacts(path);
+      const os::PathFacts inside = os::pathFacts(path);
       std::size_t inner = 0;
-      if (folderBelow(facts) && !addFolder(listing, path, shownBelow, true, &inner)) {
+      if (folderBelow(inside) && !addFolder(walk, path, inside, shownBelow, true, &inner)) {
         listing.others.push_back({path, {}, Message::folderUnlisted, true});
       }
       continue;
@@ -257,11 +325,12 @@ bool addFolder(Listing& listing, const std::string& folder, const std::string& b
     // A folder named like a statement is no statement (with -r, it is a
     // folder below); a dangling link is one the converter cannot open, and
     // it says so with its code.
-    Statement statement = statementAt(path, settings, os::pathFacts(path));
+    Statement statement =
+        statementAt(path, settings, plainFile ? plainFileFacts() : os::pathFacts(path));
     if (statement.facts.folder()) {
       std::size_t inner = 0;
       if (recursive && folderBelow(statement.facts) &&
-          !addFolder(listing, path, shownBelow, true, &inner)) {
+          !addFolder(walk, path, statement.facts, shownBelow, true, &inner)) {
         listing.others.push_back({path, {}, Message::folderUnlisted, true});
       }
       continue;
@@ -279,12 +348,15 @@ bool addFolder(Listing& listing, const std::string& folder, const std::string& b
   return true;
 }
 
+}  // namespace
+
 // Every statement the names lead to, in their order. A name that is no
 // statement (and no folder) or leads nowhere gets a line of its own, and
 // the others are converted all the same: a selection made with Ctrl+A
 // holds last month's reports too.
 Listing listStatements(const std::vector<std::string>& names, bool recursive) {
   Listing listing;
+  Walk walk{listing, {}, false, 0};
   bool lastNamedAFile = false;  // the last name was a statement, not a folder
   // Each folder's settings file, once: (folder, settings file).
   std::vector<std::pair<std::string, std::string>> settingsOfFolder;
@@ -300,7 +372,7 @@ Listing listStatements(const std::vector<std::string>& names, bool recursive) {
       listing.anyStatementOrFolder = true;
       const std::size_t before = listing.statements.size();
       std::size_t found = 0;
-      if (!addFolder(listing, name, "", recursive, &found)) {
+      if (!addFolder(walk, name, facts, "", recursive, &found)) {
         listing.others.push_back({name, {}, Message::folderUnlisted, true});
         continue;
       }
@@ -332,9 +404,13 @@ Listing listStatements(const std::vector<std::string>& names, bool recursive) {
       known = settingsOfFolder.end() - 1;
     }
     listing.statements.push_back(statementAt(name, known->second, facts));
+    ++walk.namedStatements;
     lastNamedAFile = true;
   }
   listing.oneStatementAlone = names.size() == 1 && listing.statements.size() == 1 && lastNamedAFile;
+  if (repeatsPossible(walk)) {
+    identify(listing.statements);
+  }
   dropRepeats(listing.statements);
   nameTheLines(listing);
   return listing;

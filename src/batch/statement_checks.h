@@ -71,12 +71,24 @@ class ReportGuard {
   // the standard library.
   using Identity = std::pair<std::uint64_t, std::uint64_t>;
   std::size_t bucketOf(const Identity& file) const;
+  std::size_t firstByName(std::size_t index) const;
+  void lookAtFiles();
+  void lookAtReport(std::size_t index);
   const std::vector<Statement>& statements_;
+  // The report names by a hash of their key, so that the table holds no
+  // second copy of the names.
+  std::vector<std::pair<std::uint64_t, std::size_t>> reportsByName_;
+  // A statement named by a link: its file may be a report of one name.
+  bool anyLink_ = false;
+  // The files' tables, made at the first report that may be another
+  // statement or another's report: which file each statement is, what each
+  // report led to when last seen, and the statements by it in buckets, so
+  // that a report written changes its entry at a cost that does not grow
+  // with the list.
+  bool filesKnown_ = false;
+  std::vector<Identity> statementFiles_;
+  std::vector<bool> statementSeen_;
   std::vector<std::pair<Identity, std::size_t>> statementsByFile_;
-  std::vector<std::pair<std::string, std::size_t>> reportsByName_;
-  // What each report led to when last seen, and the statements by it in
-  // buckets: a report written changes its entry at a cost that does not
-  // grow with the list.
   std::vector<Identity> reportFiles_;
   std::vector<bool> reportSeen_;
   std::vector<std::vector<std::size_t>> reportBuckets_;

@@ -47,6 +47,8 @@ struct PathFacts {
   bool folder() const { return kind == FileKind::folder; }
   bool regular() const { return kind == FileKind::regular; }
   std::uint64_t size = 0;
+  // How many names the file has, where the host tells (0: not told).
+  std::uint64_t links = 0;
   // Which file it leads to (device and inode, volume and file index); only
   // when `identified`.
   bool identified = false;
@@ -74,6 +76,13 @@ std::string nameKey(const std::string& path);
 // folder cannot be listed to its end (the names found so far stand).
 bool listFolder(const std::string& path, std::vector<std::string>* names,
                 std::vector<std::string>* unopenable);
+
+// listFolder, telling too which names the listing alone shows to be a
+// regular file and no link (POSIX: their d_type) whose path, joined to the
+// folder's, the host can open: `*plainFile` gets one flag a name, in the
+// order of `names`. A host that cannot tell flags none.
+bool listFolderTelling(const std::string& path, std::vector<std::string>* names,
+                       std::vector<bool>* plainFile, std::vector<std::string>* unopenable);
 
 // What the file is, judged without waiting (a named pipe with no writer, a
 // device that never answers): by a look at the name where the host can

@@ -233,6 +233,15 @@ bool listFolder(const std::string& path, std::vector<std::string>* names,
   return true;
 }
 
+// The fake tells no name apart by its listing: every name is looked at.
+bool listFolderTelling(const std::string& path, std::vector<std::string>* names,
+                       std::vector<bool>* plainFile, std::vector<std::string>* unopenable) {
+  const std::size_t before = names->size();
+  const bool whole = listFolder(path, names, unopenable);
+  plainFile->resize(plainFile->size() + names->size() - before, false);
+  return whole;
+}
+
 FileKind openedKind(const std::string& path) {
   return reach(path).kind;
 }

@@ -63,6 +63,12 @@ volatile sig_atomic_t draftInHand = 0;
 int draftFd = -1;
 std::string draftPath;  // as the converter's create is given it
 bool draftTaken = false;
+// The descriptor the converter was given (the draft's, or the held
+// report's while the bytes are compared), which its close leaves open, and
+// how many bytes it left there (once closed in blocks).
+int handedFd = -1;
+bool draftSizeKnown = false;
+std::uint64_t draftBytes = 0;
 // The statement, opened for the converter's open to take over, and what it
 // was when its reading began.
 int statementFd = -1;
@@ -188,6 +194,8 @@ void letGo() {
   closeHeld(&folderFd);
   statementNoted = false;
   draftTaken = false;
+  handedFd = -1;
+  draftSizeKnown = false;
   draftKind = DraftKind::named;
   reportReadable = false;
   unchanged = false;
@@ -428,9 +436,9 @@ int errnoOfPlaceFailure(int code) {
   }
 }
 
-// The first difference from the old report: a private draft behind `fd`
-// (the converter's handle), with the equal bytes that came first.
-int divergedFromReport(int fd, std::uint64_t equal) {
+// The first difference from the old report: a private draft for the
+// converter's bytes (`*into`), with the equal bytes that came first.
+int divergedFromReport(std::uint64_t equal, int* into) {
   if (const int code = makeDraft(true)) {
     return errnoOfPlaceFailure(code);
   }
@@ -451,7 +459,8 @@ int divergedFromReport(int fd, std::uint64_t equal) {
     }
     copied += static_cast<std::uint64_t>(got);
   }
-  return ::dup3(draftFd, fd, O_CLOEXEC) < 0 ? errno : 0;
+  *into = draftFd;
+  return 0;
 }
 
 void reportUnchanged() {
@@ -523,8 +532,9 @@ int holdReport(const std::string& statement, const std::string& reportPath, std:
   statementNoted = statementFd >= 0 && ::fstat(statementFd, &statementSeen) == 0;
   int code = holdExistingReport();
 #ifdef __EMSCRIPTEN__
-  // Emscripten's dup3 opens the draft's path again rather than sharing its
-  // file, which the exclusive create then refuses: no comparison there.
+  // The web host writes every report into a draft: its file systems are
+  // not shown to keep a report's bytes apart from the converter's writes
+  // the way the comparison needs, so none is made there.
   reportReadable = false;
 #endif
   if (code == 0 && reportFd >= 0 && reportReadable) {
@@ -560,15 +570,27 @@ int takeDraft(const std::string& path, struct stat* seen) {
     seen->st_dev = static_cast<dev_t>(-1);
     seen->st_ino = static_cast<ino_t>(-1);
   }
-  // The converter closes what it is given; the draft's own descriptor stays
-  // for its size, its bits and its rename. Compared, it writes through the
-  // old report's until the first difference puts a draft behind it.
+  // The converter's close leaves this descriptor open (keepsDraft): it
+  // stays for the draft's bits and its rename. Compared, the converter
+  // writes to the old report's until the first difference gives its blocks
+  // a draft to go to.
   const int own = draftKind == DraftKind::comparing ? reportFd : draftFd;
   if (own < 0) {
     return -1;
   }
   draftTaken = true;
-  return ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+  handedFd = own;
+  return own;
+}
+
+bool keepsDraft(int fd, const std::uint64_t* size) {
+  if (fd < 0 || fd != handedFd) {
+    return false;
+  }
+  handedFd = -1;
+  draftSizeKnown = size != nullptr;
+  draftBytes = size != nullptr ? *size : 0;
+  return true;
 }
 
 void compareIfHeld(int fd) {
@@ -619,6 +641,9 @@ bool readHeldStatement(bool (*piece)(void* context, const std::uint8_t* bytes, i
 std::uint64_t draftSize() {
   if (unchanged) {
     return static_cast<std::uint64_t>(reportSeen.st_size);
+  }
+  if (draftSizeKnown) {
+    return draftBytes;
   }
   struct stat info;
   return draftFd >= 0 && ::fstat(draftFd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size)

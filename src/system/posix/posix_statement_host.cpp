@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,16 @@ namespace {
 // is judged: -1 when it cannot be opened.
 int openWithoutWaiting(const std::string& path) {
   return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// Whether the entry itself says it is a regular file, no link: most file
+// systems fill d_type; an entry of DT_UNKNOWN is looked at.
+bool isPlainFile([[maybe_unused]] const dirent& entry) {
+#if defined(_DIRENT_HAVE_D_TYPE) && !defined(__EMSCRIPTEN__)
+  return entry.d_type == DT_REG;
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -63,6 +74,9 @@ PathFacts pathFacts(const std::string& path) {
   facts.identified = true;
   facts.volume = static_cast<std::uint64_t>(info.st_dev);
   facts.index = static_cast<std::uint64_t>(info.st_ino);
+#ifndef __EMSCRIPTEN__
+  facts.links = static_cast<std::uint64_t>(info.st_nlink);
+#endif
   return facts;
 }
 
@@ -79,11 +93,20 @@ std::string nameKey(const std::string& path) {
 }
 
 bool listFolder(const std::string& path, std::vector<std::string>* names,
-                [[maybe_unused]] std::vector<std::string>* unopenable) {
+                std::vector<std::string>* unopenable) {
+  std::vector<bool> plainFile;
+  return listFolderTelling(path, names, &plainFile, unopenable);
+}
+
+bool listFolderTelling(const std::string& path, std::vector<std::string>* names,
+                       std::vector<bool>* plainFile,
+                       [[maybe_unused]] std::vector<std::string>* unopenable) {
 #ifdef __EMSCRIPTEN__
   // Node's own listing tells every name's bytes (src/system/web/web_folders.h).
+  const std::size_t before = names->size();
   const web::Listing listing = web::listFolder(path, names, unopenable);
   if (listing != web::Listing::notNode) {
+    plainFile->resize(plainFile->size() + names->size() - before, false);
     return listing == web::Listing::whole;
   }
 #endif
@@ -100,6 +123,9 @@ bool listFolder(const std::string& path, std::vector<std::string>* names,
     }
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
       names->emplace_back(entry->d_name);
+      // A path too long to open is looked at, and named so, by pathFacts.
+      plainFile->push_back(isPlainFile(*entry) &&
+                           path.size() + 1 + names->back().size() < PATH_MAX);
     }
   }
   bool whole = errno == 0;

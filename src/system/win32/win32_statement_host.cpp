@@ -438,6 +438,15 @@ bool listFolder(const std::string& path, std::vector<std::string>* names,
   return whole;
 }
 
+// The search tells no file's identity: every name is looked at.
+bool listFolderTelling(const std::string& path, std::vector<std::string>* names,
+                       std::vector<bool>* plainFile, std::vector<std::string>* unopenable) {
+  const std::size_t before = names->size();
+  const bool whole = listFolder(path, names, unopenable);
+  plainFile->resize(plainFile->size() + names->size() - before, false);
+  return whole;
+}
+
 FileKind openedKind(const std::string& path) {
   const std::wstring wide = widePath(path);
   // A name the system takes for a device (nul.htm) is the converter's to
