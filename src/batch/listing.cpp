@@ -46,6 +46,31 @@ std::string settingsIn(const std::string& folder, const std::vector<std::string>
   return found.empty() ? found : os::joined(folder, found);
 }
 
+// A folder's entries in byte order, each with whether the listing showed it
+// a regular file and no link: the host's packed names, and their order.
+struct Entries {
+  os::FolderNames names;
+  std::vector<std::uint32_t> order;
+  std::size_t size() const { return order.size(); }
+  std::string_view name(std::size_t at) const {
+    const std::uint32_t entry = order[at];
+    const std::uint32_t start = entry == 0 ? 0 : names.ends[entry - 1];
+    return std::string_view(names.bytes).substr(start, names.ends[entry] - start);
+  }
+  bool plainFile(std::size_t at) const { return names.plainFile[order[at]]; }
+};
+
+// The settings file among a folder's entries, as settingsIn finds it.
+std::string settingsAmong(const std::string& folder, const Entries& entries) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < entries.size(); ++at) {
+    if (isSettingsName(std::string(entries.name(at)))) {
+      names.emplace_back(entries.name(at));
+    }
+  }
+  return settingsIn(folder, names);
+}
+
 // The statement at `path`; the name its line shows is given once the whole
 // list is known (nameTheLines).
 Statement statementAt(const std::string& path, const std::string& settingsPath,
@@ -99,11 +124,11 @@ bool sameKey(const RepeatKey& a, const RepeatKey& b) {
 // once, where it was first named. Two names of one file (a link) are two
 // statements: each has a report of its own name. Only the statements that
 // share a key are compared, so a long list costs its sort.
-void dropRepeats(std::vector<Statement>& statements) {
+void dropRepeats(StatementList& statements) {
   std::vector<RepeatKey> keys;
   keys.reserve(statements.size());
   for (std::size_t i = 0; i < statements.size(); ++i) {
-    const Statement& statement = statements[i];
+    const Statement statement = statements[i];
     if (statement.facts.identified) {
       keys.push_back({true, statement.facts.volume, statement.facts.index,
                       os::nameKey(statement.path.substr(os::nameStart(statement.path))), i});
@@ -132,16 +157,7 @@ void dropRepeats(std::vector<Statement>& statements) {
     first = end;
   }
   // Compacted where they stand: a long list is never held twice.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < statements.size(); ++i) {
-    if (!repeated[i]) {
-      if (kept != i) {
-        statements[kept] = std::move(statements[i]);
-      }
-      ++kept;
-    }
-  }
-  statements.resize(kept);
+  statements.drop(repeated);
 }
 
 // Whether a line names something found: a name that leads nowhere is
@@ -156,24 +172,32 @@ bool found(const NameLine& line) {
 // Spelled, not compared as the host compares names: same.htm and same.HTM
 // read apart on any screen.
 void nameTheLines(Listing& listing) {
-  std::vector<std::string> keys;
-  for (const Statement& statement : listing.statements) {
-    keys.push_back(os::baseName(statement.path));
+  StatementList& statements = listing.statements;
+  // Views of the statements' own names, where they end their paths.
+  std::vector<std::string_view> keys;
+  keys.reserve(statements.size() + listing.others.size());
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const std::string_view path = statements.path(i);
+    keys.push_back(path.substr(os::nameStart(std::string(path))));
   }
+  std::vector<std::string> otherNames;
+  otherNames.reserve(listing.others.size());
   for (const NameLine& line : listing.others) {
-    keys.push_back(found(line) ? os::baseName(line.path) : std::string());
+    otherNames.push_back(found(line) ? os::baseName(line.path) : std::string());
+    keys.push_back(otherNames.back());
   }
-  std::vector<std::string> sorted = keys;
+  std::vector<std::string_view> sorted = keys;
   std::sort(sorted.begin(), sorted.end());
-  const auto unique = [&](const std::string& key) {
+  const auto unique = [&](std::string_view key) {
     const auto range = std::equal_range(sorted.begin(), sorted.end(), key);
     return range.second - range.first == 1;
   };
   std::size_t at = 0;
-  for (Statement& statement : listing.statements) {
-    statement.shown = !statement.below.empty() ? statement.below
-                      : unique(keys[at])       ? os::baseName(statement.path)
-                                               : statement.path;
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const std::string_view below = statements.below(i);
+    statements.setShown(i, !below.empty()     ? below
+                           : unique(keys[at]) ? keys[at]
+                                              : statements.path(i));
     ++at;
   }
   for (NameLine& line : listing.others) {
@@ -185,13 +209,6 @@ void nameTheLines(Listing& listing) {
 }  // namespace
 
 namespace {
-
-// A folder's entries in byte order, each with whether the listing showed it
-// a regular file and no link.
-struct Entries {
-  std::vector<std::string> names;
-  std::vector<bool> plainFile;
-};
 
 // The facts of a file the listing showed regular and no link: which file
 // it is is looked at only where two names may lead to one (identify).
@@ -212,10 +229,11 @@ struct Walk {
   std::size_t namedStatements = 0;
 };
 
-// Whether a statement may be in the list twice: named alone and in a
-// folder, or in a folder reached twice.
+// Whether a statement may be in the list twice: named twice, named alone
+// and in a folder, or in a folder reached twice.
 bool repeatsPossible(Walk& walk) {
-  if (walk.folderUnidentified || (walk.namedStatements > 0 && !walk.folders.empty())) {
+  if (walk.folderUnidentified || walk.namedStatements > 1 ||
+      (walk.namedStatements > 0 && !walk.folders.empty())) {
     return true;
   }
   std::sort(walk.folders.begin(), walk.folders.end());
@@ -223,10 +241,10 @@ bool repeatsPossible(Walk& walk) {
 }
 
 // Every statement known by the file it is, for dropRepeats.
-void identify(std::vector<Statement>& statements) {
-  for (Statement& statement : statements) {
-    if (!statement.facts.identified) {
-      statement.facts = os::pathFacts(statement.path);
+void identify(StatementList& statements) {
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    if (!statements.facts(i).identified) {
+      statements.setFacts(i, os::pathFacts(std::string(statements.path(i))));
     }
   }
 }
@@ -236,9 +254,7 @@ void identify(std::vector<Statement>& statements) {
 // listed to its end.
 bool entriesOf(Listing& listing, const std::string& folder, Entries* entries) {
   std::vector<std::string> unopenable;
-  std::vector<std::string> names;
-  std::vector<bool> plainFile;
-  if (!os::listFolderTelling(folder, &names, &plainFile, &unopenable)) {
+  if (!os::listFolderTelling(folder, &entries->names, &unopenable)) {
     return false;
   }
   std::sort(unopenable.begin(), unopenable.end());
@@ -248,18 +264,19 @@ bool entriesOf(Listing& listing, const std::string& folder, Entries* entries) {
           {os::joined(folder, entry), {}, Message::skippedNameUnopenable, true});
     }
   }
-  std::vector<std::size_t> order(names.size());
+  std::vector<std::uint32_t>& order = entries->order;
+  order.resize(entries->names.ends.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
-    order[i] = i;
+    order[i] = static_cast<std::uint32_t>(i);
   }
+  // Sorted as the names are, unpacked.
+  const Entries& sorted = *entries;
+  const auto nameOf = [&](std::uint32_t entry) {
+    const std::uint32_t start = entry == 0 ? 0 : sorted.names.ends[entry - 1];
+    return std::string_view(sorted.names.bytes).substr(start, sorted.names.ends[entry] - start);
+  };
   std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
-  entries->names.reserve(names.size());
-  entries->plainFile.reserve(names.size());
-  for (const std::size_t at : order) {
-    entries->names.push_back(std::move(names[at]));
-    entries->plainFile.push_back(plainFile[at]);
-  }
+            [&](std::uint32_t a, std::uint32_t b) { return nameOf(a) < nameOf(b); });
   return true;
 }
 
@@ -305,10 +322,15 @@ bool addFolder(Walk& walk, const std::string& folder, const os::PathFacts& facts
   } else {
     walk.folderUnidentified = true;
   }
-  const std::string settings = settingsIn(folder, entries.names);
-  for (std::size_t at = 0; at < entries.names.size(); ++at) {
-    const std::string& entry = entries.names[at];
-    const bool plainFile = entries.plainFile[at];
+  const std::string settings = settingsAmong(folder, entries);
+  std::size_t statementNames = 0;
+  for (std::size_t at = 0; at < entries.size(); ++at) {
+    statementNames += isStatementName(std::string(entries.name(at))) ? 1 : 0;
+  }
+  listing.statements.reserve(statementNames);
+  for (std::size_t at = 0; at < entries.size(); ++at) {
+    const std::string entry(entries.name(at));
+    const bool plainFile = entries.plainFile(at);
     const std::string path = os::joined(folder, entry);
     const std::string shownBelow = below.empty() ? entry : os::joined(below, entry);
     if (!isStatementName(entry)) {
@@ -410,8 +432,8 @@ Listing listStatements(const std::vector<std::string>& names, bool recursive) {
   listing.oneStatementAlone = names.size() == 1 && listing.statements.size() == 1 && lastNamedAFile;
   if (repeatsPossible(walk)) {
     identify(listing.statements);
+    dropRepeats(listing.statements);
   }
-  dropRepeats(listing.statements);
   nameTheLines(listing);
   return listing;
 }

@@ -324,11 +324,35 @@ std::uint64_t nameHash(const std::string& key) {
 
 }  // namespace
 
-ReportGuard::ReportGuard(const std::vector<Statement>& statements) : statements_(statements) {
-  reportsByName_.reserve(statements.size());
-  for (std::size_t i = 0; i < statements.size(); ++i) {
-    reportsByName_.push_back({nameHash(os::nameKey(statements[i].reportPath)), i});
-    anyLink_ = anyLink_ || statements[i].facts.link;
+namespace {
+
+StatementList listOf(const std::vector<Statement>& statements) {
+  StatementList list;
+  for (const Statement& statement : statements) {
+    list.push_back(statement);
+  }
+  return list;
+}
+
+}  // namespace
+
+ReportGuard::ReportGuard(const std::vector<Statement>& statements)
+    : ReportGuard(listOf(statements), true) {}
+
+ReportGuard::ReportGuard(StatementList&& statements, bool)
+    : owned_(std::move(statements)), statements_(owned_) {
+  makeNames();
+}
+
+ReportGuard::ReportGuard(const StatementList& statements) : statements_(statements) {
+  makeNames();
+}
+
+void ReportGuard::makeNames() {
+  reportsByName_.reserve(statements_.size());
+  for (std::size_t i = 0; i < statements_.size(); ++i) {
+    reportsByName_.push_back({nameHash(os::nameKey(statements_.reportPath(i))), i});
+    anyLink_ = anyLink_ || statements_.facts(i).link;
   }
   std::sort(reportsByName_.begin(), reportsByName_.end());
 }
@@ -336,12 +360,12 @@ ReportGuard::ReportGuard(const std::vector<Statement>& statements) : statements_
 // The first other statement whose report has the same name key, or none
 // (the list's size).
 std::size_t ReportGuard::firstByName(std::size_t index) const {
-  const std::string key = os::nameKey(statements_[index].reportPath);
+  const std::string key = os::nameKey(statements_.reportPath(index));
   const std::uint64_t hash = nameHash(key);
   auto at = std::lower_bound(reportsByName_.begin(), reportsByName_.end(),
                              std::make_pair(hash, std::size_t{0}));
   for (; at != reportsByName_.end() && at->first == hash; ++at) {
-    if (at->second != index && os::nameKey(statements_[at->second].reportPath) == key) {
+    if (at->second != index && os::nameKey(statements_.reportPath(at->second)) == key) {
       return at->second;
     }
   }
@@ -362,8 +386,10 @@ void ReportGuard::lookAtFiles() {
   reportBuckets_.resize(buckets);
   for (std::size_t i = 0; i < count; ++i) {
     // A statement the listing showed a plain file is looked at now.
-    const os::PathFacts facts =
-        statements_[i].facts.identified ? statements_[i].facts : os::pathFacts(statements_[i].path);
+    os::PathFacts facts = statements_.facts(i);
+    if (!facts.identified) {
+      facts = os::pathFacts(std::string(statements_.path(i)));
+    }
     if (facts.identified) {
       statementFiles_[i] = {facts.volume, facts.index};
       statementSeen_[i] = true;
@@ -402,7 +428,7 @@ void ReportGuard::lookAtReport(std::size_t index) {
   // A report name that is a link, or the short name of a file of another
   // name, is refused for that statement alone: it marks no file as the
   // report of it.
-  const std::string& reportPath = statements_[index].reportPath;
+  const std::string reportPath = statements_.reportPath(index);
   const os::PathFacts facts = os::pathFacts(reportPath);
   if (facts.identified && !facts.link &&
       os::nameKey(os::baseName(os::longPathOf(reportPath))) ==
@@ -414,7 +440,7 @@ void ReportGuard::lookAtReport(std::size_t index) {
 }
 
 std::string ReportGuard::overwritten(std::size_t index, const os::PathFacts& mine) {
-  const Statement& self = statements_[index];
+  const Statement self = statements_[index];
   // The folder's own settings file is the user's too: the converter only
   // guards the one it reads.
   const auto settingsFile = [&] {
@@ -459,7 +485,7 @@ std::string ReportGuard::overwritten(std::size_t index, const os::PathFacts& min
       // that report since, and the system may have given its freed file
       // number to this one.
       if (other != index && other < first && reportFiles_[other] == file &&
-          os::sameFile(os::pathFacts(statements_[other].reportPath), mine)) {
+          os::sameFile(os::pathFacts(statements_.reportPath(other)), mine)) {
         first = other;
       }
     }

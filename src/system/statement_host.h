@@ -77,12 +77,20 @@ std::string nameKey(const std::string& path);
 bool listFolder(const std::string& path, std::vector<std::string>* names,
                 std::vector<std::string>* unopenable);
 
-// listFolder, telling too which names the listing alone shows to be a
-// regular file and no link (POSIX: their d_type) whose path, joined to the
-// folder's, the host can open: `*plainFile` gets one flag a name, in the
-// order of `names`. A host that cannot tell flags none.
-bool listFolderTelling(const std::string& path, std::vector<std::string>* names,
-                       std::vector<bool>* plainFile, std::vector<std::string>* unopenable);
+// A folder's names packed, for a folder of many: their bytes one after
+// another, where each ends, and whether the listing alone shows it to be a
+// regular file and no link (POSIX: its d_type) whose path, joined to the
+// folder's, the host can open.
+struct FolderNames {
+  std::string bytes;
+  std::vector<std::uint32_t> ends;
+  std::vector<bool> plainFile;
+};
+
+// listFolder, into `*names`. A host that cannot tell a plain file by its
+// listing flags none.
+bool listFolderTelling(const std::string& path, FolderNames* names,
+                       std::vector<std::string>* unopenable);
 
 // What the file is, judged without waiting (a named pipe with no writer, a
 // device that never answers): by a look at the name where the host can

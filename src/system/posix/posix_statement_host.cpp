@@ -94,19 +94,36 @@ std::string nameKey(const std::string& path) {
 
 bool listFolder(const std::string& path, std::vector<std::string>* names,
                 std::vector<std::string>* unopenable) {
-  std::vector<bool> plainFile;
-  return listFolderTelling(path, names, &plainFile, unopenable);
+  FolderNames found;
+  const bool whole = listFolderTelling(path, &found, unopenable);
+  std::uint32_t at = 0;
+  for (const std::uint32_t end : found.ends) {
+    names->emplace_back(found.bytes, at, end - at);
+    at = end;
+  }
+  return whole;
 }
 
-bool listFolderTelling(const std::string& path, std::vector<std::string>* names,
-                       std::vector<bool>* plainFile,
+namespace {
+
+void addName(FolderNames* names, const char* name, bool plainFile) {
+  names->bytes += name;
+  names->ends.push_back(static_cast<std::uint32_t>(names->bytes.size()));
+  names->plainFile.push_back(plainFile);
+}
+
+}  // namespace
+
+bool listFolderTelling(const std::string& path, FolderNames* names,
                        [[maybe_unused]] std::vector<std::string>* unopenable) {
 #ifdef __EMSCRIPTEN__
   // Node's own listing tells every name's bytes (src/system/web/web_folders.h).
-  const std::size_t before = names->size();
-  const web::Listing listing = web::listFolder(path, names, unopenable);
+  std::vector<std::string> found;
+  const web::Listing listing = web::listFolder(path, &found, unopenable);
   if (listing != web::Listing::notNode) {
-    plainFile->resize(plainFile->size() + names->size() - before, false);
+    for (const std::string& name : found) {
+      addName(names, name.c_str(), false);
+    }
     return listing == web::Listing::whole;
   }
 #endif
@@ -122,10 +139,9 @@ bool listFolderTelling(const std::string& path, std::vector<std::string>* names,
       break;
     }
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-      names->emplace_back(entry->d_name);
       // A path too long to open is looked at, and named so, by pathFacts.
-      plainFile->push_back(isPlainFile(*entry) &&
-                           path.size() + 1 + names->back().size() < PATH_MAX);
+      addName(names, entry->d_name,
+              isPlainFile(*entry) && path.size() + 1 + std::strlen(entry->d_name) < PATH_MAX);
     }
   }
   bool whole = errno == 0;

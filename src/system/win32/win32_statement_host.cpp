@@ -439,11 +439,15 @@ bool listFolder(const std::string& path, std::vector<std::string>* names,
 }
 
 // The search tells no file's identity: every name is looked at.
-bool listFolderTelling(const std::string& path, std::vector<std::string>* names,
-                       std::vector<bool>* plainFile, std::vector<std::string>* unopenable) {
-  const std::size_t before = names->size();
-  const bool whole = listFolder(path, names, unopenable);
-  plainFile->resize(plainFile->size() + names->size() - before, false);
+bool listFolderTelling(const std::string& path, FolderNames* names,
+                       std::vector<std::string>* unopenable) {
+  std::vector<std::string> found;
+  const bool whole = listFolder(path, &found, unopenable);
+  for (const std::string& name : found) {
+    names->bytes += name;
+    names->ends.push_back(static_cast<std::uint32_t>(names->bytes.size()));
+    names->plainFile.push_back(false);
+  }
   return whole;
 }
 
