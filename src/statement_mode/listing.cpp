@@ -46,6 +46,31 @@ std::string settingsIn(const std::string& folder, const std::vector<std::string>
   return found.empty() ? found : os::joined(folder, found);
 }
 
+// A folder's entries in byte order, each with whether the listing showed it
+// a regular file and no link: the host's packed names, and their order.
+struct Entries {
+  os::FolderNames names;
+  std::vector<std::uint32_t> order;
+  std::size_t size() const { return order.size(); }
+  std::string_view name(std::size_t at) const {
+    const std::uint32_t entry = order[at];
+    const std::uint32_t start = entry == 0 ? 0 : names.ends[entry - 1];
+    return std::string_view(names.bytes).substr(start, names.ends[entry] - start);
+  }
+  bool plainFile(std::size_t at) const { return names.plainFile[order[at]]; }
+};
+
+// The settings file among a folder's entries, as settingsIn finds it.
+std::string settingsAmong(const std::string& folder, const Entries& entries) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < entries.size(); ++at) {
+    if (isSettingsName(std::string(entries.name(at)))) {
+      names.emplace_back(entries.name(at));
+    }
+  }
+  return settingsIn(folder, names);
+}
+
 // The statement at `path`; the name its line shows is given once the whole
 // list is known (nameTheLines).
 Statement statementAt(const std::string& path, const std::string& settingsPath,
@@ -99,11 +124,11 @@ bool sameKey(const RepeatKey& a, const RepeatKey& b) {
 // once, where it was first named. Two names of one file (a link) are two
 // statements: each has a report of its own name. Only the statements that
 // share a key are compared, so a long list costs its sort.
-void dropRepeats(std::vector<Statement>& statements) {
+void dropRepeats(StatementList& statements) {
   std::vector<RepeatKey> keys;
   keys.reserve(statements.size());
   for (std::size_t i = 0; i < statements.size(); ++i) {
-    const Statement& statement = statements[i];
+    const Statement statement = statements[i];
     if (statement.facts.identified) {
       keys.push_back({true, statement.facts.volume, statement.facts.index,
                       os::nameKey(statement.path.substr(os::nameStart(statement.path))), i});
@@ -132,16 +157,7 @@ void dropRepeats(std::vector<Statement>& statements) {
     first = end;
   }
   // Compacted where they stand: a long list is never held twice.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < statements.size(); ++i) {
-    if (!repeated[i]) {
-      if (kept != i) {
-        statements[kept] = std::move(statements[i]);
-      }
-      ++kept;
-    }
-  }
-  statements.resize(kept);
+  statements.drop(repeated);
 }
 
 // Whether a line names something found: a name that leads nowhere is
@@ -156,24 +172,32 @@ bool nameLeadsSomewhere(const NameLine& line) {
 // Spelled, not compared as the host compares names: same.htm and same.HTM
 // read apart on any screen.
 void nameTheLines(Listing& listing) {
-  std::vector<std::string> keys;
-  for (const Statement& statement : listing.statements) {
-    keys.push_back(os::baseName(statement.path));
+  StatementList& statements = listing.statements;
+  // Views of the statements' own names, where they end their paths.
+  std::vector<std::string_view> keys;
+  keys.reserve(statements.size() + listing.others.size());
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const std::string_view path = statements.path(i);
+    keys.push_back(path.substr(os::nameStart(std::string(path))));
   }
+  std::vector<std::string> otherNames;
+  otherNames.reserve(listing.others.size());
   for (const NameLine& line : listing.others) {
-    keys.push_back(nameLeadsSomewhere(line) ? os::baseName(line.path) : std::string());
+    otherNames.push_back(nameLeadsSomewhere(line) ? os::baseName(line.path) : std::string());
+    keys.push_back(otherNames.back());
   }
-  std::vector<std::string> sorted = keys;
+  std::vector<std::string_view> sorted = keys;
   std::sort(sorted.begin(), sorted.end());
-  const auto unique = [&](const std::string& key) {
+  const auto unique = [&](std::string_view key) {
     const auto range = std::equal_range(sorted.begin(), sorted.end(), key);
     return range.second - range.first == 1;
   };
   std::size_t at = 0;
-  for (Statement& statement : listing.statements) {
-    statement.shown = !statement.below.empty() ? statement.below
-                      : unique(keys[at])       ? os::baseName(statement.path)
-                                               : statement.path;
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const std::string_view below = statements.below(i);
+    statements.setShown(i, !below.empty()     ? below
+                           : unique(keys[at]) ? keys[at]
+                                              : statements.path(i));
     ++at;
   }
   for (NameLine& line : listing.others) {
@@ -184,12 +208,53 @@ void nameTheLines(Listing& listing) {
 
 }  // namespace
 
+namespace {
+
+// The facts of a file the listing showed regular and no link: which file
+// it is is looked at only where two names may lead to one (identify).
+os::PathFacts plainFileFacts() {
+  os::PathFacts facts;
+  facts.exists = true;
+  facts.kind = os::FileKind::regular;
+  return facts;
+}
+
+// The walk through the names: the folders whose statements it took, by
+// the file each is, so that a statement is looked at twice only where two
+// of its names may lead to one file.
+struct Walk {
+  Listing& listing;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> folders;
+  bool folderUnidentified = false;
+  std::size_t namedStatements = 0;
+};
+
+// Whether a statement may be in the list twice: named twice, named alone
+// and in a folder, or in a folder reached twice.
+bool repeatsPossible(Walk& walk) {
+  if (walk.folderUnidentified || walk.namedStatements > 1 ||
+      (walk.namedStatements > 0 && !walk.folders.empty())) {
+    return true;
+  }
+  std::sort(walk.folders.begin(), walk.folders.end());
+  return std::adjacent_find(walk.folders.begin(), walk.folders.end()) != walk.folders.end();
+}
+
+// Every statement known by the file it is, for dropRepeats.
+void identify(StatementList& statements) {
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    if (!statements.facts(i).identified) {
+      statements.setFacts(i, os::pathFacts(std::string(statements.path(i))));
+    }
+  }
+}
+
 // A folder's entries in byte order, with a line of its own for each
 // statement the host cannot open by its name; false when it cannot be
 // listed to its end.
-bool entriesOf(Listing& listing, const std::string& folder, std::vector<std::string>* entries) {
+bool entriesOf(Listing& listing, const std::string& folder, Entries* entries) {
   std::vector<std::string> unopenable;
-  if (!os::listFolder(folder, entries, &unopenable)) {
+  if (!os::listFolderTelling(folder, &entries->names, &unopenable)) {
     return false;
   }
   std::sort(unopenable.begin(), unopenable.end());
@@ -199,7 +264,19 @@ bool entriesOf(Listing& listing, const std::string& folder, std::vector<std::str
           {os::joined(folder, entry), {}, Message::skippedNameUnopenable, true});
     }
   }
-  std::sort(entries->begin(), entries->end());
+  std::vector<std::uint32_t>& order = entries->order;
+  order.resize(entries->names.ends.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i] = static_cast<std::uint32_t>(i);
+  }
+  // Sorted as the names are, unpacked.
+  const Entries& sorted = *entries;
+  const auto nameOf = [&](std::uint32_t entry) {
+    const std::uint32_t start = entry == 0 ? 0 : sorted.names.ends[entry - 1];
+    return std::string_view(sorted.names.bytes).substr(start, sorted.names.ends[entry] - start);
+  };
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return nameOf(a) < nameOf(b); });
   return true;
 }
 
@@ -229,27 +306,40 @@ std::size_t statementsUnder(const std::string& folder, bool itself) {
   return count;
 }
 
-// The statements of `folder`, whose path below the folder given is
-// `below` ("" for that folder itself), and with `recursive` those of every
-// folder below it, depth first in byte order. False when `folder` cannot
-// be listed. `*found` counts the statements of `folder` itself.
-bool addFolder(Listing& listing, const std::string& folder, const std::string& below,
-               bool recursive, std::size_t* found) {
-  std::vector<std::string> entries;
+// The statements of `folder` (`facts`), whose path below the folder given
+// is `below` ("" for that folder itself), and with `recursive` those of
+// every folder below it, depth first in byte order. False when `folder`
+// cannot be listed. `*found` counts the statements of `folder` itself.
+bool addFolder(Walk& walk, const std::string& folder, const os::PathFacts& facts,
+               const std::string& below, bool recursive, std::size_t* found) {
+  Listing& listing = walk.listing;
+  Entries entries;
   if (!entriesOf(listing, folder, &entries)) {
     return false;
   }
-  const std::string settings = settingsIn(folder, entries);
-  for (const std::string& entry : entries) {
+  if (facts.identified) {
+    walk.folders.push_back({facts.volume, facts.index});
+  } else {
+    walk.folderUnidentified = true;
+  }
+  const std::string settings = settingsAmong(folder, entries);
+  std::size_t statementNames = 0;
+  for (std::size_t at = 0; at < entries.size(); ++at) {
+    statementNames += isStatementName(std::string(entries.name(at))) ? 1 : 0;
+  }
+  listing.statements.reserve(statementNames);
+  for (std::size_t at = 0; at < entries.size(); ++at) {
+    const std::string entry(entries.name(at));
+    const bool plainFile = entries.plainFile(at);
     const std::string path = os::joined(folder, entry);
     const std::string shownBelow = below.empty() ? entry : os::joined(below, entry);
     if (!isStatementName(entry)) {
-      if (!recursive) {
+      if (!recursive || plainFile) {
         continue;
       }
-      const os::PathFacts facts = os::pathFacts(path);
+      const os::PathFacts inside = os::pathFacts(path);
       std::size_t inner = 0;
-      if (folderBelow(facts) && !addFolder(listing, path, shownBelow, true, &inner)) {
+      if (folderBelow(inside) && !addFolder(walk, path, inside, shownBelow, true, &inner)) {
         listing.others.push_back({path, {}, Message::folderUnlisted, true});
       }
       continue;
@@ -257,11 +347,12 @@ bool addFolder(Listing& listing, const std::string& folder, const std::string& b
     // A folder named like a statement is no statement (with -r, it is a
     // folder below); a dangling link is one the converter cannot open, and
     // it says so with its code.
-    Statement statement = statementAt(path, settings, os::pathFacts(path));
+    Statement statement =
+        statementAt(path, settings, plainFile ? plainFileFacts() : os::pathFacts(path));
     if (statement.facts.folder()) {
       std::size_t inner = 0;
       if (recursive && folderBelow(statement.facts) &&
-          !addFolder(listing, path, shownBelow, true, &inner)) {
+          !addFolder(walk, path, statement.facts, shownBelow, true, &inner)) {
         listing.others.push_back({path, {}, Message::folderUnlisted, true});
       }
       continue;
@@ -279,12 +370,15 @@ bool addFolder(Listing& listing, const std::string& folder, const std::string& b
   return true;
 }
 
+}  // namespace
+
 // Every statement the names lead to, in their order. A name that is no
 // statement (and no folder) or leads nowhere gets a line of its own, and
 // the others are converted all the same: a selection made with Ctrl+A
 // holds last month's reports too.
 Listing listStatements(const std::vector<std::string>& names, bool recursive) {
   Listing listing;
+  Walk walk{listing, {}, false, 0};
   bool lastNamedAFile = false;  // the last name was a statement, not a folder
   // Each folder's settings file, once: (folder, settings file).
   std::vector<std::pair<std::string, std::string>> settingsOfFolder;
@@ -300,7 +394,7 @@ Listing listStatements(const std::vector<std::string>& names, bool recursive) {
       listing.anyStatementOrFolder = true;
       const std::size_t before = listing.statements.size();
       std::size_t found = 0;
-      if (!addFolder(listing, name, "", recursive, &found)) {
+      if (!addFolder(walk, name, facts, "", recursive, &found)) {
         listing.others.push_back({name, {}, Message::folderUnlisted, true});
         continue;
       }
@@ -332,10 +426,14 @@ Listing listStatements(const std::vector<std::string>& names, bool recursive) {
       known = settingsOfFolder.end() - 1;
     }
     listing.statements.push_back(statementAt(name, known->second, facts));
+    ++walk.namedStatements;
     lastNamedAFile = true;
   }
   listing.oneStatementAlone = names.size() == 1 && listing.statements.size() == 1 && lastNamedAFile;
-  dropRepeats(listing.statements);
+  if (repeatsPossible(walk)) {
+    identify(listing.statements);
+    dropRepeats(listing.statements);
+  }
   nameTheLines(listing);
   return listing;
 }

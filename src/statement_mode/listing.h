@@ -10,6 +10,7 @@
 
 #include "statement_mode/messages.h"
 #include "statement_mode/statement_checks.h"
+#include "statement_mode/statement_list.h"
 
 namespace tolvek {
 
@@ -23,7 +24,7 @@ struct NameLine {
 };
 
 struct Listing {
-  std::vector<Statement> statements;
+  StatementList statements;
   std::vector<NameLine> others;
   // Lines for standard error, said before everything else: a folder that
   // holds no statement.

@@ -313,28 +313,92 @@ std::size_t firstOther(const std::vector<std::pair<Key, std::size_t>>& table, co
   return none;
 }
 
+// A hash of a report's name key (FNV-1a): equal keys, equal hashes.
+std::uint64_t nameHash(const std::string& key) {
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  for (const char c : key) {
+    hash = (hash ^ static_cast<std::uint8_t>(c)) * 0x100000001B3ull;
+  }
+  return hash;
+}
+
+}  // namespace
+
+namespace {
+
+StatementList listOf(const std::vector<Statement>& statements) {
+  StatementList list;
+  for (const Statement& statement : statements) {
+    list.push_back(statement);
+  }
+  return list;
+}
+
 }  // namespace
 
 ReportGuard::ReportGuard(const std::vector<Statement>& statements)
-    : statements_(statements),
-      reportFiles_(statements.size()),
-      reportSeen_(statements.size(), false) {
+    : ReportGuard(listOf(statements), true) {}
+
+ReportGuard::ReportGuard(StatementList&& statements, bool)
+    : owned_(std::move(statements)), statements_(owned_) {
+  makeNames();
+}
+
+ReportGuard::ReportGuard(const StatementList& statements) : statements_(statements) {
+  makeNames();
+}
+
+void ReportGuard::makeNames() {
+  reportsByName_.reserve(statements_.size());
+  for (std::size_t i = 0; i < statements_.size(); ++i) {
+    reportsByName_.push_back({nameHash(os::nameKey(statements_.reportPath(i))), i});
+    anyLink_ = anyLink_ || statements_.facts(i).link;
+  }
+  std::sort(reportsByName_.begin(), reportsByName_.end());
+}
+
+// The first other statement whose report has the same name key, or none
+// (the list's size).
+std::size_t ReportGuard::firstByName(std::size_t index) const {
+  const std::string key = os::nameKey(statements_.reportPath(index));
+  const std::uint64_t hash = nameHash(key);
+  auto at = std::lower_bound(reportsByName_.begin(), reportsByName_.end(),
+                             std::make_pair(hash, std::size_t{0}));
+  for (; at != reportsByName_.end() && at->first == hash; ++at) {
+    if (at->second != index && os::nameKey(statements_.reportPath(at->second)) == key) {
+      return at->second;
+    }
+  }
+  return statements_.size();
+}
+
+void ReportGuard::lookAtFiles() {
+  filesKnown_ = true;
+  const std::size_t count = statements_.size();
+  statementFiles_.assign(count, {});
+  statementSeen_.assign(count, false);
+  reportFiles_.assign(count, {});
+  reportSeen_.assign(count, false);
   std::size_t buckets = 1;
-  while (buckets < 2 * statements.size()) {
+  while (buckets < 2 * count) {
     buckets *= 2;
   }
   reportBuckets_.resize(buckets);
-  for (std::size_t i = 0; i < statements.size(); ++i) {
-    const os::PathFacts& facts = statements[i].facts;
-    if (facts.identified) {
-      statementsByFile_.push_back({{facts.volume, facts.index}, i});
+  for (std::size_t i = 0; i < count; ++i) {
+    // A statement the listing showed a plain file is looked at now.
+    os::PathFacts facts = statements_.facts(i);
+    if (!facts.identified) {
+      facts = os::pathFacts(std::string(statements_.path(i)));
     }
-    reportsByName_.push_back({os::nameKey(statements[i].reportPath), i});
+    if (facts.identified) {
+      statementFiles_[i] = {facts.volume, facts.index};
+      statementSeen_[i] = true;
+      statementsByFile_.push_back({statementFiles_[i], i});
+    }
   }
   std::sort(statementsByFile_.begin(), statementsByFile_.end());
-  std::sort(reportsByName_.begin(), reportsByName_.end());
-  for (std::size_t i = 0; i < statements.size(); ++i) {
-    reportWritten(i);
+  for (std::size_t i = 0; i < count; ++i) {
+    lookAtReport(i);
   }
 }
 
@@ -345,6 +409,13 @@ std::size_t ReportGuard::bucketOf(const Identity& file) const {
 }
 
 void ReportGuard::reportWritten(std::size_t index) {
+  // Until the tables are made, the report is looked at when they are.
+  if (filesKnown_) {
+    lookAtReport(index);
+  }
+}
+
+void ReportGuard::lookAtReport(std::size_t index) {
   if (reportSeen_[index]) {
     std::vector<std::size_t>& bucket = reportBuckets_[bucketOf(reportFiles_[index])];
     const auto at = std::find(bucket.begin(), bucket.end(), index);
@@ -357,7 +428,7 @@ void ReportGuard::reportWritten(std::size_t index) {
   // A report name that is a link, or the short name of a file of another
   // name, is refused for that statement alone: it marks no file as the
   // report of it.
-  const std::string& reportPath = statements_[index].reportPath;
+  const std::string reportPath = statements_.reportPath(index);
   const os::PathFacts facts = os::pathFacts(reportPath);
   if (facts.identified && !facts.link &&
       os::nameKey(os::baseName(os::longPathOf(reportPath))) ==
@@ -369,36 +440,52 @@ void ReportGuard::reportWritten(std::size_t index) {
 }
 
 std::string ReportGuard::overwritten(std::size_t index, const os::PathFacts& mine) {
-  const Statement& self = statements_[index];
-  // The statement's own facts from the list still hold: no run renames
-  // anything onto a .htm name.
-  if (os::sameFile(mine, self.facts)) {
-    return messageFor(Message::overwritesStatementItself);
-  }
+  const Statement self = statements_[index];
   // The folder's own settings file is the user's too: the converter only
   // guards the one it reads.
-  if (!self.settingsPath.empty() && os::sameFile(mine, os::pathFacts(self.settingsPath))) {
+  const auto settingsFile = [&] {
+    return !self.settingsPath.empty() && os::sameFile(mine, os::pathFacts(self.settingsPath));
+  };
+  // A report of one name, no link, where no statement is named by a link,
+  // is no statement's file and no other report's: each of those is another
+  // name. Where the host does not tell the names (0), it may be.
+  if (!mine.identified || (!mine.link && mine.links == 1 && !anyLink_)) {
+    if (settingsFile()) {
+      return messageFor(Message::overwritesFile, escapedName(os::baseName(self.settingsPath)));
+    }
+    const std::size_t first = firstByName(index);
+    return first == statements_.size()
+               ? std::string()
+               : messageFor(Message::overwritesReportOf, escapedName(statements_[first].shown));
+  }
+  if (!filesKnown_) {
+    lookAtFiles();
+  }
+  const Identity file{mine.volume, mine.index};
+  // The statement's own file from the list still holds: no run renames
+  // anything onto a .htm name.
+  if (statementSeen_[index] && statementFiles_[index] == file) {
+    return messageFor(Message::overwritesStatementItself);
+  }
+  if (settingsFile()) {
     return messageFor(Message::overwritesFile, escapedName(os::baseName(self.settingsPath)));
   }
   const std::size_t none = statements_.size();
-  const Identity file{mine.volume, mine.index};
-  if (mine.identified) {
-    const std::size_t other = firstOther(statementsByFile_, file, index, none);
-    if (other != none) {
-      return messageFor(Message::overwritesFile, escapedName(statements_[other].shown));
-    }
+  const std::size_t other = firstOther(statementsByFile_, file, index, none);
+  if (other != none) {
+    return messageFor(Message::overwritesFile, escapedName(statements_[other].shown));
   }
   // The first other statement whose report has the same name, or leads to
   // the same file. A report name that is a link writes no other report: it
   // is refused as a link.
-  std::size_t first = firstOther(reportsByName_, os::nameKey(self.reportPath), index, none);
-  if (mine.identified && !mine.link) {
+  std::size_t first = firstByName(index);
+  if (!mine.link) {
     for (const std::size_t other : reportBuckets_[bucketOf(file)]) {
       // Looked at again before it counts: another run may have replaced
       // that report since, and the system may have given its freed file
       // number to this one.
       if (other != index && other < first && reportFiles_[other] == file &&
-          os::sameFile(os::pathFacts(statements_[other].reportPath), mine)) {
+          os::sameFile(os::pathFacts(statements_.reportPath(other)), mine)) {
         first = other;
       }
     }

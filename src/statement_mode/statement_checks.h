@@ -12,20 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "statement_mode/statement_list.h"
 #include "system/statement_host.h"
 
 namespace tolvek {
-
-struct Statement {
-  std::string path;          // as the host opens it
-  std::string shown;         // as its outcome line names it
-  std::string reportPath;    // the same base name with .txt, beside it
-  std::string settingsPath;  // the folder's tolvek_m.ini (any case), or empty
-  os::PathFacts facts;       // taken when the list was made
-  // Its path below the folder given, when a walk with -r found it: its line
-  // shows that, since its own name may repeat in other folders.
-  std::string below;
-};
 
 // Why the statement or its report is no file the statement mode may read
 // or replace, or empty: a statement that is a named pipe, socket, device or
@@ -54,6 +44,7 @@ std::string heldUnfitReason(const Statement& statement);
 // file it leads to.
 class ReportGuard {
  public:
+  explicit ReportGuard(const StatementList& statements);
   explicit ReportGuard(const std::vector<Statement>& statements);
 
   // What the report of statement `index` would overwrite ("the statement
@@ -71,12 +62,27 @@ class ReportGuard {
   // the standard library.
   using Identity = std::pair<std::uint64_t, std::uint64_t>;
   std::size_t bucketOf(const Identity& file) const;
-  const std::vector<Statement>& statements_;
+  ReportGuard(StatementList&& statements, bool owned);
+  void makeNames();
+  std::size_t firstByName(std::size_t index) const;
+  void lookAtFiles();
+  void lookAtReport(std::size_t index);
+  StatementList owned_;  // the statements given as a vector
+  const StatementList& statements_;
+  // The report names by a hash of their key, so that the table holds no
+  // second copy of the names.
+  std::vector<std::pair<std::uint64_t, std::size_t>> reportsByName_;
+  // A statement named by a link: its file may be a report of one name.
+  bool anyLink_ = false;
+  // The files' tables, made at the first report that may be another
+  // statement or another's report: which file each statement is, what each
+  // report led to when last seen, and the statements by it in buckets, so
+  // that a report written changes its entry at a cost that does not grow
+  // with the list.
+  bool filesKnown_ = false;
+  std::vector<Identity> statementFiles_;
+  std::vector<bool> statementSeen_;
   std::vector<std::pair<Identity, std::size_t>> statementsByFile_;
-  std::vector<std::pair<std::string, std::size_t>> reportsByName_;
-  // What each report led to when last seen, and the statements by it in
-  // buckets: a report written changes its entry at a cost that does not
-  // grow with the list.
   std::vector<Identity> reportFiles_;
   std::vector<bool> reportSeen_;
   std::vector<std::vector<std::size_t>> reportBuckets_;

@@ -52,6 +52,8 @@ struct PathFacts {
   bool folder() const { return kind == FileKind::folder; }
   bool regular() const { return kind == FileKind::regular; }
   std::uint64_t size = 0;
+  // How many names the file has, where the host tells (0: not told).
+  std::uint64_t links = 0;
   // Which file it leads to (device and inode, volume and file index); only
   // when `identified`.
   bool identified = false;
@@ -79,6 +81,21 @@ std::string nameKey(const std::string& path);
 // folder cannot be listed to its end (the names found so far stand).
 bool listFolder(const std::string& path, std::vector<std::string>* names,
                 std::vector<std::string>* unopenable);
+
+// A folder's names packed, for a folder of many: their bytes one after
+// another, where each ends, and whether the listing alone shows it to be a
+// regular file and no link (POSIX: its d_type) whose path, joined to the
+// folder's, the host can open.
+struct FolderNames {
+  std::string bytes;
+  std::vector<std::uint32_t> ends;
+  std::vector<bool> plainFile;
+};
+
+// listFolder, into `*names`. A host that cannot tell a plain file by its
+// listing flags none.
+bool listFolderTelling(const std::string& path, FolderNames* names,
+                       std::vector<std::string>* unopenable);
 
 // What the file is, judged without waiting (a named pipe with no writer, a
 // device that never answers): by a look at the name where the host can

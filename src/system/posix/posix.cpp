@@ -280,7 +280,8 @@ int createFile(const char* name, Handle* handle) {
   struct stat held;
   if (const int fd = named ? takeDraft(path, &held) : -1; fd >= 0) {
     if (const int refusal = notAnInput(&held)) {
-      ::close(fd);
+      // Still the statement mode's, to close with the rest.
+      (void)keepsDraft(fd, nullptr);
       return refusal;
     }
     startBlocks(fd, true);
@@ -414,8 +415,13 @@ int writeFile(Handle handle, const std::uint8_t* bytes, int count, int* accepted
 }
 
 int closeFile(Handle handle) {
-  const int kept = inBlocks(static_cast<int>(handle)) ? finishBlocks(static_cast<int>(handle)) : 0;
-  if (::close(static_cast<int>(handle)) != 0 && kept == 0) {
+  const int fd = static_cast<int>(handle);
+  std::uint64_t size = 0;
+  const bool blocked = inBlocks(fd);
+  const int kept = blocked ? finishBlocks(fd, &size) : 0;
+  // The statement mode's draft stays open for its rename: the mode closes it.
+  const bool keptOpen = keepsDraft(fd, blocked ? &size : nullptr);
+  if (!keptOpen && ::close(fd) != 0 && kept == 0) {
     return dosError(Operation::close, errno, "");
   }
   if (kept != 0) {

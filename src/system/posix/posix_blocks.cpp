@@ -20,6 +20,10 @@ constexpr int blockSize = 64 * 1024;
 
 struct Blocks {
   int fd = -1;
+  // Writing: the descriptor the bytes go to (fd, or the file the host put
+  // behind it at the first difference), and how many the file holds.
+  int out = -1;
+  std::uint64_t size = 0;
   bool writing = false;
   int count = 0;     // bytes kept
   int position = 0;  // reading: the next byte to deliver
@@ -28,12 +32,13 @@ struct Blocks {
   // of its bytes the new ones equalled so far, and the host's two calls.
   int old = -1;
   std::uint64_t equal = 0;
-  int (*diverged)(int fd, std::uint64_t equal) = nullptr;
+  int (*diverged)(std::uint64_t equal, int* into) = nullptr;
   void (*same)() = nullptr;
 };
 
-// The old file's bytes a block is compared with.
-std::uint8_t oldBytes[blockSize];
+// The old file's bytes a block is compared with, and one more at the
+// finish, which tells whether the old file goes on.
+std::uint8_t oldBytes[blockSize + 1];
 
 // The statement and the draft of one statement's run: never more at once.
 // Their records are small and constant-initialised, so that the process
@@ -76,33 +81,28 @@ int writeWhole(int fd, const std::uint8_t* bytes, int count) {
 }
 
 // Whether the old file holds `count` more bytes equal to `bytes`, from
-// where the comparison is.
-bool equalsOld(const Blocks& entry, const std::uint8_t* bytes, int count) {
-  int got = 0;
-  while (got < count) {
-    const ssize_t read = ::pread(entry.old, oldBytes + got, static_cast<std::size_t>(count - got),
-                                 static_cast<off_t>(entry.equal) + got);
-    if (read < 0 && errno == EINTR) {
-      continue;
-    }
-    if (read <= 0) {
-      return false;
-    }
-    got += static_cast<int>(read);
-  }
-  return std::memcmp(oldBytes, bytes, static_cast<std::size_t>(count)) == 0;
+// where the comparison is, and (`last`) ends right after them. The old file
+// is a regular one, whose read comes back short only at its end: one read
+// tells, with one byte more where its end is asked for.
+bool equalsOld(const Blocks& entry, const std::uint8_t* bytes, int count, bool last) {
+  const std::size_t wanted = static_cast<std::size_t>(count) + (last ? 1 : 0);
+  ssize_t read = -1;
+  do {
+    read = ::pread(entry.old, oldBytes, wanted, static_cast<off_t>(entry.equal));
+  } while (read < 0 && errno == EINTR);
+  return read == count && std::memcmp(oldBytes, bytes, static_cast<std::size_t>(count)) == 0;
 }
 
 // The comparison ends: the bytes go to the file the host puts behind fd.
 int diverge(Blocks& entry) {
-  const int error = entry.diverged(entry.fd, entry.equal);
+  const int error = entry.diverged(entry.equal, &entry.out);
   entry.old = -1;
   return error;
 }
 
-int flush(Blocks& entry) {
+int flush(Blocks& entry, bool last) {
   if (entry.old >= 0) {
-    if (equalsOld(entry, bytesOf(entry), entry.count)) {
+    if (equalsOld(entry, bytesOf(entry), entry.count, last)) {
       entry.equal += static_cast<std::uint64_t>(entry.count);
       entry.count = 0;
       return 0;
@@ -112,7 +112,7 @@ int flush(Blocks& entry) {
       return error;
     }
   }
-  const int error = writeWhole(entry.fd, bytesOf(entry), entry.count);
+  const int error = writeWhole(entry.out, bytesOf(entry), entry.count);
   entry.count = 0;
   return error;
 }
@@ -127,6 +127,8 @@ void startBlocks(int fd, bool writing) {
   for (Blocks& entry : blocks) {
     if (entry.fd < 0) {
       entry.fd = fd;
+      entry.out = fd;
+      entry.size = 0;
       entry.writing = writing;
       entry.count = 0;
       entry.position = 0;
@@ -139,7 +141,8 @@ void startBlocks(int fd, bool writing) {
   // Both in use (never in the statement mode): this one goes unbuffered.
 }
 
-void compareBlocks(int fd, int old, int (*diverged)(int fd, std::uint64_t equal), void (*same)()) {
+void compareBlocks(int fd, int old, int (*diverged)(std::uint64_t equal, int* into),
+                   void (*same)()) {
   if (Blocks* entry = blocksOf(fd)) {
     entry->old = old;
     entry->equal = 0;
@@ -189,7 +192,7 @@ int writeInBlocks(int fd, const std::uint8_t* bytes, int count, int* accepted) {
   Blocks& entry = *blocksOf(fd);
   *accepted = 0;
   if (count > blockSize - entry.count) {
-    if (const int error = flush(entry)) {
+    if (const int error = flush(entry, false)) {
       return fullDisk(error) ? 0 : error;
     }
   }
@@ -200,7 +203,7 @@ int writeInBlocks(int fd, const std::uint8_t* bytes, int count, int* accepted) {
         return fullDisk(error) ? 0 : error;
       }
     }
-    if (const int error = writeWhole(fd, bytes, count)) {
+    if (const int error = writeWhole(entry.out, bytes, count)) {
       return fullDisk(error) ? 0 : error;
     }
   } else {
@@ -208,25 +211,22 @@ int writeInBlocks(int fd, const std::uint8_t* bytes, int count, int* accepted) {
     entry.count += count;
   }
   *accepted = count;
+  entry.size += static_cast<std::uint64_t>(count);
   return 0;
 }
 
-int finishBlocks(int fd) {
+int finishBlocks(int fd, std::uint64_t* size) {
   Blocks* entry = blocksOf(fd);
   int error = 0;
   if (entry->writing) {
-    error = flush(*entry);
+    // Equal to the old file's end: the same; else the draft takes them.
+    error = flush(*entry, true);
     if (error == 0 && entry->old >= 0) {
-      // Equal so far: the same, unless the old file goes on.
-      std::uint8_t more = 0;
-      if (::pread(entry->old, &more, 1, static_cast<off_t>(entry->equal)) == 0) {
-        entry->same();
-        entry->old = -1;
-      } else {
-        error = diverge(*entry);
-      }
+      entry->same();
+      entry->old = -1;
     }
   }
+  *size = entry->size;
   entry->fd = -1;
   return error;
 }

@@ -28,18 +28,21 @@ int readInBlocks(int fd, std::uint8_t* buffer, int wanted, int* delivered);
 int writeInBlocks(int fd, const std::uint8_t* bytes, int count, int* accepted);
 
 // Hands what is kept to the system and forgets `fd`, before its close: 0,
-// or the errno of the write that failed.
-int finishBlocks(int fd);
+// or the errno of the write that failed. Writing, `*size` is how many bytes
+// the file holds (the equal bytes of a comparison included).
+int finishBlocks(int fd, std::uint64_t* size);
 
 // From now on the bytes written to `fd` (just started, for writing) are
 // compared with those of `old` from its start, and reach no file while they
 // equal them: a report whose bytes would not change is left alone. At the
 // first difference (or at the finish, where `old` is longer)
-// `diverged(fd, equal)` is called; it puts the file the bytes are to go to
-// behind `fd` with the `equal` bytes that came first, and gives 0 or an
-// errno. The blocks then go on as any. Where every byte equalled `old` to
-// its end, finishBlocks calls `same()` instead.
-void compareBlocks(int fd, int old, int (*diverged)(int fd, std::uint64_t equal), void (*same)());
+// `diverged(equal, &into)` is called; it gives `into` the descriptor of the
+// file the bytes are to go to, which holds the `equal` bytes that came
+// first, and gives 0 or an errno. The blocks of `fd` then go on into that
+// file as any. Where every byte equalled `old` to its end, finishBlocks
+// calls `same()` instead.
+void compareBlocks(int fd, int old, int (*diverged)(std::uint64_t equal, int* into),
+                   void (*same)());
 
 // Whether an errno means a full disk (or the file-size limit).
 bool fullDisk(int error);

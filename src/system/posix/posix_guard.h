@@ -74,6 +74,12 @@ int lockAsReport(int fd);
 // needs no more); -1 when `path` is not the draft in hand or it was taken.
 int takeDraft(const std::string& path, struct stat* seen);
 
+// Whether `fd` is the descriptor takeDraft handed out, which the
+// converter's close leaves open for the statement mode (its draft's bits and
+// rename), noting `*size`, the bytes the converter left in it (null: not
+// known).
+bool keepsDraft(int fd, const std::uint64_t* size);
+
 // Where the statement mode compares a report's new bytes with the old ones,
 // the blocks of `fd` (the converter's handle of the draft, just started)
 // compare them (posix_blocks.h); nothing otherwise.

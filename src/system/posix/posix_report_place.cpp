@@ -61,17 +61,19 @@ int folderFd = -1;
 char draftName[64] = {};
 volatile sig_atomic_t draftInHand = 0;
 int draftFd = -1;
-std::string draftPath;  // as the converter's create is given it
 bool draftTaken = false;
+// The descriptor the converter was given (the draft's, or the held
+// report's while the bytes are compared), which its close leaves open, and
+// how many bytes it left there (once closed in blocks).
+int handedFd = -1;
+bool draftSizeKnown = false;
+std::uint64_t draftBytes = 0;
 // The statement, opened for the converter's open to take over, and what it
 // was when its reading began.
 int statementFd = -1;
-std::string statementPath;
-std::string statementName;
 bool statementNoted = false;
 struct stat statementSeen = {};
 // The report that existed, held open and locked until it is replaced.
-std::string reportName;
 int reportFd = -1;
 struct stat reportSeen = {};
 // Whether the ending signals wait (placeReport until letEndingsCome).
@@ -86,14 +88,35 @@ DraftKind draftKind = DraftKind::named;
 bool reportReadable = false;
 bool unchanged = false;
 
-std::string endMessage;
+// The names of the statement in hand and the message an ending writes,
+// made on the heap when first needed, so that the process runs no
+// constructor and no destructor for them.
+struct HeldNames {
+  std::string draftPath;  // as the converter's create is given it
+  std::string statementPath;
+  std::string statementName;
+  std::string reportName;
+  std::string endMessage;
+};
+HeldNames* heldNames = nullptr;
+
+HeldNames& held() {
+  if (heldNames == nullptr) {
+    heldNames = new HeldNames;
+  }
+  return *heldNames;
+}
 
 [[noreturn]] void endNow(int status) {
   if (draftInHand != 0) {
     ::unlinkat(folderFd, draftName, 0);
   }
-  writeAllToDescriptor(STDERR_FILENO, reinterpret_cast<const std::uint8_t*>(endMessage.data()),
-                       static_cast<int>(endMessage.size()));
+  // Set before any ending is taken (watchInterrupt).
+  if (heldNames != nullptr) {
+    const std::string& message = heldNames->endMessage;
+    writeAllToDescriptor(STDERR_FILENO, reinterpret_cast<const std::uint8_t*>(message.data()),
+                         static_cast<int>(message.size()));
+  }
   ::_exit(status);
 }
 
@@ -133,7 +156,7 @@ constexpr int endingSignals[] = {
 };
 
 // Every ending signal and the interrupt, as one set.
-sigset_t endingSet() {
+sigset_t makeEndingSet() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
@@ -145,6 +168,12 @@ sigset_t endingSet() {
     sigaddset(&set, signal);
   }
 #endif
+  return set;
+}
+
+// The set, made once: each statement blocks and unblocks it.
+const sigset_t& endingSet() {
+  static const sigset_t set = makeEndingSet();
   return set;
 }
 
@@ -188,6 +217,8 @@ void letGo() {
   closeHeld(&folderFd);
   statementNoted = false;
   draftTaken = false;
+  handedFd = -1;
+  draftSizeKnown = false;
   draftKind = DraftKind::named;
   reportReadable = false;
   unchanged = false;
@@ -205,10 +236,10 @@ int holdExistingReport() {
     // For reading too where the runner may, so that new bytes can be
     // compared with the old.
     constexpr int flags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-    int fd = ::openat(folderFd, reportName.c_str(), O_RDWR | flags);
+    int fd = ::openat(folderFd, held().reportName.c_str(), O_RDWR | flags);
     const bool readable = fd >= 0;
     if (fd < 0 && (errno == EACCES || errno == EPERM)) {
-      fd = ::openat(folderFd, reportName.c_str(), O_WRONLY | flags);
+      fd = ::openat(folderFd, held().reportName.c_str(), O_WRONLY | flags);
     }
     if (fd < 0) {
       // Nothing by that name: a new report. A link put in its place since
@@ -231,7 +262,7 @@ int holdExistingReport() {
       ::close(fd);
       return failure::systemError;
     }
-    if (::fstatat(folderFd, reportName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstatat(folderFd, held().reportName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         sameFileSeen(locked, named)) {
       reportFd = fd;
       reportSeen = locked;
@@ -342,7 +373,8 @@ void keepWhatTheReportWas() {
 // over a report that appeared meanwhile. 0, EEXIST, or another errno.
 int renameOntoNothing() {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(RENAME_NOREPLACE)
-  if (::renameat2(folderFd, draftName, folderFd, reportName.c_str(), RENAME_NOREPLACE) == 0) {
+  if (::renameat2(folderFd, draftName, folderFd, held().reportName.c_str(), RENAME_NOREPLACE) ==
+      0) {
     return 0;
   }
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
@@ -350,7 +382,7 @@ int renameOntoNothing() {
   }
 #endif
   // A link, then the draft's name removed: the link fails on a name taken.
-  if (::linkat(folderFd, draftName, folderFd, reportName.c_str(), 0) == 0) {
+  if (::linkat(folderFd, draftName, folderFd, held().reportName.c_str(), 0) == 0) {
     ::unlinkat(folderFd, draftName, 0);
     return 0;
   }
@@ -360,17 +392,17 @@ int renameOntoNothing() {
   // A file system without links (FAT, the page's own): a look, then the
   // rename, which is as near as such a system comes.
   struct stat named;
-  if (::fstatat(folderFd, reportName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (::fstatat(folderFd, held().reportName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0) {
     return EEXIST;
   }
-  return ::renameat(folderFd, draftName, folderFd, reportName.c_str()) == 0 ? 0 : errno;
+  return ::renameat(folderFd, draftName, folderFd, held().reportName.c_str()) == 0 ? 0 : errno;
 }
 
 // Whether the statement's name still leads to the file that was read, with
 // the size and time of last change it had when its reading began.
 bool statementUnchanged() {
   struct stat now;
-  return ::fstatat(folderFd, statementName.c_str(), &now, 0) == 0 &&
+  return ::fstatat(folderFd, held().statementName.c_str(), &now, 0) == 0 &&
          sameFileSeen(now, statementSeen) && now.st_size == statementSeen.st_size &&
          now.st_mtim.tv_sec == statementSeen.st_mtim.tv_sec &&
          now.st_mtim.tv_nsec == statementSeen.st_mtim.tv_nsec;
@@ -428,9 +460,9 @@ int errnoOfPlaceFailure(int code) {
   }
 }
 
-// The first difference from the old report: a private draft behind `fd`
-// (the converter's handle), with the equal bytes that came first.
-int divergedFromReport(int fd, std::uint64_t equal) {
+// The first difference from the old report: a private draft for the
+// converter's bytes (`*into`), with the equal bytes that came first.
+int divergedFromReport(std::uint64_t equal, int* into) {
   if (const int code = makeDraft(true)) {
     return errnoOfPlaceFailure(code);
   }
@@ -451,7 +483,8 @@ int divergedFromReport(int fd, std::uint64_t equal) {
     }
     copied += static_cast<std::uint64_t>(got);
   }
-  return ::dup3(draftFd, fd, O_CLOEXEC) < 0 ? errno : 0;
+  *into = draftFd;
+  return 0;
 }
 
 void reportUnchanged() {
@@ -504,27 +537,28 @@ int holdReport(const std::string& statement, const std::string& reportPath, std:
     letGo();
     return code;
   }
-  statementPath = statement;
-  statementName = statement.substr(lastPartAt(statement));
-  reportName = reportPath.substr(lastPartAt(reportPath));
+  held().statementPath = statement;
+  held().statementName = statement.substr(lastPartAt(statement));
+  held().reportName = reportPath.substr(lastPartAt(reportPath));
   // A statement that cannot be opened is the converter's open to name.
 #ifdef __EMSCRIPTEN__
   // Node.js waits in an open of a named pipe whatever the flags: only a
   // regular file is opened there, and anything else is told by its name.
   struct stat named;
   const bool openable =
-      ::fstatat(folderFd, statementName.c_str(), &named, 0) == 0 && S_ISREG(named.st_mode);
+      ::fstatat(folderFd, held().statementName.c_str(), &named, 0) == 0 && S_ISREG(named.st_mode);
 #else
   const bool openable = true;
 #endif
-  statementFd = openable ? ::openat(folderFd, statementName.c_str(),
+  statementFd = openable ? ::openat(folderFd, held().statementName.c_str(),
                                     O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
                          : -1;
   statementNoted = statementFd >= 0 && ::fstat(statementFd, &statementSeen) == 0;
   int code = holdExistingReport();
 #ifdef __EMSCRIPTEN__
-  // Emscripten's dup3 opens the draft's path again rather than sharing its
-  // file, which the exclusive create then refuses: no comparison there.
+  // The web host writes every report into a draft: its file systems are
+  // not shown to keep a report's bytes apart from the converter's writes
+  // the way the comparison needs, so none is made there.
   reportReadable = false;
 #endif
   if (code == 0 && reportFd >= 0 && reportReadable) {
@@ -541,14 +575,14 @@ int holdReport(const std::string& statement, const std::string& reportPath, std:
     letGo();
     return code;
   }
-  draftPath = reportPath.substr(0, lastPartAt(reportPath)) + draftName;
-  *draft = draftPath;
-  tellDraft(draftPath);
+  held().draftPath = reportPath.substr(0, lastPartAt(reportPath)) + draftName;
+  *draft = held().draftPath;
+  tellDraft(held().draftPath);
   return 0;
 }
 
 int takeDraft(const std::string& path, struct stat* seen) {
-  if (draftTaken || path != draftPath) {
+  if (draftTaken || path != held().draftPath) {
     return -1;
   }
   if (draftKind == DraftKind::comparing) {
@@ -560,15 +594,27 @@ int takeDraft(const std::string& path, struct stat* seen) {
     seen->st_dev = static_cast<dev_t>(-1);
     seen->st_ino = static_cast<ino_t>(-1);
   }
-  // The converter closes what it is given; the draft's own descriptor stays
-  // for its size, its bits and its rename. Compared, it writes through the
-  // old report's until the first difference puts a draft behind it.
+  // The converter's close leaves this descriptor open (keepsDraft): it
+  // stays for the draft's bits and its rename. Compared, the converter
+  // writes to the old report's until the first difference gives its blocks
+  // a draft to go to.
   const int own = draftKind == DraftKind::comparing ? reportFd : draftFd;
   if (own < 0) {
     return -1;
   }
   draftTaken = true;
-  return ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+  handedFd = own;
+  return own;
+}
+
+bool keepsDraft(int fd, const std::uint64_t* size) {
+  if (fd < 0 || fd != handedFd) {
+    return false;
+  }
+  handedFd = -1;
+  draftSizeKnown = size != nullptr;
+  draftBytes = size != nullptr ? *size : 0;
+  return true;
 }
 
 void compareIfHeld(int fd) {
@@ -578,7 +624,7 @@ void compareIfHeld(int fd) {
 }
 
 int takeStatement(const std::string& path, struct stat* seen) {
-  if (statementFd < 0 || !statementNoted || path != statementPath) {
+  if (statementFd < 0 || !statementNoted || path != held().statementPath) {
     return -1;
   }
   *seen = statementSeen;
@@ -620,6 +666,9 @@ std::uint64_t draftSize() {
   if (unchanged) {
     return static_cast<std::uint64_t>(reportSeen.st_size);
   }
+  if (draftSizeKnown) {
+    return draftBytes;
+  }
   struct stat info;
   return draftFd >= 0 && ::fstat(draftFd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size)
                                                       : 0;
@@ -627,7 +676,7 @@ std::uint64_t draftSize() {
 
 int placeReport() {
   // An ending signal from here waits for the line that says what happened.
-  const sigset_t endings = endingSet();
+  const sigset_t& endings = endingSet();
   ::sigprocmask(SIG_BLOCK, &endings, nullptr);
   endingsHeld = true;
   tellEndingsHeld(true);
@@ -643,7 +692,7 @@ int placeReport() {
   for (int attempt = 0; attempt < 16; ++attempt) {
     if (reportFd >= 0) {
       keepWhatTheReportWas();
-      if (::renameat(folderFd, draftName, folderFd, reportName.c_str()) != 0) {
+      if (::renameat(folderFd, draftName, folderFd, held().reportName.c_str()) != 0) {
         const int code = placeFailure(errno);
         dropReport();
         return code;
@@ -651,8 +700,8 @@ int placeReport() {
       letGo();
       return 0;
     }
-    const int error =
-        draftKind == DraftKind::unnamed ? nameUnnamed(reportName.c_str()) : renameOntoNothing();
+    const int error = draftKind == DraftKind::unnamed ? nameUnnamed(held().reportName.c_str())
+                                                      : renameOntoNothing();
     if (error == 0) {
       letGo();
       return 0;
@@ -689,13 +738,13 @@ void letEndingsCome() {
   if (endingsHeld) {
     endingsHeld = false;
     tellEndingsHeld(false);
-    const sigset_t endings = endingSet();
+    const sigset_t& endings = endingSet();
     ::sigprocmask(SIG_UNBLOCK, &endings, nullptr);
   }
 }
 
 void watchInterrupt(const std::string& message) {
-  endMessage = message;
+  held().endMessage = message;
 #ifdef __EMSCRIPTEN__
   // Under Node.js, sigaction reaches no real signal: its own listeners do.
   web::watchEndings(message);
@@ -707,7 +756,7 @@ void watchInterrupt(const std::string& message) {
   static sigset_t takenAtStart;
   static const bool judged = [] {
     sigemptyset(&takenAtStart);
-    const sigset_t all = endingSet();
+    const sigset_t& all = endingSet();
     for (int signal = 1; signal < NSIG; ++signal) {
       struct sigaction inherited;
       if (sigismember(&all, signal) == 1 && ::sigaction(signal, nullptr, &inherited) == 0 &&

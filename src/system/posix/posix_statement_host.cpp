@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,16 @@ namespace {
 // is judged: -1 when it cannot be opened.
 int openWithoutWaiting(const std::string& path) {
   return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// Whether the entry itself says it is a regular file, no link: most file
+// systems fill d_type; an entry of DT_UNKNOWN is looked at.
+bool isPlainFile([[maybe_unused]] const dirent& entry) {
+#if defined(_DIRENT_HAVE_D_TYPE) && !defined(__EMSCRIPTEN__)
+  return entry.d_type == DT_REG;
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -63,6 +74,9 @@ PathFacts pathFacts(const std::string& path) {
   facts.identified = true;
   facts.volume = static_cast<std::uint64_t>(info.st_dev);
   facts.index = static_cast<std::uint64_t>(info.st_ino);
+#ifndef __EMSCRIPTEN__
+  facts.links = static_cast<std::uint64_t>(info.st_nlink);
+#endif
   return facts;
 }
 
@@ -79,11 +93,37 @@ std::string nameKey(const std::string& path) {
 }
 
 bool listFolder(const std::string& path, std::vector<std::string>* names,
-                [[maybe_unused]] std::vector<std::string>* unopenable) {
+                std::vector<std::string>* unopenable) {
+  FolderNames found;
+  const bool whole = listFolderTelling(path, &found, unopenable);
+  std::uint32_t at = 0;
+  for (const std::uint32_t end : found.ends) {
+    names->emplace_back(found.bytes, at, end - at);
+    at = end;
+  }
+  return whole;
+}
+
+namespace {
+
+void addName(FolderNames* names, const char* name, bool plainFile) {
+  names->bytes += name;
+  names->ends.push_back(static_cast<std::uint32_t>(names->bytes.size()));
+  names->plainFile.push_back(plainFile);
+}
+
+}  // namespace
+
+bool listFolderTelling(const std::string& path, FolderNames* names,
+                       [[maybe_unused]] std::vector<std::string>* unopenable) {
 #ifdef __EMSCRIPTEN__
   // Node's own listing tells every name's bytes (src/system/web/web_folders.h).
-  const web::Listing listing = web::listFolder(path, names, unopenable);
+  std::vector<std::string> found;
+  const web::Listing listing = web::listFolder(path, &found, unopenable);
   if (listing != web::Listing::notNode) {
+    for (const std::string& name : found) {
+      addName(names, name.c_str(), false);
+    }
     return listing == web::Listing::whole;
   }
 #endif
@@ -99,7 +139,9 @@ bool listFolder(const std::string& path, std::vector<std::string>* names,
       break;
     }
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-      names->emplace_back(entry->d_name);
+      // A path too long to open is looked at, and named so, by pathFacts.
+      addName(names, entry->d_name,
+              isPlainFile(*entry) && path.size() + 1 + std::strlen(entry->d_name) < PATH_MAX);
     }
   }
   bool whole = errno == 0;

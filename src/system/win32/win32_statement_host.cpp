@@ -119,6 +119,19 @@ bool listFolder(const std::string& path, std::vector<std::string>* names,
   return whole;
 }
 
+// The search tells no file's identity: every name is looked at.
+bool listFolderTelling(const std::string& path, FolderNames* names,
+                       std::vector<std::string>* unopenable) {
+  std::vector<std::string> found;
+  const bool whole = listFolder(path, &found, unopenable);
+  for (const std::string& name : found) {
+    names->bytes += name;
+    names->ends.push_back(static_cast<std::uint32_t>(names->bytes.size()));
+    names->plainFile.push_back(false);
+  }
+  return whole;
+}
+
 FileKind openedKind(const std::string& path) {
   const std::wstring wide = widePath(path);
   // A name the system takes for a device (nul.htm) is the converter's to

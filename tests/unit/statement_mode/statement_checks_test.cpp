@@ -343,5 +343,61 @@ TEST(ReportGuard, aFileNumberFreedByAnotherRunIsNoOtherReport) {
   EXPECT_EQ(overwrittenNow(guard, statements, 1), "");
 }
 
+// The packed list gives back every statement as it was put in, whatever
+// of it lies in the path's last bytes and whatever is kept apart, also
+// after some are dropped.
+TEST(StatementList, aStatementComesBackWholeAsItWasPutIn) {
+  os::PathFacts looked;
+  looked.exists = true;
+  looked.kind = os::FileKind::regular;
+  looked.identified = true;
+  looked.volume = 7;
+  looked.index = 42;
+  looked.size = 9908;
+  looked.links = 2;
+  os::PathFacts plain;
+  plain.exists = true;
+  plain.kind = os::FileKind::regular;
+  os::PathFacts dangling;
+  dangling.exists = true;
+  dangling.link = true;
+  const std::vector<Statement> statements = {
+      {"jan/a.htm", "a.htm", "jan/a.txt", "jan/tolvek_m.ini", plain, ""},
+      {"feb/a.HTML", "feb/a.HTML", "feb/a.txt", "", looked, ""},
+      {"top/x/y/b.htm", "x/y/b.htm", "top/x/y/b.txt", "top/x/y/TOLVEK_M.INI", dangling,
+       "x/y/b.htm"},
+      {"BUDG~VD4.htm", "Budget 2026.htm", "Budget 2026.txt", "", plain, "elsewhere/b.htm"},
+      {"c.htm", "c.htm", "c.txt", "jan/tolvek_m.ini", looked, ""},
+  };
+  StatementList list;
+  for (const Statement& statement : statements) {
+    list.push_back(statement);
+  }
+  const auto same = [](const Statement& a, const Statement& b) {
+    return a.path == b.path && a.shown == b.shown && a.reportPath == b.reportPath &&
+           a.settingsPath == b.settingsPath && a.below == b.below &&
+           a.facts.exists == b.facts.exists && a.facts.link == b.facts.link &&
+           a.facts.kind == b.facts.kind && a.facts.identified == b.facts.identified &&
+           a.facts.volume == b.facts.volume && a.facts.index == b.facts.index &&
+           a.facts.size == b.facts.size && a.facts.links == b.facts.links;
+  };
+  ASSERT_EQ(list.size(), statements.size());
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    EXPECT_TRUE(same(list[i], statements[i])) << statements[i].path;
+    EXPECT_EQ(list.reportPath(i), statements[i].reportPath) << statements[i].path;
+  }
+  list.setShown(0, "jan/a.htm");
+  list.setShown(1, "shown apart");
+  list.setFacts(0, looked);
+  EXPECT_EQ(list[0].shown, "jan/a.htm");
+  EXPECT_EQ(list[1].shown, "shown apart");
+  EXPECT_TRUE(list[0].facts.identified);
+  list.drop({false, true, false, true, false});
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].path, "jan/a.htm");
+  EXPECT_TRUE(same(list[1], statements[2]));
+  EXPECT_TRUE(same(list[2], statements[4]));
+}
+
 }  // namespace
 }  // namespace tolvek
