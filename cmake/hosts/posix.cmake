@@ -7,7 +7,9 @@ set(TOLVEK_HOST_SYSTEM_SOURCES system/posix/posix_charset.cpp)
 # statement mode's host (system/statement_host.h).
 set(TOLVEK_HOST_BACKEND_SOURCES system/posix/posix.cpp system/posix/posix_blocks.cpp system/posix/posix_guard.cpp
                                 system/posix/posix_display.cpp system/posix/posix_statement_host.cpp
-                                system/posix/posix_report_place.cpp)
+                                system/posix/posix_report_place.cpp system/posix/posix_draft.cpp
+                                system/posix/posix_report_rename.cpp system/posix/posix_held_statement.cpp
+                                system/posix/posix_endings.cpp)
 # The converter needs the C library alone (system/cxx_runtime.cpp).
 set(TOLVEK_HOST_MAIN_SOURCES system/cxx_runtime.cpp)
 # GoogleTest: Debian's package.

@@ -8,7 +8,9 @@ set(TOLVEK_HOST_SYSTEM_SOURCES system/posix/posix_charset.cpp)
 set(TOLVEK_HOST_BACKEND_SOURCES system/posix/posix.cpp system/posix/posix_blocks.cpp system/posix/posix_guard.cpp
                                 system/web/web_display.cpp system/web/web_folders.cpp
                                 system/web/web_signals.cpp system/posix/posix_statement_host.cpp
-                                system/posix/posix_report_place.cpp)
+                                system/posix/posix_report_place.cpp system/posix/posix_draft.cpp
+                                system/posix/posix_report_rename.cpp system/posix/posix_held_statement.cpp
+                                system/posix/posix_endings.cpp)
 # Emscripten brings its own run-time.
 set(TOLVEK_HOST_MAIN_SOURCES)
 # GoogleTest: Debian's sources, built with emcc.
