@@ -817,12 +817,29 @@ void timeNode(const Options& options, const ExampleStatement& example, std::mt19
   for (const Case c : allCases) {
     const std::string folder = folderOf(options, sets[0], c, "node");
     int status = 0;
+    std::vector<FileSeen> first;
     for (int run = 0; run < (c == Case::unchanged ? 2 : 1); ++run) {
       arrange(options, sets[0], c, folder);
       runOnce(commandOf(programs[1], sets[0]), folder, folder + ".out", &status);
+      if (c == Case::unchanged && run == 0 && status == 0) {
+        for (const std::string& name : sets[0].names) {
+          first.push_back(seenOf(folder + "/" + reportOf(name)));
+        }
+      }
     }
     const std::string outcomes = readWhole(folder + ".out");
-    if (status == 0 && outcomes == doneLines(sets[0])) {
+    // An unchanged report must keep its file, date and all.
+    std::string rewritten;
+    for (std::size_t i = 0; status == 0 && i < first.size() && rewritten.empty(); ++i) {
+      const std::string name = reportOf(sets[0].names[i]);
+      if (!(seenOf(folder + "/" + name) == first[i])) {
+        rewritten = name;
+      }
+    }
+    if (!rewritten.empty()) {
+      std::printf("The Node form, %s: rewrote the report %s, whose bytes were the same\n",
+                  labelOf(c), rewritten.c_str());
+    } else if (status == 0 && outcomes == doneLines(sets[0])) {
       cases.push_back(c);
     } else {
       std::printf("The Node form, %s: %s, and says: %s", labelOf(c), statusText(status).c_str(),
