@@ -247,9 +247,7 @@ TEST(StatementModeFiles, aReportWhoseBytesWouldNotChangeIsLeftAlone) {
     EXPECT_EQ(folder.read("a.txt"), report);
     struct stat after;
     ASSERT_EQ(::stat(folder.file("a.txt").c_str(), &after), 0);
-    // The Node form writes every report anew: Emscripten's file system has
-    // no dup3 that shares a file, which the comparison needs.
-    const bool leftAlone = c.same && !e2e::binaryIsNode();
+    const bool leftAlone = c.same;
     EXPECT_EQ(after.st_ino == before.st_ino, leftAlone);
     EXPECT_EQ(after.st_mtim.tv_sec == before.st_mtim.tv_sec, leftAlone);
     EXPECT_TRUE(draftsIn(folder).empty());

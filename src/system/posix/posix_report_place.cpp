@@ -185,12 +185,6 @@ int holdReport(const std::string& statement, const std::string& reportPath, std:
                          : -1;
   statementNoted = statementFd >= 0 && ::fstat(statementFd, &statementSeen) == 0;
   int code = holdExistingReport();
-#ifdef __EMSCRIPTEN__
-  // The web host writes every report into a draft: its file systems are
-  // not shown to keep a report's bytes apart from the converter's writes
-  // the way the comparison needs, so none is made there.
-  reportReadable = false;
-#endif
   if (code == 0 && reportFd >= 0 && reportReadable) {
     // Compared first: the draft is made only where the bytes differ.
     draftKind = DraftKind::comparing;
