@@ -120,8 +120,19 @@ void lineStepToNullDevice(benchmark::State& state) {
 }
 BENCHMARK(lineStepToNullDevice);
 
+// A report name that leads to /dev/null: the file-name rule raises every
+// letter, so "/dev/null" itself would name /DEV/NULL. The link lies in the
+// scratch folder, under a name the rule leaves as it is.
 void lineStepToDevNullFile(benchmark::State& state) {
-  lineStepOnCallLine(state, Text::literal("/dev/null"));
+  scratchFolder();
+  static const char linkName[] = "DEVNULL.TXT";
+  std::remove(linkName);
+  if (symlink("/dev/null", linkName) != 0) {
+    state.SkipWithError("no link to /dev/null");
+    return;
+  }
+  lineStepOnCallLine(state, Text::literal(linkName));
+  std::remove(linkName);
 }
 BENCHMARK(lineStepToDevNullFile);
 
