@@ -10,6 +10,8 @@
 # statements instead: each round runs a folder of 10 copies and one of 100
 # in a shuffled order, their reports removed before each run, and gives
 # (t(100) - t(10)) / 90 in ms per statement; then the median [min-max].
+# `--again --time ROUNDS` times them with their reports left in place from
+# a first run, unchanged.
 # $1 the .exe (default build/windows/tolvek_m.exe). The work goes to
 # $TOLVEK_BENCH_BUILD (default build/bench), with a Wine prefix of its own.
 set -eu
@@ -19,7 +21,8 @@ rounds=0
 if [ "${1-}" = --again ]; then
   again=1
   shift
-elif [ "${1-}" = --time ]; then
+fi
+if [ "${1-}" = --time ]; then
   rounds=$2
   shift 2
 fi
@@ -56,9 +59,12 @@ fill() {
   done
 }
 
-# Wall time in ms of one run on a folder of $1 copies, its reports removed.
+# Wall time in ms of one run on a folder of $1 copies, its reports removed
+# (left as they are with --again).
 timed() {
-  rm -f "$work/s$1"/*.txt
+  if [ "$again" = 0 ]; then
+    rm -f "$work/s$1"/*.txt
+  fi
   start=$(date +%s%N)
   WINEDEBUG=-all "$wine" "$exe" -- "$work/s$1" >/dev/null 2>&1 || true
   end=$(date +%s%N)
@@ -69,6 +75,10 @@ if [ "$rounds" -gt 0 ]; then
   fill 10
   fill 100
   timed 10 >/dev/null
+  # The unchanged case's reports, made before the first round.
+  if [ "$again" = 1 ]; then
+    timed 100 >/dev/null
+  fi
   round=0
   while [ "$round" -lt "$rounds" ]; do
     if [ $((round % 2)) = 0 ]; then

@@ -72,18 +72,15 @@ std::wstring absoluteWidePath(const std::string& utf8) {
   return fullPathOf(wideOfUtf8(utf8));
 }
 
-bool leadsElsewhere(HANDLE file, const std::wstring& path) {
-  // Windows marks every link with a reparse point, which the callers look
-  // at; only a host that shows links as the files they lead to is asked for
-  // the file's own name (under Wine each ask reads every folder on the
-  // path).
-  static const bool linksHidden = [] {
+bool linksHidden() {
+  static const bool hidden = [] {
     const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
     return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
   }();
-  if (!linksHidden) {
-    return false;
-  }
+  return hidden;
+}
+
+OpenedName nameOfOpened(HANDLE file, const std::wstring& path) {
   // The name the file has, without its volume: only its last part counts
   // (a folder on the way may be a link).
   std::wstring own(MAX_PATH, L'\0');
@@ -95,31 +92,58 @@ bool leadsElsewhere(HANDLE file, const std::wstring& path) {
                                          FILE_NAME_NORMALIZED | VOLUME_NAME_NONE);
   }
   if (length == 0 || length >= own.size()) {
-    return false;  // nothing to tell by
+    return OpenedName::untold;
   }
   own.resize(length);
   const auto lastPart = [](const std::wstring& name) {
     const std::size_t at = name.find_last_of(L"\\/:");
-    return utf8OfWide(at == std::wstring::npos ? name : name.substr(at + 1));
+    return at == std::wstring::npos ? name : name.substr(at + 1);
   };
-  const std::string ownName = nameKey(lastPart(own));
-  if (ownName == nameKey(lastPart(path))) {
-    return false;
+  const std::wstring ownPart = lastPart(own);
+  const std::wstring given = lastPart(path);
+  if (ownPart == given) {
+    return OpenedName::own;
+  }
+  const std::string ownName = nameKey(utf8OfWide(ownPart));
+  if (ownName == nameKey(utf8OfWide(given))) {
+    return OpenedName::ownInOtherCase;
   }
   // A short (8.3) name of the file itself.
   std::wstring full;
   if (!filledByCall(&full, path.size() + MAX_PATH, [&](wchar_t* into, DWORD room) {
         return ::GetLongPathNameW(path.c_str(), into, room);
       })) {
-    return true;
+    return OpenedName::elsewhere;
   }
-  return nameKey(lastPart(full)) != ownName;
+  return nameKey(utf8OfWide(lastPart(full))) == ownName ? OpenedName::shortName
+                                                        : OpenedName::elsewhere;
 }
+
+bool leadsElsewhere(HANDLE file, const std::wstring& path) {
+  // Windows marks every link with a reparse point, which the callers look
+  // at; only a host that shows links as the files they lead to is asked for
+  // the file's own name (under Wine each ask reads every folder on the
+  // path).
+  return linksHidden() && nameOfOpened(file, path) == OpenedName::elsewhere;
+}
+
+namespace {
+
+// The path the last look found named by its file's own name, spelled as
+// the file spells it: its long form is itself, with nothing to ask.
+std::string ownNamed;
+
+}  // namespace
+
+void noteOwnName(const std::string& path) {
+  ownNamed = path;
+}
+
 std::string longPathOf(const std::string& path) {
   const std::wstring wide = widePath(path);
   // A name the system keeps for a device names no file: the converter's own
   // open judges it.
-  if (namesReservedDevice(wide.c_str())) {
+  if (namesReservedDevice(wide.c_str()) || path == ownNamed) {
     return path;
   }
   std::wstring full;

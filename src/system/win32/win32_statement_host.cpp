@@ -36,7 +36,31 @@ FileKind kindOfHandle(HANDLE file) {
       return FileKind::other;
   }
 }
+namespace {
+
+// What the name of a regular file open on `file` is to it: a link the
+// system followed without saying so, or the file's own name, of which the
+// file's count of names is told (another name, a short one too, tells
+// none: the guard then looks at every file).
+void noteName(HANDLE file, const std::string& path, const std::wstring& wide, DWORD names,
+              PathFacts* facts) {
+  // Where the system marks each link, the name matters only to a file of
+  // one name.
+  if (!linksHidden() && (facts->link || names != 1)) {
+    return;
+  }
+  const OpenedName name = nameOfOpened(file, wide);
+  facts->link = facts->link || (linksHidden() && name == OpenedName::elsewhere);
+  if (name == OpenedName::own && !facts->link) {
+    facts->links = names;
+    noteOwnName(path);
+  }
+}
+
+}  // namespace
+
 PathFacts pathFacts(const std::string& path) {
+  noteOwnName({});
   PathFacts facts;
   const std::wstring wide = widePath(path);
   WIN32_FILE_ATTRIBUTE_DATA attributes;
@@ -84,7 +108,9 @@ PathFacts pathFacts(const std::string& path) {
     facts.volume = information.dwVolumeSerialNumber;
     facts.index =
         (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
-    facts.link = facts.link || (facts.kind == FileKind::regular && leadsElsewhere(file, wide));
+    if (facts.kind == FileKind::regular) {
+      noteName(file, path, wide, information.nNumberOfLinks, &facts);
+    }
   }
   ::CloseHandle(file);
   return facts;

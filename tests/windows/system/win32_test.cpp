@@ -13,6 +13,7 @@
 #include "support/strict_mode.h"
 #include "system/error_table.h"
 #include "system/os.h"
+#include "system/statement_host.h"
 #include "system/win32/win32_guard.h"
 
 namespace {
@@ -200,6 +201,37 @@ TEST_F(Win32Files, theHandlesShareAnInputForReadingAndTheReportWithNoOne) {
   EXPECT_EQ(os::closeFile(report), 0);
   EXPECT_EQ(contentOf("INPUT.TXT"), "input");
   EXPECT_EQ(contentOf("REPORT.TXT"), "");
+}
+
+// A file's count of names is told only of a name that is the file's own,
+// spelled as the file spells it: another spelling, a second name or a link
+// may be another statement's too, for the report guard to look at. The
+// long name of a path is the system's, whichever name was looked at last.
+TEST_F(Win32Files, aFilesCountOfNamesIsToldOfItsOwnNameAlone) {
+  put("Alone.txt", "alone");
+  put("Report.txt", "report");
+  ASSERT_TRUE(::CreateHardLinkW(L"Second.txt", L"Report.txt", nullptr));
+  const struct {
+    const char* name;
+    bool oneName;  // told as a file of one name
+  } cases[] = {
+      {"Alone.txt", true},   {"ALONE.TXT", false},   {"Report.txt", false},
+      {"Second.txt", false}, {"Missing.txt", false}, {".\\Alone.txt", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const os::PathFacts facts = os::pathFacts(c.name);
+    EXPECT_EQ(facts.links == 1, c.oneName);
+    const std::wstring wide(c.name, c.name + std::string(c.name).size());
+    wchar_t full[MAX_PATH] = {};
+    const DWORD length = ::GetLongPathNameW(wide.c_str(), full, MAX_PATH);
+    const std::wstring system = length == 0 ? wide : std::wstring(full, length);
+    const std::wstring lastPart = system.substr(system.find_last_of(L"\\") + 1);
+    const std::string name(c.name);
+    const std::string expected =
+        name.substr(0, name.find_last_of('\\') + 1) + std::string(lastPart.begin(), lastPart.end());
+    EXPECT_EQ(os::longPathOf(c.name), expected);
+  }
 }
 
 TEST_F(Win32Files, namesAreWindows1251) {
