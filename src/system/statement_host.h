@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvek {
@@ -91,6 +92,13 @@ struct FolderNames {
   std::vector<std::uint32_t> ends;
   std::vector<bool> plainFile;
 };
+
+// One more name at the end of `names`.
+inline void addFolderName(FolderNames* names, std::string_view name, bool plainFile) {
+  names->bytes += name;
+  names->ends.push_back(static_cast<std::uint32_t>(names->bytes.size()));
+  names->plainFile.push_back(plainFile);
+}
 
 // listFolder, into `*names`. A host that cannot tell a plain file by its
 // listing flags none.

@@ -104,16 +104,6 @@ bool listFolder(const std::string& path, std::vector<std::string>* names,
   return whole;
 }
 
-namespace {
-
-void addName(FolderNames* names, const char* name, bool plainFile) {
-  names->bytes += name;
-  names->ends.push_back(static_cast<std::uint32_t>(names->bytes.size()));
-  names->plainFile.push_back(plainFile);
-}
-
-}  // namespace
-
 bool listFolderTelling(const std::string& path, FolderNames* names,
                        [[maybe_unused]] std::vector<std::string>* unopenable) {
 #ifdef __EMSCRIPTEN__
@@ -122,7 +112,7 @@ bool listFolderTelling(const std::string& path, FolderNames* names,
   const web::Listing listing = web::listFolder(path, &found, unopenable);
   if (listing != web::Listing::notNode) {
     for (const std::string& name : found) {
-      addName(names, name.c_str(), false);
+      addFolderName(names, name, false);
     }
     return listing == web::Listing::whole;
   }
@@ -140,8 +130,8 @@ bool listFolderTelling(const std::string& path, FolderNames* names,
     }
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
       // A path too long to open is looked at, and named so, by pathFacts.
-      addName(names, entry->d_name,
-              isPlainFile(*entry) && path.size() + 1 + std::strlen(entry->d_name) < PATH_MAX);
+      addFolderName(names, entry->d_name,
+                    isPlainFile(*entry) && path.size() + 1 + std::strlen(entry->d_name) < PATH_MAX);
     }
   }
   bool whole = errno == 0;

@@ -151,9 +151,7 @@ bool listFolderTelling(const std::string& path, FolderNames* names,
   std::vector<std::string> found;
   const bool whole = listFolder(path, &found, unopenable);
   for (const std::string& name : found) {
-    names->bytes += name;
-    names->ends.push_back(static_cast<std::uint32_t>(names->bytes.size()));
-    names->plainFile.push_back(false);
+    addFolderName(names, name, false);
   }
   return whole;
 }
