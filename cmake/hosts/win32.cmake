@@ -9,7 +9,8 @@ set(TOLVEK_HOST_BACKEND_SOURCES
     system/win32/win32.cpp system/win32/win32_dos_error.cpp system/win32/win32_blocks.cpp
     system/win32/win32_process.cpp system/win32/win32_guard.cpp system/win32/win32_display.cpp
     system/win32/win32_statement_host.cpp system/win32/win32_report_place.cpp
-    system/win32/win32_held_statement.cpp system/win32/win32_report_rename.cpp
+    system/win32/win32_draft.cpp system/win32/win32_held_statement.cpp
+    system/win32/win32_report_rename.cpp
     system/win32/win32_draft_name.cpp system/win32/win32_path.cpp system/win32/win32_arguments.cpp
     system/win32/win32_console_text.cpp system/win32/win32_endings.cpp system/win32/win32_random.cpp)
 # The converter needs the C library alone (system/cxx_runtime.cpp). Its

@@ -38,7 +38,8 @@ set_tests_properties(windows_wine_session PROPERTIES
 # statement mode's report placement, the display without a console.
 add_executable(win32_backend_tests ${CMAKE_CURRENT_LIST_DIR}/system/win32_test.cpp
                                    ${CMAKE_CURRENT_LIST_DIR}/system/win32_display_test.cpp
-                                   ${CMAKE_CURRENT_LIST_DIR}/system/win32_place_test.cpp)
+                                   ${CMAKE_CURRENT_LIST_DIR}/system/win32_place_test.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/system/win32_compare_test.cpp)
 target_link_libraries(win32_backend_tests PRIVATE tolvek_backend GTest::gtest_main)
 # The fixtures and the strict mode the test programs share (tests/support).
 target_include_directories(win32_backend_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)

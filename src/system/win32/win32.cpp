@@ -153,10 +153,17 @@ int createFile(const char* name, Handle* handle) {
       return 0;
     }
     // No blocks free (never in the statement mode): a handle of its own,
-    // which the converter closes, written unbuffered.
+    // which the converter closes, written unbuffered; never the old
+    // report's, which nothing then compares.
+    HANDLE own = draft;
+    if (draft == comparedReport()) {
+      if (const DWORD error = divergedFromReport(0, &own)) {
+        return dosError(win32::Operation::create, error, widePath(aliased));
+      }
+    }
     HANDLE copy = nullptr;
     const HANDLE process = ::GetCurrentProcess();
-    if (!::DuplicateHandle(process, draft, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    if (!::DuplicateHandle(process, own, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
       return dosError(win32::Operation::create, ::GetLastError(), widePath(aliased));
     }
     *handle = asHandle(copy);

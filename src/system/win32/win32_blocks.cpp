@@ -13,7 +13,58 @@ namespace {
 // The statement and the draft of one statement's run: never more at once.
 Blocks blocks[2];
 
-// Every byte to the system: 0, or the error that stopped it.
+// The old report's bytes a block is compared with, and one more at the
+// finish, which tells whether the old report goes on.
+std::uint8_t oldBytes[blockSize + 1];
+
+// Whether the old report holds the block's bytes next, and (`last`) ends
+// right after them. A disk file's read comes back short only at its end:
+// one read tells, with one byte more where its end is asked for.
+bool equalsOld(const Blocks& entry, bool last) {
+  const DWORD wanted = entry.count + (last ? 1 : 0);
+  if (wanted == 0) {
+    return true;
+  }
+  OVERLAPPED where = {};
+  where.Offset = static_cast<DWORD>(entry.written);
+  where.OffsetHigh = static_cast<DWORD>(entry.written >> 32);
+  DWORD got = 0;
+  if (!::ReadFile(entry.old, oldBytes, wanted, &got, &where) &&
+      ::GetLastError() != ERROR_HANDLE_EOF) {
+    return false;
+  }
+  return got == entry.count && std::memcmp(oldBytes, entry.bytes, entry.count) == 0;
+}
+
+// The comparison ends: the bytes go to the draft the hold makes now.
+DWORD diverge(Blocks& entry) {
+  entry.old = nullptr;
+  const DWORD error = divergedFromReport(entry.written, &entry.out);
+  entry.failed = entry.failed || error != 0;
+  return error;
+}
+
+DWORD flush(Blocks& entry, bool last) {
+  if (entry.old != nullptr) {
+    if (equalsOld(entry, last)) {
+      entry.written += entry.count;
+      entry.count = 0;
+      return 0;
+    }
+    if (const DWORD error = diverge(entry)) {
+      entry.count = 0;
+      return error;
+    }
+  }
+  const DWORD error = writeWhole(entry.out, entry.bytes, entry.count);
+  entry.written += entry.count;
+  entry.failed = entry.failed || error != 0;
+  entry.count = 0;
+  return error;
+}
+
+}  // namespace
+
 DWORD writeWhole(HANDLE handle, const std::uint8_t* bytes, DWORD count) {
   while (count > 0) {
     DWORD put = 0;
@@ -30,16 +81,6 @@ DWORD writeWhole(HANDLE handle, const std::uint8_t* bytes, DWORD count) {
   return 0;
 }
 
-DWORD flush(Blocks& entry) {
-  const DWORD error = writeWhole(entry.handle, entry.bytes, entry.count);
-  entry.written += entry.count;
-  entry.failed = entry.failed || error != 0;
-  entry.count = 0;
-  return error;
-}
-
-}  // namespace
-
 Blocks* blocksOf(HANDLE handle) {
   for (Blocks& entry : blocks) {
     if (entry.handle == handle && handle != nullptr) {
@@ -53,6 +94,8 @@ bool startBlocks(HANDLE handle, bool writing, const std::uint8_t* first, DWORD c
   for (Blocks& entry : blocks) {
     if (entry.handle == nullptr) {
       entry.handle = handle;
+      entry.out = handle;
+      entry.old = writing && handle == comparedReport() ? handle : nullptr;
       entry.writing = writing;
       entry.lent = false;
       entry.count = first != nullptr ? count : 0;
@@ -107,13 +150,19 @@ int writeInBlocks(Blocks& entry, const std::uint8_t* bytes, int count, int* acce
   *accepted = 0;
   const DWORD wanted = static_cast<DWORD>(count);
   if (wanted > blockSize - entry.count) {
-    if (const DWORD error = flush(entry)) {
+    if (const DWORD error = flush(entry, false)) {
       return dosError(win32::Operation::write, error);
     }
   }
   if (wanted > blockSize) {
-    // Larger than a block (never a report line): straight to the system.
-    if (const DWORD error = writeWhole(entry.handle, bytes, wanted)) {
+    // Larger than a block (never a report line): straight to the system,
+    // no longer compared.
+    if (entry.old != nullptr) {
+      if (const DWORD error = diverge(entry)) {
+        return dosError(win32::Operation::write, error);
+      }
+    }
+    if (const DWORD error = writeWhole(entry.out, bytes, wanted)) {
       entry.failed = true;
       return dosError(win32::Operation::write, error);
     }
@@ -127,7 +176,11 @@ int writeInBlocks(Blocks& entry, const std::uint8_t* bytes, int count, int* acce
 }
 
 DWORD finishBlocks(Blocks& entry) {
-  const DWORD error = entry.writing ? flush(entry) : 0;
+  const DWORD error = entry.writing ? flush(entry, true) : 0;
+  if (error == 0 && entry.old != nullptr) {
+    entry.old = nullptr;
+    reportUnchanged();
+  }
   if (entry.lent) {
     draftClosed(entry.written, !entry.failed);
   }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // One statement's files while its report is held, shared by the hold
-// (win32_report_place.cpp), the report's placing (win32_report_rename.cpp)
-// and the converter's take-over of the statement and the draft
+// (win32_report_place.cpp), the draft (win32_draft.cpp), the report's
+// placing (win32_report_rename.cpp) and the converter's take-over of the statement and the draft
 // (win32_held_statement.cpp). What is held changes only under the endings'
 // lock (win32_endings.h): an ending removes the draft in hand from a thread
 // of its own.
@@ -40,8 +40,17 @@ struct HeldFiles {
   std::wstring statementPath;
   bool statementNoted = false;
   BY_HANDLE_FILE_INFORMATION statementSeen = {};
-  // The report that exists, held for writing until it is replaced.
+  // The report that exists, held for writing until it is replaced, and for
+  // reading too where the runner may.
   HANDLE report = nullptr;
+  bool reportReadable = false;
+  // No draft yet: the converter writes through the report's handle, its
+  // bytes compared with the old (win32_blocks.h), and the draft is made in
+  // `folderPart` at the first difference; `unchanged` once they never
+  // differed.
+  bool comparing = false;
+  bool unchanged = false;
+  std::string folderPart;
   std::string reportName;
   std::wstring reportPath;
   BY_HANDLE_FILE_INFORMATION reportSeen = {};
@@ -67,6 +76,15 @@ bool seenAt(const std::wstring& path, BY_HANDLE_FILE_INFORMATION* seen, bool fol
 // looked at again. Gives 0 (`report` stays null when none is there) or a
 // failure code.
 int holdExistingReport();
+
+// The draft beside the report (`folderPart`, as the report's path begins),
+// created exclusively (never over anything at its name, a link included)
+// and hidden: 0, a failure code, or placeCollided when every fresh name was
+// taken. It has the folder's access rules, as a new file there has, and
+// nobody else may read it while it is open, whoever those rules let in:
+// the report it replaces may have been private. Deleting is shared, for an
+// ending to remove it by name where its handle cannot.
+int makeDraft(const std::string& folderPart);
 
 // The draft in place of the report, when the statement is unchanged: 0, a
 // failure code, or placeStatementChanged.

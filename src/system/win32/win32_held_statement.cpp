@@ -11,11 +11,18 @@
 namespace tolvek::os {
 
 HANDLE takeDraft(const std::string& path) {
-  if (held.draft == nullptr || held.draftTaken || path != held.draftName) {
+  // Compared, the converter writes to the old report's handle until the
+  // first difference gives its blocks a draft to go to.
+  const HANDLE own = held.comparing ? held.report : held.draft;
+  if (own == nullptr || held.draftTaken || path != held.draftName) {
     return nullptr;
   }
   held.draftTaken = true;
-  return held.draft;
+  return own;
+}
+
+HANDLE comparedReport() {
+  return held.comparing ? held.report : nullptr;
 }
 
 void draftClosed(std::uint64_t written, bool whole) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Win32 side of the statement mode's report placement (statement_host.h):
 // one statement's folder, statement and report held (win32_held.h), the
-// draft made beside them, then put in the report's place
+// draft made beside them (win32_draft.cpp), then put in the report's place
 // (win32_report_rename.cpp) or removed. What is held changes only under the
 // endings' lock (win32_endings.h): an ending removes the draft in hand from
 // a thread of its own.
@@ -14,7 +14,6 @@
 #include "system/path_names.h"
 #include "system/reserved_names.h"
 #include "system/statement_host.h"
-#include "system/win32/win32_draft_name.h"
 #include "system/win32/win32_endings.h"
 #include "system/win32/win32_errors.h"
 #include "system/win32/win32_guard.h"
@@ -46,6 +45,9 @@ void letGo() {
   held.statementNoted = false;
   held.firstKept = false;
   held.statementRead = false;
+  held.reportReadable = false;
+  held.comparing = false;
+  held.unchanged = false;
 }
 
 }  // namespace
@@ -100,16 +102,32 @@ std::wstring folderToOpen(const std::string& folderPart) {
   return wide;
 }
 
+// The report opened for writing, and for reading too where the runner may,
+// so that new bytes can be compared with the old; else null and the error.
+HANDLE openReport(bool* readable, DWORD* error) {
+  constexpr DWORD sharing = FILE_SHARE_READ | FILE_SHARE_DELETE;
+  constexpr DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+  constexpr DWORD access = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
+  HANDLE file = ::CreateFileW(held.reportPath.c_str(), access | GENERIC_READ, sharing, nullptr,
+                              OPEN_EXISTING, flags, nullptr);
+  *readable = file != INVALID_HANDLE_VALUE;
+  *error = *readable ? 0 : ::GetLastError();
+  if (*error == ERROR_ACCESS_DENIED) {
+    file = ::CreateFileW(held.reportPath.c_str(), access, sharing, nullptr, OPEN_EXISTING, flags,
+                         nullptr);
+    *error = file != INVALID_HANDLE_VALUE ? 0 : ::GetLastError();
+  }
+  return file != INVALID_HANDLE_VALUE ? file : nullptr;
+}
+
 }  // namespace
 
 int holdExistingReport() {
   for (int look = 0; look < 16; ++look) {
-    const HANDLE file =
-        ::CreateFileW(held.reportPath.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
-                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      const DWORD error = ::GetLastError();
+    bool readable = false;
+    DWORD error = 0;
+    const HANDLE file = openReport(&readable, &error);
+    if (file == nullptr) {
       return error == ERROR_FILE_NOT_FOUND ? 0 : win32::placeFailureOf(error);
     }
     BY_HANDLE_FILE_INFORMATION seen;
@@ -127,6 +145,7 @@ int holdExistingReport() {
     if (seenAt(held.reportPath, &named, false) && sameFileSeen(seen, named)) {
       held.report = file;
       held.reportSeen = seen;
+      held.reportReadable = readable;
       return 0;
     }
     ::CloseHandle(file);
@@ -135,35 +154,6 @@ int holdExistingReport() {
 }
 
 namespace {
-
-// The draft beside the report, created exclusively (never over anything
-// at its name, a link included) and hidden: 0, a failure code, or
-// placeCollided when every fresh name was taken. It has the folder's
-// access rules, as a new file there has, and nobody else may read it while
-// it is open, whoever those rules let in: the report it replaces may have
-// been private. Deleting is shared, for an ending to remove it by name
-// where its handle cannot.
-int makeDraft(const std::string& folderPart) {
-  const DWORD access = GENERIC_WRITE | DELETE;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::string name = folderPart + freshDraftName();
-    const std::wstring path = widePath(name);
-    const HANDLE made =
-        ::CreateFileW(path.c_str(), access, FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (made != INVALID_HANDLE_VALUE) {
-      held.draftPath = path;
-      held.draftName = name;
-      held.draft = made;
-      return 0;
-    }
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-      return win32::placeFailureOf(error);
-    }
-  }
-  return placeCollided;
-}
 
 int holdAll(const std::string& statementUtf8, const std::string& reportUtf8) {
   const std::string folderPart = reportUtf8.substr(0, nameStart(reportUtf8));
@@ -199,6 +189,14 @@ int holdAll(const std::string& statementUtf8, const std::string& reportUtf8) {
     if (const int code = holdExistingReport()) {
       return code;
     }
+  }
+  // A report that can be read is compared first: the draft is made only
+  // where the bytes differ (win32_draft.cpp), under a name no file has.
+  if (held.report != nullptr && held.reportReadable) {
+    held.comparing = true;
+    held.folderPart = folderPart;
+    held.draftName = folderPart + ".tolvek_m-unfinished-report-";
+    return 0;
   }
   return makeDraft(folderPart);
 }

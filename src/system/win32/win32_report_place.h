@@ -18,7 +18,8 @@ namespace tolvek::os {
 FileKind kindOfHandle(HANDLE file);
 
 // The draft at `path` (UTF-8, as the alias gives it), made a moment before
-// and empty: the hold's own handle, lent. The converter writes it and
+// and empty (or, compared, the report's: comparedReport): the hold's own
+// handle, lent. The converter writes it and
 // gives it back by draftClosed, never by closing it: the hold keeps it for
 // the draft's attributes, its rename and its removal. Null when `path` is
 // not the draft in hand or it was taken.
@@ -28,6 +29,18 @@ HANDLE takeDraft(const std::string& path);
 // `whole` when every write went through, so that its size is known without
 // asking the system.
 void draftClosed(std::uint64_t written, bool whole);
+
+// Where the hold made no draft: the report's handle, whose writes the
+// blocks compare with the old bytes (win32_blocks.h); null otherwise.
+HANDLE comparedReport();
+
+// The first difference from the old report: the draft made, with the
+// `equal` bytes that came first, and its handle in `*into` for the bytes to
+// go on into. 0, or the error the write that needed it meets.
+DWORD divergedFromReport(std::uint64_t equal, HANDLE* into);
+
+// Every byte equalled the old report to its end: it is left as it is.
+void reportUnchanged();
 
 // The statement held, as the converter's open takes it over.
 struct TakenStatement {

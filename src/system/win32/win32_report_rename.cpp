@@ -139,6 +139,10 @@ int placeHeld() {
   if (namesReservedDevice(held.reportPath.c_str())) {
     return failure::accessDenied;
   }
+  // Its bytes would not change: the report is left as it is, date and all.
+  if (held.unchanged) {
+    return 0;
+  }
   for (int attempt = 0; attempt < 16; ++attempt) {
     if (held.report != nullptr) {
       if (const DWORD error = showDraft(&held.reportSeen)) {

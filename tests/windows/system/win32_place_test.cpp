@@ -224,26 +224,33 @@ TEST_F(Win32Place, aReportThatCannotBeHeldFailsWithTheSettingsRunsCode) {
   EXPECT_EQ(read(L"HIDDEN.TXT"), "hidden\r\n");
 }
 
+// A new report's draft is made at the hold; one that replaces a report, at
+// the first byte that differs from the old report's.
 TEST_F(Win32Place, theDraftIsHiddenUnreadableByOthersAndNamedAtRandom) {
   write(L"R.TXT", "old report\r\n");
-  std::vector<std::string> names;
+  std::vector<std::wstring> names;
   for (const char* report : {"R.TXT", "NEW.TXT", "R.TXT"}) {
     std::string draft;
     ASSERT_EQ(os::holdReport("S.HTM", report, &draft), 0) << report;
-    const std::wstring wide(draft.begin(), draft.end());
-    ASSERT_EQ(drafts(), std::vector<std::wstring>{wide}) << report;
+    if (std::string(report) == "R.TXT") {
+      EXPECT_TRUE(drafts().empty()) << "before any byte differs";
+      convertInto(draft, "new report\r\n");
+    }
+    const std::vector<std::wstring> made = drafts();
+    ASSERT_EQ(made.size(), 1u) << report;
+    const std::wstring& wide = made.front();
     // Sixteen hex digits from the random source, not the process number.
     const std::wstring random = wide.substr(draftPrefix.size());
-    EXPECT_EQ(random.size(), 16u) << draft;
-    EXPECT_EQ(random.find_first_not_of(L"0123456789abcdef"), std::wstring::npos) << draft;
-    EXPECT_NE(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << draft;
+    EXPECT_EQ(random.size(), 16u) << report;
+    EXPECT_EQ(random.find_first_not_of(L"0123456789abcdef"), std::wstring::npos) << report;
+    EXPECT_NE(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << report;
     EXPECT_FALSE(otherOpens(wide.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
-        << "a reader of " << draft;
-    for (const std::string& earlier : names) {
-      EXPECT_NE(earlier, draft);
+        << "a reader of the draft of " << report;
+    for (const std::wstring& earlier : names) {
+      EXPECT_NE(earlier, wide);
     }
-    names.push_back(draft);
+    names.push_back(wide);
     os::dropReport();
     EXPECT_TRUE(drafts().empty()) << report;
   }
