@@ -154,9 +154,10 @@ inline constexpr int placeFolderUnwritable = -4;  // no file may be made in the 
 //   nobody else may read it (POSIX: its owner alone; Windows: no other
 //   program may open it); a new report's draft is made as the settings run
 //   makes a report (the umask, the folder's default ACL or access rules).
-//   A host may make none yet: where a report can be read, POSIX compares
-//   the new bytes with it and makes the draft at the first difference, and
-//   a new report is an unnamed file until it is put in place.
+//   A host may make none yet: where a report can be read, the new bytes
+//   are compared with it and the draft is made at the first difference
+//   (POSIX, the web host and Windows), and a new report is an unnamed file
+//   until it is put in place (Linux).
 // `*draftPath` names the draft, for the converter's create to take over.
 // Gives 0 or a code above; nothing is held or left behind when it fails.
 // Until placeReport or dropReport, the draft is in hand, and an ending
