@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "console/device_failure.h"
@@ -23,7 +24,10 @@ namespace tolvek {
 namespace {
 std::jmp_buf frame;
 bool armed = false;
-RunResult ended;
+// Made at the first run inside the process: a global record of strings
+// would be constructed, and its destruction registered, at every start,
+// the settings run's too.
+RunResult* ended = nullptr;
 }  // namespace
 
 // Each layer keeps its part of a run's state in one record of its own and
@@ -45,18 +49,21 @@ RunResult runWithinProcess(void (*body)()) {
     std::fputs("tolvek_m: a run inside a run\n", stderr);
     std::abort();
   }
+  if (ended == nullptr) {
+    ended = new RunResult;
+  }
+  *ended = RunResult{};
   armed = true;
-  ended = RunResult{};
   if (setjmp(frame) == 0) {
     body();
   }
   armed = false;
-  return ended;
+  return std::move(*ended);
 }
 
 void noteRunFailure(int location) {
   if (armed) {
-    ended.failureLocation = location;
+    ended->failureLocation = location;
   }
 }
 
@@ -69,16 +76,16 @@ void noteMismatch(const std::uint8_t* head, int headLength, const std::uint8_t* 
     const int length = count < 0 ? 0 : count > maxKeptLabelLength ? maxKeptLabelLength : count;
     return std::string(reinterpret_cast<const char*>(from), static_cast<std::size_t>(length));
   };
-  ended.mismatched = true;
-  ended.headLabel = kept(head, headLength);
-  ended.sheetLabel = kept(sheet, sheetLength);
+  ended->mismatched = true;
+  ended->headLabel = kept(head, headLength);
+  ended->sheetLabel = kept(sheet, sheetLength);
 }
 
 void endRunWithinProcess(int exitStatus) {
   if (!armed) {
     return;
   }
-  ended.exitStatus = exitStatus;
+  ended->exitStatus = exitStatus;
   std::longjmp(frame, 1);
 }
 

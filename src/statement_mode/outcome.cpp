@@ -2,6 +2,7 @@
 #include "statement_mode/outcome.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "failure/locations.h"
 #include "system/failure_codes.h"
@@ -144,7 +145,7 @@ namespace {
 // A telephone label as a line shows it: without the marker that leads it
 // and the blanks around it.
 std::string shownLabel(const std::string& label) {
-  static const std::string marker = "\xD2\xE5\xEB\xE5\xF4\xEE\xED:";  // "Телефон:"
+  constexpr std::string_view marker = "\xD2\xE5\xEB\xE5\xF4\xEE\xED:";  // "Телефон:"
   std::string shown = label.rfind(marker, 0) == 0 ? label.substr(marker.size()) : label;
   const std::size_t first = shown.find_first_not_of(' ');
   const std::size_t last = shown.find_last_not_of(' ');
