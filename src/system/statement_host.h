@@ -105,6 +105,18 @@ inline void addFolderName(FolderNames* names, std::string_view name, bool plainF
 bool listFolderTelling(const std::string& path, FolderNames* names,
                        std::vector<std::string>* unopenable);
 
+// listFolderTelling for a host whose listing tells no plain file:
+// listFolder's names, none flagged.
+inline bool listFolderUntold(const std::string& path, FolderNames* names,
+                             std::vector<std::string>* unopenable) {
+  std::vector<std::string> found;
+  const bool whole = listFolder(path, &found, unopenable);
+  for (const std::string& name : found) {
+    addFolderName(names, name, false);
+  }
+  return whole;
+}
+
 // What the file is, judged without waiting (a named pipe with no writer, a
 // device that never answers): by a look at the name where the host can
 // tell by one (POSIX), else on a handle opened without waiting; `missing`

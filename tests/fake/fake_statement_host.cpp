@@ -236,12 +236,7 @@ bool listFolder(const std::string& path, std::vector<std::string>* names,
 // The fake tells no name apart by its listing: every name is looked at.
 bool listFolderTelling(const std::string& path, FolderNames* names,
                        std::vector<std::string>* unopenable) {
-  std::vector<std::string> found;
-  const bool whole = listFolder(path, &found, unopenable);
-  for (const std::string& name : found) {
-    addFolderName(names, name, false);
-  }
-  return whole;
+  return listFolderUntold(path, names, unopenable);
 }
 
 FileKind openedKind(const std::string& path) {

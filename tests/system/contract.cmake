@@ -26,6 +26,9 @@ if(TOLVEK_HOST_WORLD_SOURCE)
     ${TOLVEK_CONTRACT_SOURCES}
     ${TOLVEK_CONTRACT_DIR}/${TOLVEK_HOST_WORLD_SOURCE})
   target_link_libraries(os_contract_${TOLVEK_HOST_WORLD} PRIVATE tolvek_backend GTest::gtest_main)
+  # The host's world shares the scratch files of the host's own tests
+  # (tests/support).
+  target_include_directories(os_contract_${TOLVEK_HOST_WORLD} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endif()
 
 foreach(implementation IN ITEMS fake ${TOLVEK_HOST_WORLD})

@@ -12,22 +12,11 @@
 #include <vector>
 
 #include "contract_world.h"
+#include "support/win32_files.h"
 #include "system/win32/win32_guard.h"
 
 namespace tolvek::contract {
 namespace {
-
-// Every byte from where the handle stands to the end; the handle is closed.
-std::string readToEndAndClose(HANDLE file) {
-  std::string bytes;
-  char block[4096];
-  DWORD got = 0;
-  while (::ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) {
-    bytes.append(block, got);
-  }
-  ::CloseHandle(file);
-  return bytes;
-}
 
 std::wstring folder;
 std::wstring previous;
@@ -50,43 +39,14 @@ std::wstring wide(const std::string& name) {
   return std::wstring(name.begin(), name.end());
 }
 
-void removeAll(const std::wstring& path) {
-  WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring entry = found.cFileName;
-      if (entry == L"." || entry == L"..") {
-        continue;
-      }
-      const std::wstring inner = path + L"\\" + entry;
-      ::SetFileAttributesW(inner.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        removeAll(inner);
-      } else {
-        ::DeleteFileW(inner.c_str());
-      }
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-  }
-  ::RemoveDirectoryW(path.c_str());
-}
-
 }  // namespace
 
 void reset() {
   clear();
   // A file of an earlier case may have left its index to a file of this one.
   os::forgetInputs();
-  wchar_t temp[MAX_PATH];
-  wchar_t current[MAX_PATH];
-  if (::GetTempPathW(MAX_PATH, temp) == 0 || ::GetCurrentDirectoryW(MAX_PATH, current) == 0) {
-    fail("no temporary folder");
-  }
-  previous = current;
-  folder = std::wstring(temp) + L"tolvek-os-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-           std::to_wstring(::GetTickCount64());
-  if (!::CreateDirectoryW(folder.c_str(), nullptr) || !::SetCurrentDirectoryW(folder.c_str())) {
+  folder = testing_support::enterScratchFolder(L"tolvek-os-", &previous);
+  if (folder.empty()) {
     fail("no scratch folder");
   }
 }
@@ -109,7 +69,7 @@ void clear() {
     return;
   }
   ::SetCurrentDirectoryW(previous.c_str());
-  removeAll(folder);
+  testing_support::removeAll(folder);
   folder.clear();
 }
 
@@ -177,7 +137,7 @@ std::optional<std::string> bytesOf(const std::string& name) {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
-    return readToEndAndClose(file);
+    return testing_support::readToEndAndClose(file);
   }
   // A file the backend lets nobody else read: its size alone tells, and only
   // that it is empty.
@@ -239,7 +199,7 @@ std::string capturedOutput() {
   } else {
     ::SetFilePointer(captureReader, 0, nullptr, FILE_BEGIN);
   }
-  return readToEndAndClose(captureReader);
+  return testing_support::readToEndAndClose(captureReader);
 }
 
 }  // namespace tolvek::contract

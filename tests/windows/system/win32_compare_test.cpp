@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/win32_files.h"
 #include "system/file_alias.h"
 #include "system/os.h"
 #include "system/statement_host.h"
@@ -36,13 +37,8 @@ std::string reportLines(int lines) {
 class Win32Compare : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH];
-    ASSERT_NE(::GetTempPathW(MAX_PATH, temp), 0u);
-    ::GetCurrentDirectoryW(MAX_PATH, previous_);
-    folder_ = std::wstring(temp) + L"tolvek-compare-" + std::to_wstring(::GetCurrentProcessId()) +
-              L"-" + std::to_wstring(::GetTickCount64());
-    ASSERT_TRUE(::CreateDirectoryW(folder_.c_str(), nullptr));
-    ASSERT_TRUE(::SetCurrentDirectoryW(folder_.c_str()));
+    folder_ = testing_support::enterScratchFolder(L"tolvek-compare-", &previous_);
+    ASSERT_FALSE(folder_.empty());
     os::forgetInputs();
     write(L"S.HTM", "statement\r\n");
   }
@@ -51,12 +47,8 @@ class Win32Compare : public ::testing::Test {
     os::dropReport();
     os::letEndingsCome();
     os::setFileAliases(nullptr, 0);
-    for (const std::wstring& name : namesInFolder()) {
-      ::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
-      ::DeleteFileW(name.c_str());
-    }
-    ::SetCurrentDirectoryW(previous_);
-    ::RemoveDirectoryW(folder_.c_str());
+    ::SetCurrentDirectoryW(previous_.c_str());
+    testing_support::removeAll(folder_);
   }
 
   static void write(const wchar_t* name, const std::string& bytes) {
@@ -71,21 +63,7 @@ class Win32Compare : public ::testing::Test {
     ::CloseHandle(file);
   }
 
-  static std::string read(const wchar_t* name) {
-    const HANDLE file = ::CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      return "(none)";
-    }
-    std::string bytes;
-    char block[4096];
-    DWORD got = 0;
-    while (::ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) {
-      bytes.append(block, got);
-    }
-    ::CloseHandle(file);
-    return bytes;
-  }
+  static std::string read(const wchar_t* name) { return testing_support::readFile(name); }
 
   // The file's identity and times, through a handle that reads no data.
   static BY_HANDLE_FILE_INFORMATION seen(const wchar_t* name) {
@@ -137,7 +115,7 @@ class Win32Compare : public ::testing::Test {
     os::setFileAliases(nullptr, 0);
   }
 
-  wchar_t previous_[MAX_PATH] = {};
+  std::wstring previous_;
   std::wstring folder_;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/win32_files.h"
 #include "system/file_alias.h"
 #include "system/os.h"
 #include "system/statement_host.h"
@@ -30,13 +31,8 @@ void recordKind(int kind) {
 class Win32Place : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH];
-    ASSERT_NE(::GetTempPathW(MAX_PATH, temp), 0u);
-    ::GetCurrentDirectoryW(MAX_PATH, previous_);
-    folder_ = std::wstring(temp) + L"tolvek-place-" + std::to_wstring(::GetCurrentProcessId()) +
-              L"-" + std::to_wstring(::GetTickCount64());
-    ASSERT_TRUE(::CreateDirectoryW(folder_.c_str(), nullptr));
-    ASSERT_TRUE(::SetCurrentDirectoryW(folder_.c_str()));
+    folder_ = testing_support::enterScratchFolder(L"tolvek-place-", &previous_);
+    ASSERT_FALSE(folder_.empty());
     os::forgetInputs();
     write(L"S.HTM", "statement\r\n");
   }
@@ -49,30 +45,8 @@ class Win32Place : public ::testing::Test {
     for (HANDLE handle : others_) {
       ::CloseHandle(handle);
     }
-    ::SetCurrentDirectoryW(previous_);
-    removeAll(folder_);
-  }
-
-  static void removeAll(const std::wstring& path) {
-    WIN32_FIND_DATAW found;
-    const HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") {
-          continue;
-        }
-        const std::wstring inner = path + L"\\" + name;
-        ::SetFileAttributesW(inner.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-          removeAll(inner);
-        } else {
-          ::DeleteFileW(inner.c_str());
-        }
-      } while (::FindNextFileW(search, &found));
-      ::FindClose(search);
-    }
-    ::RemoveDirectoryW(path.c_str());
+    ::SetCurrentDirectoryW(previous_.c_str());
+    testing_support::removeAll(folder_);
   }
 
   static void write(const wchar_t* name, const std::string& bytes) {
@@ -84,22 +58,7 @@ class Win32Place : public ::testing::Test {
     ::CloseHandle(file);
   }
 
-  static std::string read(const wchar_t* name) {
-    const HANDLE file =
-        ::CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      return "(none)";
-    }
-    std::string bytes;
-    char block[4096];
-    DWORD got = 0;
-    while (::ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) {
-      bytes.append(block, got);
-    }
-    ::CloseHandle(file);
-    return bytes;
-  }
+  static std::string read(const wchar_t* name) { return testing_support::readFile(name); }
 
   // The drafts in the folder, by name.
   static std::vector<std::wstring> drafts() {
@@ -150,7 +109,7 @@ class Win32Place : public ::testing::Test {
     os::setFileAliases(nullptr, 0);
   }
 
-  wchar_t previous_[MAX_PATH] = {};
+  std::wstring previous_;
   std::wstring folder_;
   std::vector<HANDLE> others_;
 };
